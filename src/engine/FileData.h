@@ -1,0 +1,19 @@
+// Reading a whole file into memory at the system boundary.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// An input/output failure that travels to the caller as an exception.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the regular file at path (a native path) into out.
+// Throws EInOutError naming the file when it cannot be opened, is not a regular file
+// (a folder, a device or a pipe is refused rather than read or waited on) or a read fails.
+// Safe on any path: the read is bounded by the size the file has when opened.
+void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);

@@ -1,0 +1,21 @@
+// The one hook through which the system shows a message meant for the user.
+// The viewer installs a modal message box; tools and tests keep the default, which
+// writes "CAPTION: TEXT" to stderr with each CR of the text written as a line feed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Title of the application, also the caption of messages that have no caption of their own.
+inline constexpr const char* kApplicationTitle = "Project Tesmar: Model Viewer";
+
+using TMessageHook = std::function<void(const std::string& caption, const std::string& text)>;
+
+// Replaces the hook; an empty function restores the default (stderr). Returns the previous hook.
+TMessageHook SetMessageHook(TMessageHook hook);
+
+// Shows one message through the current hook. Caption and text are passed unchanged.
+void ShowMessageBox(const std::string& caption, const std::string& text);
+
+// The default hook's formatting: "CAPTION: TEXT" with CR turned into LF, and a final LF.
+std::string FormatMessageForConsole(const std::string& caption, const std::string& text);

@@ -1,0 +1,180 @@
+// The MDC model record, its loading from a file, the decoding of its compressed vertex
+// frames, and its animation and blink clocks. One record, `Model`, serves the whole program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math3d.h"
+#include "model/DrawVertex.h"
+
+// A name stored in a file: 64 bytes, ending at the first zero byte or filling all 64.
+using TMDCName = std::array<char, 64>;
+
+// The bytes of a stored name up to its first zero byte, at most 64 characters.
+std::string MDCNameToString(const TMDCName& name);
+
+inline constexpr std::uint16_t kNoCompFrame = 0xFFFF;  // compressed index meaning "no offsets"
+inline constexpr float kFrameDuration = 0.1f;          // seconds per animation frame
+inline constexpr float kBlinkDuration = 0.1f;          // seconds the blink surface is shown
+
+struct TMDCFrame {
+  float Unnamed1[6];  // not interpreted
+  TVec3 LocalOrigin;  // added to every decoded position of this frame
+  std::uint8_t Unnamed2[20];
+};
+static_assert(sizeof(TMDCFrame) == 56);
+
+struct TMDCTag {
+  TVec3 Origin;
+  float Angles[3];  // degrees
+};
+
+struct TMDCShaderRef {
+  TMDCName Name;
+  std::uint8_t Unused[4];
+};
+
+struct TMDCTexture {
+  std::int32_t ShaderIndex = 0;  // index of the bound shader, -1 if none (set by the binding)
+  std::uint32_t TextureId = 0;   // texture used without a shader, 0 if none
+  std::string ShaderName;        // the cleaned shader name
+  bool Blends = false;           // the bound shader's first stage blends
+};
+
+struct TBaseVertex {
+  TVec3 Position;  // file values divided by 64
+  std::uint8_t NormalIndex;
+  std::uint8_t Unused;
+};
+
+struct TCompVertex {
+  std::uint8_t Offset[3];  // x, y, z offset codes
+  std::uint8_t NormalIndex;
+};
+
+struct TMDCVertex {
+  TVec3 Position;  // file axes
+  TVec3 Normal;    // view axes
+};
+
+// Frames that name the same block share one decoded copy of it, so memory stays
+// proportional to the file however many frames point at one block.
+template <typename T>
+using TSharedBlock = std::shared_ptr<const std::vector<T>>;
+
+struct TBaseFrame {
+  TSharedBlock<TBaseVertex> Verts;  // NumVerts vertices
+  std::int32_t FileOffset = 0;      // absolute offset of the block it was read from
+  std::int32_t Count = 0;           // NumVerts
+};
+
+struct TCompFrame {
+  TSharedBlock<TCompVertex> Verts;  // empty (null) when the frame has no compressed data
+  std::int32_t FileOffset = 0;      // absolute offset computed for the block, also without one
+  std::int32_t Count = 0;           // NumVerts, or 0 without compressed data
+};
+
+struct TMDCTriangle {
+  std::int32_t Indices[3];
+};
+
+struct TTexCoord {
+  float S;
+  float T;
+};
+
+struct TMDCSurface {
+  // The 124-byte surface header, in file order.
+  std::uint32_t Ident = 0;
+  TMDCName Name{};
+  std::uint32_t Flags = 0;
+  std::uint32_t NumCompFrames = 0;
+  std::uint32_t NumBaseFrames = 0;
+  std::uint32_t NumShaders = 0;
+  std::uint32_t NumVerts = 0;
+  std::uint32_t NumTriangles = 0;
+  std::uint32_t OfsTriangles = 0;
+  std::uint32_t OfsShaders = 0;
+  std::uint32_t OfsTexCoords = 0;
+  std::uint32_t OfsBaseVerts = 0;
+  std::uint32_t OfsCompVerts = 0;
+  std::uint32_t OfsBaseFrameIndex = 0;
+  std::uint32_t OfsCompFrameIndex = 0;
+  std::uint32_t OfsEnd = 0;
+  // Derived from the file.
+  std::int32_t FileOffset = 0;
+  std::vector<TMDCShaderRef> ShaderRefs;
+  std::vector<TMDCTexture> Textures;
+  std::vector<std::uint16_t> BaseFrameIndex;
+  std::vector<std::uint16_t> CompFrameIndex;
+  std::vector<TMDCVertex> CurVerts;
+  std::vector<TMDCVertex> NextVerts;
+  std::vector<TBaseFrame> BaseFrames;
+  std::vector<TCompFrame> CompFrames;
+  std::vector<TMDCTriangle> Triangles;
+  std::vector<TTexCoord> TexCoords;
+  std::vector<TDrawVertex> DrawVerts;
+  bool Visible = false;
+};
+
+struct TMDCFile {
+  // The 112-byte file header, in file order.
+  char Ident[4] = {0, 0, 0, 0};
+  std::uint32_t Version = 0;
+  TMDCName Name{};
+  std::uint32_t Flags = 0;
+  std::uint32_t NumFrames = 0;
+  std::uint32_t NumTags = 0;
+  std::uint32_t NumSurfaces = 0;
+  std::uint32_t NumSkins = 0;
+  std::uint32_t OfsFrames = 0;
+  std::uint32_t OfsTagNames = 0;
+  std::uint32_t OfsTags = 0;
+  std::uint32_t OfsSurfaces = 0;
+  std::uint32_t OfsEnd = 0;
+  // Derived from the file.
+  std::vector<TMDCFrame> Frames;
+  std::vector<TMDCSurface> Surfaces;
+  std::vector<TMDCName> TagNames;
+  std::vector<std::vector<TMDCTag>> Tags;  // by tag, then by frame
+  // Playback state.
+  bool Loaded = false;
+  std::int32_t CurrentFrame = 0;
+  std::int32_t NextFrame = 0;
+  float FrameTime = 0.0f;
+  bool Playing = false;
+  float Matrix[16] = {};
+  bool BlinkEnabled = false;
+  float BlinkTime = 0.0f;
+  std::int32_t BlinkSurface = -1;
+};
+
+// The one model record of the program.
+extern TMDCFile Model;
+
+// Reads the MDC file fileName (a native path) into model and reports success in model.Loaded.
+// Throws EInOutError, leaving model unchanged, when the file cannot be opened or read.
+// A wrong identifier or version shows the "MDC Header Error" message and returns false.
+// Every other fault is a silent failed load: a section outside the file, a triangle index
+// outside the surface's vertices, a surface end that would re-read its own header, or data
+// that would need far more memory than the file's size justifies. Returns model.Loaded; when it
+// is false and reason is given, *reason says why. Safe on untrusted files.
+bool LoadMDC(TMDCFile& model, const std::string& fileName, std::string* reason = nullptr);
+
+// Decodes one frame of one surface into CurVerts (toNext false) or NextVerts (toNext true).
+// Does nothing when the model has no frames or the surface no vertices. The caller keeps
+// frame within 0 to NumFrames - 1 of a loaded model.
+void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame);
+
+// Decodes CurrentFrame into every surface's CurVerts and NextFrame into its NextVerts.
+void UpdateFrames(TMDCFile& model);
+
+// Advances the blink clock and, while playing, the animation clock by seconds.
+void AnimateModel(TMDCFile& model, float seconds);
+
+// The blink clock: counts BlinkTime down and toggles the blink surface when it has run out.
+void AdvanceBlink(TMDCFile& model, float seconds);

@@ -1,0 +1,218 @@
+#include "shaders/shaderValues.h"
+
+#include <limits>
+
+#include "engine/Convert.h"
+#include "engine/Messages.h"
+
+namespace {
+
+// OpenGL enumerants the table stores, as their fixed numeric values.
+constexpr std::int32_t kGlZero = 0x0000;
+constexpr std::int32_t kGlOne = 0x0001;
+constexpr std::int32_t kGlLess = 0x0201;
+constexpr std::int32_t kGlEqual = 0x0202;
+constexpr std::int32_t kGlLequal = 0x0203;
+constexpr std::int32_t kGlGreater = 0x0204;
+constexpr std::int32_t kGlGequal = 0x0206;
+constexpr std::int32_t kGlAlways = 0x0207;
+constexpr std::int32_t kGlSrcColor = 0x0300;
+constexpr std::int32_t kGlOneMinusSrcColor = 0x0301;
+constexpr std::int32_t kGlSrcAlpha = 0x0302;
+constexpr std::int32_t kGlOneMinusSrcAlpha = 0x0303;
+constexpr std::int32_t kGlDstAlpha = 0x0304;
+constexpr std::int32_t kGlOneMinusDstAlpha = 0x0305;
+constexpr std::int32_t kGlDstColor = 0x0306;
+constexpr std::int32_t kGlOneMinusDstColor = 0x0307;
+constexpr std::int32_t kGlSrcAlphaSaturate = 0x0308;
+constexpr std::int32_t kGlFront = 0x0404;
+constexpr std::int32_t kGlBack = 0x0405;
+
+// Converts a word that starts with a digit as a whole decimal number. Throws EConvertError
+// naming the word when any later character is not a digit or the number exceeds 32 bits.
+std::int32_t DecimalWordToInt(const std::string& word) {
+  std::int64_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') throw EConvertError("'" + word + "' is not a valid integer value");
+    value = value * 10 + (c - '0');
+    // Stop as soon as the number leaves the 32-bit range, before 64 bits could overflow too.
+    if (value > std::numeric_limits<std::int32_t>::max())
+      throw EConvertError("'" + word + "' is not a valid integer value");
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+TStringIntMap& MutableTable() {
+  static TStringIntMap table;
+  return table;
+}
+
+bool& TableBuilt() {
+  static bool built = false;
+  return built;
+}
+
+}  // namespace
+
+void TStringIntMap::Add(const std::string& key, std::int32_t value) {
+  if (key.empty()) throw EHashKeyError("empty key refused");
+  Items[key] = value;
+}
+
+bool TStringIntMap::Contains(const std::string& key) const {
+  if (key.empty()) throw EHashKeyError("empty key refused");
+  return Items.find(key) != Items.end();
+}
+
+std::optional<std::int32_t> TStringIntMap::Find(const std::string& key) const {
+  if (key.empty()) throw EHashKeyError("empty key refused");
+  const auto it = Items.find(key);
+  if (it == Items.end()) return std::nullopt;
+  return it->second;
+}
+
+// Built with std::to_array so that a missing or extra entry fails to compile instead of
+// leaving a zero-filled slot.
+const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAdditions =
+    std::to_array<TShaderValueAddition>({
+    // cull face
+    {"front", kGlFront},
+    {"back", kGlBack},
+    {"backsided", kGlBack},
+    {"disable", 0},
+    {"none", 0},
+    {"twosided", 0},
+    // sort
+    {"portal", 1},
+    {"sky", 2},  // replaced by the surface parameter below
+    {"opaque", 3},
+    {"banner", 6},
+    {"trans", 7},  // replaced by the surface parameter below
+    {"underwater", 8},
+    {"additive", 9},
+    {"nearest", 16},
+    // depth and alpha functions
+    {"equal", kGlEqual},
+    {"lequal", kGlLequal},
+    {"gt0", kGlGreater},
+    {"lt128", kGlLess},
+    {"ge128", kGlGequal},
+    {"noalpha", kGlAlways},
+    // texture-coordinate modifiers
+    {"unused", 0},
+    {"rotate", 1},
+    {"scale", 2},
+    {"scroll", 3},
+    {"stretch", 4},
+    {"transform", 5},
+    {"turb", 6},
+    // wave functions
+    {"sin", 1},
+    {"triangle", 2},
+    {"square", 3},
+    {"sawtooth", 4},
+    {"inversesawtooth", 5},
+    {"noise", 6},
+    // colour generators
+    {"identitylighting", 0},
+    {"identity", 1},
+    {"wave", 2},
+    {"entity", 3},
+    {"oneminusentity", 4},
+    {"vertex", 5},
+    {"exactvertex", 5},
+    {"oneminusvertex", 6},
+    {"lightingdiffuse", 7},
+    // texture-coordinate sources
+    {"environment", 1},
+    {"base", 2},
+    {"lightmap", 3},
+    {"vector", 4},
+    // blend factors
+    {"gl_zero", kGlZero},
+    {"gl_one", kGlOne},
+    {"gl_src_color", kGlSrcColor},
+    {"gl_one_minus_src_color", kGlOneMinusSrcColor},
+    {"gl_src_alpha", kGlSrcAlpha},
+    {"gl_one_minus_src_alpha", kGlOneMinusSrcAlpha},
+    {"gl_dst_alpha", kGlDstAlpha},
+    {"gl_one_minus_dst_alpha", kGlOneMinusDstAlpha},
+    {"gl_dst_color", kGlDstColor},
+    {"gl_one_minus_dst_color", kGlOneMinusDstColor},
+    {"gl_src_alpha_saturate", kGlSrcAlphaSaturate},
+    // vertex deformations, looked up with their "def_" prefix
+    {"def_wave", 1},
+    {"def_normal", 2},
+    {"def_bulge", 3},
+    {"def_move", 4},
+    {"def_autosprite", 5},
+    {"def_autosprite2", 6},
+    // surface parameters, as bit values
+    {"alphashadow", 0x2},
+    {"areaportal", 0x4},
+    {"clusterportal", 0x8},
+    {"donotenter", 0x10},
+    {"flesh", 0x20},
+    {"fog", 0x40},
+    {"lava", 0x80},
+    {"metalsteps", 0x100},
+    {"nodamage", 0x200},
+    {"nodlight", 0x400},
+    {"nodraw", 0x800},
+    {"nodrop", 0x1000},
+    {"noimpact", 0x2000},
+    {"nomarks", 0x4000},
+    {"nolightmap", 0x8000},
+    {"nosteps", 0x10000},
+    {"nonsolid", 0x20000},
+    {"origin", 0x40000},
+    {"playerclip", 0x80000},
+    {"slick", 0x100000},
+    {"slime", 0x200000},
+    {"structural", 0x400000},
+    {"trans", 0x800000},
+    {"water", 0x1000000},
+    {"detail", 0x2000000},
+    {"nomipmaps", 0x4000000},
+    {"sky", 0x8000000},
+    {"hint", 1},
+    {"woodsteps", 0},
+    {"snowsteps", 0},
+    {"roofsteps", 0},
+    {"gravelsteps", 0},
+    {"grasssteps", 0},
+    {"metal", 0x100},
+    {"monsterclip", 0x80000},
+    {"ladder", 0},
+    {"clipmissile", 0},
+    {"monsterslick", 0},
+    {"monsterslicknorth", 0},
+    {"monsterslickeast", 0},
+    {"monsterslicksouth", 0},
+    {"monsterslickwest", 0},
+    {"glass", 0},
+    {"carpetsteps", 0},
+    {"nonopaque", 0},
+});
+
+void BuildShaderValueTable() {
+  TStringIntMap& table = MutableTable();
+  table.Clear();
+  for (const TShaderValueAddition& addition : kShaderValueAdditions) table.Add(addition.Key, addition.Value);
+  TableBuilt() = true;
+}
+
+const TStringIntMap& ShaderValueTable() {
+  if (!TableBuilt()) BuildShaderValueTable();
+  return MutableTable();
+}
+
+std::int32_t LookupShaderValue(const std::string& word) {
+  if (!word.empty() && word[0] >= '0' && word[0] <= '9') return DecimalWordToInt(word);
+  try {
+    return ShaderValueTable().Find(word).value_or(-1);
+  } catch (const EHashKeyError&) {
+    ShowMessageBox(kApplicationTitle, "value " + word + " not found in lookup list!");
+    return -1;
+  }
+}

@@ -1,0 +1,106 @@
+// The inspector as a user runs it: exit codes, the document, and messages on stderr.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "../model/Fixtures.h"
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+TRun RunInspect(const std::string& args, const TTempDir& dir) {
+  const std::string errPath = (dir.Path / "stderr.txt").string();
+  const std::string cmd = std::string(VELKOR_INSPECT) + " " + args + " 2>" + errPath;
+  TRun run;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) run.Out.append(buf.data(), n);
+  const int status = pclose(p);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath, std::ios::binary);
+  std::stringstream ss;
+  ss << err.rdbuf();
+  run.Err = ss.str();
+  return run;
+}
+
+TEST(Inspect, ModelDocumentHoldsHeaderSurfacesAndDecodedFrames) {
+  TTempDir dir;
+  TMDCWriterModel model = SimpleModel(3, {FanSurface("body", 4, 3), FanSurface("h_blink", 3, 3)});
+  model.Name = std::string("caf\xE9");
+  model.TagNames = {"tag_head"};
+  model.TagFrames = {{{{64, 0, 0, 0, 0, 32767}}}, {{{0, 0, 0, 0, 0, 0}}}, {{{0, 0, 0, 0, 0, 0}}}};
+  const auto path = dir.Write("m.mdc", WriteMDC(model));
+  const TRun run = RunInspect("model " + path + " --frames 2,0", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\"caf\\u00e9\""), std::string::npos);
+  const auto doc = nlohmann::json::parse(run.Out);
+  EXPECT_TRUE(doc["loaded"].get<bool>());
+  EXPECT_EQ(doc["header"]["ident"], "IDPC");
+  EXPECT_EQ(doc["header"]["numFrames"], 3);
+  EXPECT_EQ(doc["header"]["ofsFrames"], 112);
+  EXPECT_EQ(doc["frames"].size(), 3u);
+  EXPECT_EQ(doc["frames"][2]["localOrigin"][0], 2.0);
+  EXPECT_EQ(doc["tags"][0]["name"], "tag_head");
+  EXPECT_EQ(doc["tags"][0]["frames"][0]["origin"][0], 1.0);
+  EXPECT_EQ(doc["tags"][0]["frames"][0]["angles"][2], 360.0);
+  EXPECT_EQ(doc["blinkSurface"], 1);
+  EXPECT_EQ(doc["surfaces"][1]["visible"], false);
+  EXPECT_EQ(doc["surfaces"][0]["triangles"][1], nlohmann::json({0, 2, 3}));
+  EXPECT_EQ(doc["surfaces"][0]["shaders"][0], "models/test/body");
+  EXPECT_EQ(doc["surfaces"][0]["compFrameIndex"][0], 65535);
+  ASSERT_EQ(doc["decoded"].size(), 2u);
+  EXPECT_EQ(doc["decoded"][0]["frame"], 2);
+  // Vertex 1 of frame 2: origin (2, 0, 0) + (3, 2, -1) / 64; normal 1 of the table, halved.
+  const auto& p = doc["decoded"][0]["surfaces"][0]["positions"][1];
+  EXPECT_FLOAT_EQ(p[0].get<float>(), 2.0f + 3.0f / 64.0f);
+  EXPECT_FLOAT_EQ(p[2].get<float>(), -1.0f / 64.0f);
+  EXPECT_EQ(doc["decoded"][1]["frame"], 0);
+}
+
+TEST(Inspect, FloatsCarryNineSignificantDigits) {
+  TTempDir dir;
+  TMDCWriterModel model = SimpleModel(1, {FanSurface("s", 3, 1)});
+  model.FrameOrigins[0] = {0.1f, 0.0f, 0.0f};
+  const TRun run = RunInspect("model " + dir.Write("f.mdc", WriteMDC(model)), dir);
+  ASSERT_EQ(run.Status, 0);
+  EXPECT_NE(run.Out.find("\"localOrigin\":[0.100000001,0,0]"), std::string::npos) << run.Out.substr(0, 600);
+}
+
+TEST(Inspect, FailuresAndUsage) {
+  TTempDir dir;
+  TMDCWriterModel bad = SimpleModel(1, {FanSurface("s", 3, 1)});
+  bad.Version = 3;
+  const auto badPath = dir.Write("bad.mdc", WriteMDC(bad));
+  TRun run = RunInspect("model " + badPath, dir);
+  EXPECT_EQ(run.Status, 1);
+  auto doc = nlohmann::json::parse(run.Out);
+  EXPECT_FALSE(doc["loaded"].get<bool>());
+  EXPECT_TRUE(doc["error"].is_string());
+  EXPECT_EQ(run.Err, "MDC Header Error: Header Error:\n\nFilename: " + badPath + "\nID: IDPC\nVersion: 3\n");
+
+  run = RunInspect("model " + (dir.Path / "missing.mdc").string(), dir);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_FALSE(nlohmann::json::parse(run.Out)["loaded"].get<bool>());
+
+  const auto good = dir.Write("good.mdc", WriteMDC(SimpleModel(2, {FanSurface("s", 3, 2)})));
+  EXPECT_EQ(RunInspect("model " + good + " --frames 2", dir).Status, 2);
+  EXPECT_EQ(RunInspect("model " + good + " --frames 1,x", dir).Status, 2);
+  EXPECT_EQ(RunInspect("", dir).Status, 2);
+  EXPECT_EQ(RunInspect("model", dir).Status, 2);
+  run = RunInspect("model " + good + " --frames all", dir);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["decoded"].size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// velkor-inspect: prints what the viewer reads from game files, as one JSON document.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "InspectModel.h"
+#include "engine/Random.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: velkor-inspect model FILE [--frames all|N,M,...]\n";
+}
+
+int main(int argc, char** argv) {
+  Randomize();
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "model") return RunInspectModel(args);
+  std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
+  return 2;
+}

@@ -1,0 +1,56 @@
+// velkor-sample OUT.mdc: writes a small animated sample model (a pulsing cube with a tag),
+// so a fresh checkout has a model to look at before any game data is present.
+#include <cstdio>
+#include <string>
+
+#include "model/MDCWriter.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: velkor-sample OUT.mdc\n", stderr);
+    return 2;
+  }
+  constexpr int kFrames = 10;
+  TMDCWriterModel m;
+  m.Name = "sample_cube";
+  TMDCWriterSurface s;
+  s.Name = "cube";
+  s.Shaders = {"models/sample/cube"};
+  s.NumVerts = 8;
+  // Corners at +-16 units (stored in 1/64), normal indices roughly pointing outwards.
+  for (int b = 0; b < 1; ++b) {
+    std::vector<TMDCWriterBaseVertex> block;
+    for (int v = 0; v < 8; ++v) {
+      const std::int16_t x = (v & 1) ? 1024 : -1024, y = (v & 2) ? 1024 : -1024, z = (v & 4) ? 1024 : -1024;
+      block.push_back({x, y, z, static_cast<std::uint8_t>((v & 4) ? 216 + 2 * (v & 3) : 104 + 2 * (v & 3))});
+    }
+    s.BaseBlocks.push_back(block);
+  }
+  for (int v = 0; v < 8; ++v) s.TexCoords.push_back({(v & 1) ? 1.0f : 0.0f, (v & 2) ? 1.0f : 0.0f});
+  s.Triangles = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                 {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+  for (int f = 0; f < kFrames; ++f) {
+    // The cube breathes: every corner moves outwards by up to six code steps and back.
+    const int step = (f < kFrames / 2) ? f : kFrames - f;
+    std::vector<TMDCWriterCompVertex> block;
+    for (int v = 0; v < 8; ++v) {
+      auto code = [&](bool positive) { return static_cast<std::uint8_t>(127 + (positive ? step : -step) * 6); };
+      block.push_back({code(v & 1), code(v & 2), code(v & 4), 0});
+    }
+    s.CompBlocks.push_back(block);
+    s.BaseFrameIndex.push_back(0);
+    s.CompFrameIndex.push_back(static_cast<std::uint16_t>(f));
+    m.FrameOrigins.push_back({0.0f, 0.0f, 0.0f});
+  }
+  m.Surfaces = {s};
+  m.TagNames = {"tag_top"};
+  for (int f = 0; f < kFrames; ++f) {
+    const int step = (f < kFrames / 2) ? f : kFrames - f;
+    m.TagFrames.push_back({{0, 0, static_cast<std::int16_t>(1024 + step * 19), 0, static_cast<std::int16_t>(f * 3276), 0}});
+  }
+  if (!SaveBytes(argv[1], WriteMDC(m))) {
+    std::fprintf(stderr, "velkor-sample: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
