@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -101,6 +102,54 @@ TEST(Inspect, FailuresAndUsage) {
   run = RunInspect("model " + good + " --frames all", dir);
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(nlohmann::json::parse(run.Out)["decoded"].size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(InspectShaders, ListsScriptsSourcesAndParsedShaders) {
+  TTempDir dir;
+  const auto game = dir.Path / "RTCW";
+  WriteText(game / "Scripts" / "a.shader",
+            "models/a\n{\n\tcull none\n\t{\n\t\tmap models/a.tga\n\t\tblendfunc add\n\t}\n}\n"
+            "models/broken\n{\n\tsort 3\n\tdeformvertexes wave\n\tcull none\n}\n");
+  WriteText(game / "materials" / "m.mtr", "table t { 0 }\nmat/x {\n}\n");
+  WriteText(dir.Path / "scripts" / "outside.shader", "outside\n{\n}\n");  // the program folder is not scanned
+  const TRun run = RunInspect("shaders " + game.string() + " --parse", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto doc = nlohmann::json::parse(run.Out);
+  ASSERT_EQ(doc["scriptFiles"].size(), 2u);
+  ASSERT_EQ(doc["sources"].size(), 3u);
+  EXPECT_EQ(doc["sources"][0]["name"], "models\\a");
+  EXPECT_EQ(doc["sources"][0]["file"], "a");
+  EXPECT_EQ(doc["sources"][2]["name"], "mat\\x");
+  const auto& shaders = doc["shaders"];
+  ASSERT_EQ(shaders.size(), 3u);
+  EXPECT_EQ(shaders[0]["Cull"], 0);
+  EXPECT_EQ(shaders[0]["LayerCount"], 1);
+  EXPECT_EQ(shaders[0]["Layers"][0]["TextureNames"][0], "models\\a.tga");
+  EXPECT_EQ(shaders[0]["Layers"][0]["BlendSrc"], 1);
+  EXPECT_EQ(shaders[0]["Layers"][0]["Textures"].size(), 8u);
+  EXPECT_EQ(shaders[0]["Translucent"], true);
+  EXPECT_EQ(shaders[0]["failed"], false);
+  EXPECT_EQ(shaders[1]["failed"], true);
+  EXPECT_EQ(shaders[1]["Cull"], 0x0404);  // the line after the failing one never ran
+  EXPECT_EQ(shaders[1]["DeformCount"], 0);
+  EXPECT_EQ(shaders[2]["failed"], false);
+  EXPECT_FALSE(doc.contains("error"));
+}
+
+TEST(InspectShaders, MissingFolderAndUsage) {
+  TTempDir dir;
+  EXPECT_EQ(RunInspect("shaders " + (dir.Path / "nothing").string(), dir).Status, 1);
+  EXPECT_EQ(RunInspect("shaders", dir).Status, 2);
+  EXPECT_EQ(RunInspect("shaders " + dir.Path.string() + " --bogus", dir).Status, 2);
 }
 
 }  // namespace

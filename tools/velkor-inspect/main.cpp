@@ -4,15 +4,19 @@
 #include <vector>
 
 #include "InspectModel.h"
+#include "InspectShaders.h"
+#include "shaders/shaderValues.h"
 #include "engine/Random.h"
 
 namespace {
 constexpr const char* kUsage =
-    "usage: velkor-inspect model FILE [--frames all|N,M,...]\n";
+    "usage: velkor-inspect model FILE [--frames all|N,M,...]\n"
+    "       velkor-inspect shaders GAMEDIR [--parse]\n";
 }
 
 int main(int argc, char** argv) {
   Randomize();
+  BuildShaderValueTable();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -20,6 +24,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "model") return RunInspectModel(args);
+  if (command == "shaders") return RunInspectShaders(args);
   std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -1,0 +1,36 @@
+// Text helpers of the shader scripts: line clean-up, separators and name forms.
+// All work on byte strings; only ASCII letters change case. Safe on any input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Removes characters at or below the blank at both ends, turns tabs into blanks, cuts the text
+// before the first "//" or "#", and trims blanks at both ends again.
+std::string StripLine(const std::string& text);
+
+// True when text contains lowerNeedle (given in lower case) ignoring ASCII letter case.
+bool ContainsIgnoringCase(const std::string& text, const std::string& lowerNeedle);
+
+// Every "/" becomes "\".
+std::string ToBackslashes(const std::string& text);
+
+// Drops the blanks at the end of text.
+std::string TrimTrailingSpaces(const std::string& text);
+
+// ASCII letters A to Z lower-cased; every other byte unchanged.
+std::string LowerAscii(const std::string& text);
+
+// True when one of the first count names equals name, both lower-cased.
+bool NameSeen(const std::vector<std::string>& names, std::size_t count, const std::string& name);
+
+// The name without its extension, with "/" turned into "\". The extension runs from the last
+// "." that no "\" or ":" follows.
+std::string CleanShaderName(const std::string& name);
+
+// Splits text into lines ending at CR LF, LF or CR; a final line break adds no empty line.
+std::vector<std::string> SplitTextLines(const std::string& text);
+
+// ASCII-case-insensitive ordering: letters upper-cased, then byte by byte (unsigned).
+// Returns <0, 0 or >0.
+int CompareUpperAscii(const std::string& a, const std::string& b);

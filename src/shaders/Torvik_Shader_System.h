@@ -1,0 +1,200 @@
+// The shader system: the records of a parsed shader, and the one shader manager that finds and
+// cuts the game's scripts into named blocks and parses the blocks a model asks for.
+// This code reads script text only; it holds texture names as plain numbers and makes no
+// OpenGL call, so it is tested without a display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// OpenGL enumerants the records use as defaults (the values OpenGL defines).
+inline constexpr std::int32_t kGL_ZERO = 0;
+inline constexpr std::int32_t kGL_ONE = 1;
+inline constexpr std::int32_t kGL_SRC_ALPHA = 0x0302;
+inline constexpr std::int32_t kGL_ONE_MINUS_SRC_ALPHA = 0x0303;
+inline constexpr std::int32_t kGL_DST_COLOR = 0x0306;
+inline constexpr std::int32_t kGL_LEQUAL = 0x0203;
+inline constexpr std::int32_t kGL_GREATER = 0x0204;
+inline constexpr std::int32_t kGL_ALWAYS = 0x0207;
+inline constexpr std::int32_t kGL_FRONT = 0x0404;
+inline constexpr std::int32_t kGL_BACK = 0x0405;
+
+// Raised for an index outside a list: a missing word of a script line, or a shader index
+// outside the collection.
+class EListError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+// Stage texture slots: a stage holds one picture, or at most this many of an "animmap".
+inline constexpr int kMaxStageTextures = 8;
+
+struct TWave {
+  std::uint8_t Func = 0;  // 1 sin, 2 triangle, 3 square, 4 sawtooth, 5 inversesawtooth, 6 noise
+  float Base = 0.0f;
+  float Amplitude = 0.0f;
+  float Phase = 0.0f;
+  float Frequency = 0.0f;
+};
+
+// A texture-coordinate modifier or a colour generator.
+struct TStageMod {
+  std::uint8_t Kind = 0;
+  float Params[6] = {};
+  TWave Wave;
+};
+
+struct TDeform {
+  std::uint8_t Kind = 0;  // 1 wave, 2 normal, 3 bulge, 4 move, 5 autosprite, 6 autosprite2
+  float Params[8] = {};
+};
+
+// One stage. Default member values are the zero fill; OpenStageDefaults gives a stage the
+// values it has when the parser opens it.
+struct TLayer {
+  std::vector<std::string> TextureNames;
+  std::uint32_t Textures[kMaxStageTextures] = {};
+  std::uint8_t FrameCount = 0;
+  std::vector<TStageMod> TexMods;
+  std::int32_t TexModCount = 0;
+  std::vector<TStageMod> ColourGens;
+  std::int32_t ColourGenCount = 0;
+  float AnimFrequency = 0.0f;
+  std::int32_t FrameDuration = 0;
+  bool Blend = false;
+  bool AlphaTest = false;
+  bool DepthWrite = false;
+  std::int32_t DepthFunc = 0;
+  std::int32_t BlendDst = 0;
+  std::int32_t BlendSrc = 0;
+  std::int32_t AlphaFunc = 0;
+  float AlphaRef = 0.0f;
+  TWave AlphaWave;
+  bool NamedImage = false;
+  bool VertexColour = false;
+  std::int32_t CurrentFrame = 0;
+  std::uint8_t Colour[4] = {};
+  bool Clamp = false;
+  std::uint8_t TcGen = 0;  // 1 environment, 3 second coordinate pair, else the surface's own
+  bool DynamicTexture = false;
+  bool HasTexture = false;
+  bool BlendBump = false;
+  bool BlendDiffuse = false;
+};
+
+// The values of a stage when it opens: depth writes on, LEQUAL, SRC_ALPHA / ONE_MINUS_SRC_ALPHA,
+// alpha function ALWAYS with reference 1; everything else zero.
+TLayer OpenStageDefaults();
+
+struct TShader {
+  std::string Name;
+  std::int32_t Cull = kGL_FRONT;  // 0 means culling off
+  std::int32_t SurfaceFlags = 0;
+  std::vector<TLayer> Layers;
+  std::int32_t LayerCount = 0;  // set each time a stage closes
+  std::int32_t DeformCount = 0;
+  std::string EditorImage;
+  std::uint32_t EditorTexture = 0;
+  bool NoMipmap = false;
+  bool NoPicmip = false;
+  bool IsSky = false;
+  std::vector<TDeform> Deforms;
+  float FogColour[3] = {};
+  float FogAlpha = 0.0f;
+  float FogDistance = 0.0f;
+  bool HasFog = false;
+  std::uint8_t Sort = 3;
+  bool Translucent = false;
+  bool NonOpaque = false;
+  std::int32_t SkyMode = -1;  // -1 no sky, 1 sky without a box, 2 box of six pictures
+  std::vector<std::string> SkyNames;
+  std::vector<std::uint32_t> SkyTextures;
+  bool PolygonOffset = false;
+  std::string BumpMap;
+  std::string SpecularMap;
+  std::string DiffuseMap;
+  std::uint32_t BumpTexture = 0;
+  std::uint32_t SpecularTexture = 0;
+  std::uint32_t DiffuseTexture = 0;
+};
+
+// One named block cut from a script file.
+struct TShaderSrc {
+  std::string Name;      // as written, "/" turned into "\", "{" removed, trailing blanks removed
+  std::string Body;      // the lines inside the outer braces joined by CR; empty until closed
+  std::string FileName;  // lower-case script file name without folder and extension
+};
+
+struct TShaderError {
+  std::int32_t ShaderIndex = 0;
+  std::int32_t Stage = 0;  // 1-based; 0 for the whole shader
+  std::string ShaderName;
+  std::string Message;
+};
+
+struct TShaderErrors {
+  std::vector<TShaderError> Items;
+  std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
+};
+
+// Rewrites a script's lines once before they are cut: comments, blank lines and tabs go, lines
+// mentioning "table " go, and "name {" at the outer level becomes "name" and "{".
+void NormaliseScriptLines(std::vector<std::string>& lines);
+
+class TShaderManager {
+ public:
+  // Builds the manager for the game folder basePath (a trailing "\" is added when missing),
+  // scans the script folders of the engine paths and cuts every script into blocks.
+  // A script that cannot be read does not stop the others: its error, naming the file, is
+  // kept in ScriptReadErrors for the caller to report. Never throws for file problems.
+  // scanProgramFolder false leaves out the program's own folder (the inspector's mode).
+  explicit TShaderManager(const std::string& basePath, bool scanProgramFolder = true);
+
+  // The shader collection.
+  std::int32_t Count() const { return static_cast<std::int32_t>(Shaders.size()); }
+  TShader& Add();  // appends a shader with the initial values and returns it
+  void Clear();
+  // The shader at index; throws EListError outside 0 to Count() - 1.
+  TShader& GetShader(std::int32_t index);
+  const TShader& GetShader(std::int32_t index) const;
+
+  // Scanning and cutting, run by the constructor.
+  bool ScanScriptFolders();
+  bool ScanGameFolder(const std::string& folder);
+  bool AddScriptFiles(const std::string& pattern, const std::string& folder);
+  void ReadAllScripts();
+  // Reads one script and appends its blocks; throws EInOutError naming the file when it
+  // cannot be read.
+  void ReadScriptFile(const std::string& path);
+
+  // Index of the first block whose lower-cased name equals CleanShaderName of the
+  // lower-cased name, or -1.
+  std::int32_t FindShaderSource(const std::string& name) const;
+
+  std::int32_t SourceCount() const { return static_cast<std::int32_t>(Sources.size()); }
+
+  // Parses one block into a new shader appended to the collection. Returns true when the
+  // end of the body is reached. A line that lacks a word or holds a bad number ends the parse
+  // with EConvertError (a bad number) or EListError (a missing word) thrown to the caller; the
+  // shader then keeps exactly what the lines before it set.
+  bool ParseShader(const std::string& name, const std::string& body);
+
+  std::vector<std::string> ScriptFiles;  // full native paths, in scan order
+  std::vector<std::string> Requested;    // cleaned lower-case names, sorted ignoring case, unique
+  std::unordered_map<std::string, std::uint32_t> TextureTable;  // never emptied
+  std::string BasePath;
+  std::vector<TShaderSrc> Sources;
+  TShaderErrors Errors;
+  std::vector<std::string> ScriptReadErrors;  // one message per script that could not be read
+
+ private:
+  std::vector<std::unique_ptr<TShader>> Shaders;
+  std::unordered_set<std::string> SeenNames;  // lower-cased bare script names taken by the scan
+  bool ScanProgramFolder = true;
+};

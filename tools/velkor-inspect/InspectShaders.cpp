@@ -1,0 +1,94 @@
+#include "InspectShaders.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "JsonOut.h"
+#include "ShaderJson.h"
+#include "engine/Torvik_Filesystem.h"
+#include "engine/Torvik_Types_Engine.h"
+#include "shaders/Torvik_Shader_System.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: velkor-inspect shaders GAMEDIR [--parse]\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "velkor-inspect shaders: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+// Points the engine paths at gameDir: its parent is the program folder, its name the game folder.
+void UseGameFolder(const std::string& gameDir) {
+  std::filesystem::path p = std::filesystem::absolute(gameDir).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();  // drop a trailing separator
+  SetEnginePaths(p.parent_path().string());
+  Engine.Main.GameDir = p.filename().string();
+  Engine.Main.BaseGameDir = Engine.Main.GameDir;
+}
+
+}  // namespace
+
+int RunInspectShaders(const std::vector<std::string>& args) {
+  std::string gameDir;
+  bool parse = false;
+  for (const std::string& a : args) {
+    if (a == "--parse") {
+      parse = true;
+    } else if (a.rfind("--", 0) == 0) {
+      return Usage("unknown option " + a);
+    } else if (gameDir.empty()) {
+      gameDir = a;
+    } else {
+      return Usage("more than one GAMEDIR");
+    }
+  }
+  if (gameDir.empty()) return Usage("GAMEDIR is missing");
+
+  TJson doc;
+  if (!IsDirectory(gameDir)) {
+    doc["error"] = JsonBytes("not a folder: " + gameDir);
+    std::cout << DumpJson(doc) << '\n';
+    return 1;
+  }
+  UseGameFolder(gameDir);
+  TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), /*scanProgramFolder=*/false);
+
+  TJson files = TJson::array();
+  for (const std::string& f : manager.ScriptFiles) files.push_back(JsonBytes(f));
+  doc["scriptFiles"] = std::move(files);
+  TJson sources = TJson::array();
+  for (const TShaderSrc& s : manager.Sources)
+    sources.push_back(TJson{{"name", JsonBytes(s.Name)}, {"file", JsonBytes(s.FileName)}, {"body", JsonBytes(s.Body)}});
+  doc["sources"] = std::move(sources);
+
+  if (parse) {
+    TJson shaders = TJson::array();
+    for (const TShaderSrc& s : manager.Sources) {
+      bool failed = false;
+      try {
+        failed = !manager.ParseShader(s.Name, s.Body);
+      } catch (const std::exception&) {
+        failed = true;  // the shader keeps what the lines before the failing one set
+      }
+      TJson j = ShaderJson(manager.GetShader(manager.Count() - 1));
+      j["failed"] = failed;
+      shaders.push_back(std::move(j));
+    }
+    doc["shaders"] = std::move(shaders);
+  }
+
+  int status = 0;
+  if (!manager.ScriptReadErrors.empty()) {
+    std::string all;
+    for (const std::string& e : manager.ScriptReadErrors) {
+      std::fprintf(stderr, "%s\n", e.c_str());
+      all += (all.empty() ? "" : "; ") + e;
+    }
+    doc["error"] = JsonBytes(all);
+    status = 1;
+  }
+  std::cout << DumpJson(doc) << '\n';
+  return status;
+}
