@@ -147,6 +147,9 @@ struct TShaderErrors {
 // mentioning "table " go, and "name {" at the outer level becomes "name" and "{".
 void NormaliseScriptLines(std::vector<std::string>& lines);
 
+// The text before the first ".tga" of name, else before the first ".jpg", else name.
+std::string StripImageExtension(const std::string& name);
+
 class TShaderManager {
  public:
   // Builds the manager for the game folder basePath (a trailing "\" is added when missing),
@@ -184,6 +187,26 @@ class TShaderManager {
   // with EConvertError (a bad number) or EListError (a missing word) thrown to the caller; the
   // shader then keeps exactly what the lines before it set.
   bool ParseShader(const std::string& name, const std::string& body);
+
+  // Shader textures (these need the OpenGL context current; they live in the
+  // velkor_shader_textures library).
+  // Adds lower-case CleanShaderName(name) to Requested in sorted position, once.
+  void RequestShader(const std::string& name);
+  // Parses every requested shader that has a block, in Requested order, then loads their
+  // pictures. A parse failure ends it (EConvertError or EListError) before any picture loads;
+  // the shaders parsed so far stay.
+  void LoadRequestedShaders();
+  // Index of the first shader whose lower-cased name equals the lower-cased name, or -1.
+  std::int32_t FindShader(const std::string& name) const;
+  // The texture of a picture named in a script, loaded once for the program's life; 0 when no
+  // file of that name exists or its load fails (a failed picture is tried again next time).
+  std::uint32_t FindShaderTexture(const std::string& name, bool nearestFilter, bool noMipmaps);
+  void LoadShaderTextures();
+  void ClearShaderErrors() { Errors.Items.clear(); }
+  void AddShaderError(std::int32_t shaderIndex, const std::string& shaderName, std::int32_t stage,
+                      const std::string& message) {
+    Errors.Items.push_back(TShaderError{shaderIndex, stage, shaderName, message});
+  }
 
   std::vector<std::string> ScriptFiles;  // full native paths, in scan order
   std::vector<std::string> Requested;    // cleaned lower-case names, sorted ignoring case, unique

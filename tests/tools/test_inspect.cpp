@@ -153,3 +153,58 @@ TEST(InspectShaders, MissingFolderAndUsage) {
 }
 
 }  // namespace
+
+#include "textures/ImageWriters.h"
+
+namespace {
+
+TDecodedImage TwoByTwo() {
+  return TDecodedImage{2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}};
+}
+
+TEST(InspectTexture, ReportsLevelZeroAndWritesItsBytes) {
+  TTempDir dir;
+  const auto path = dir.Write("t.tga", WriteTGA(TwoByTwo(), false));
+  const std::string raw = (dir.Path / "t.rgba").string();
+  TRun run = RunInspect("texture " + path + " --nomipmaps --raw " + raw, dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  auto doc = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(doc["width"], 2);
+  EXPECT_EQ(doc["levels"], 1);
+  // SHA-256 of the RGBA bytes, bottom row first: red, green, blue, white, alpha 255.
+  EXPECT_EQ(doc["sha256"], "c21b35e3f28e676cedf24c13575a7346682e101a2d26aad9598d0cdbcee9ee3b");
+  std::ifstream in(raw, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 1]), 255);  // the second pixel is green
+  run = RunInspect("texture " + path, dir);
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["levels"], 2);
+
+  run = RunInspect("texture " + dir.Write("bad.tga", std::vector<std::uint8_t>(30, 9)), dir);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("TGA File Error: "), std::string::npos) << run.Err;
+  EXPECT_EQ(RunInspect("texture", dir).Status, 2);
+}
+
+TEST(InspectShaders, RequestLoadsPicturesAndListsErrors) {
+  TTempDir dir;
+  const auto game = dir.Path / "RTCW";
+  WriteText(game / "scripts" / "a.shader",
+            "models/b\n{\n{\nmap textures/b.tga\n}\n}\nmodels/a\n{\n{\nmap textures/missing.tga\n}\n}\n");
+  const auto tga = WriteTGA(TwoByTwo(), true);
+  WriteText(game / "Textures" / "B.TGA", std::string(tga.begin(), tga.end()));
+  const TRun run = RunInspect("shaders " + game.string() + " --request Models/B.tga models/a", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto doc = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(doc["requested"], nlohmann::json({"models\\a", "models\\b"}));
+  ASSERT_EQ(doc["shaders"].size(), 2u);
+  EXPECT_EQ(doc["shaders"][1]["Name"], "models\\b");
+  EXPECT_NE(doc["shaders"][1]["Layers"][0]["Textures"][0], 0);
+  EXPECT_EQ(doc["shaders"][0]["Layers"][0]["Textures"][0], 0);
+  ASSERT_EQ(doc["errors"].size(), 2u);
+  EXPECT_EQ(doc["errors"][0]["Message"], "Error Loading Texture: textures\\missing.tga");
+  EXPECT_EQ(doc["errors"][0]["Stage"], 1);
+  EXPECT_EQ(doc["errors"][1]["Message"], "Error No Textures Loaded");
+}
+
+}  // namespace

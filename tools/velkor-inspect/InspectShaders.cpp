@@ -3,16 +3,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "JsonOut.h"
 #include "ShaderJson.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "shaders/Torvik_Shader_System.h"
+#include "view/HeadlessGL.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: velkor-inspect shaders GAMEDIR [--parse]\n";
+constexpr const char* kUsage = "usage: velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "velkor-inspect shaders: %s\n%s", why.c_str(), kUsage);
@@ -33,9 +35,15 @@ void UseGameFolder(const std::string& gameDir) {
 int RunInspectShaders(const std::vector<std::string>& args) {
   std::string gameDir;
   bool parse = false;
+  bool request = false;
+  std::vector<std::string> requested;
   for (const std::string& a : args) {
-    if (a == "--parse") {
+    if (request && a.rfind("--", 0) != 0) {
+      requested.push_back(a);
+    } else if (a == "--parse") {
       parse = true;
+    } else if (a == "--request") {
+      request = true;
     } else if (a.rfind("--", 0) == 0) {
       return Usage("unknown option " + a);
     } else if (gameDir.empty()) {
@@ -45,6 +53,8 @@ int RunInspectShaders(const std::vector<std::string>& args) {
     }
   }
   if (gameDir.empty()) return Usage("GAMEDIR is missing");
+  if (parse && request) return Usage("--parse and --request exclude each other");
+  if (request && requested.empty()) return Usage("--request needs at least one NAME");
 
   TJson doc;
   if (!IsDirectory(gameDir)) {
@@ -53,15 +63,56 @@ int RunInspectShaders(const std::vector<std::string>& args) {
     return 1;
   }
   UseGameFolder(gameDir);
+  // Pictures are loaded into a headless context, made before the manager like the viewer does.
+  std::unique_ptr<THeadlessGL> gl;
+  if (request) {
+    std::string error;
+    gl = THeadlessGL::Create(16, 16, &error);
+    if (!gl) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      doc["error"] = JsonBytes(error);
+      std::cout << DumpJson(doc) << '\n';
+      return 1;
+    }
+  }
   TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), /*scanProgramFolder=*/false);
 
   TJson files = TJson::array();
   for (const std::string& f : manager.ScriptFiles) files.push_back(JsonBytes(f));
   doc["scriptFiles"] = std::move(files);
-  TJson sources = TJson::array();
-  for (const TShaderSrc& s : manager.Sources)
-    sources.push_back(TJson{{"name", JsonBytes(s.Name)}, {"file", JsonBytes(s.FileName)}, {"body", JsonBytes(s.Body)}});
-  doc["sources"] = std::move(sources);
+  if (request) {
+    for (const std::string& name : requested) manager.RequestShader(name);
+    TJson names = TJson::array();
+    for (const std::string& name : manager.Requested) names.push_back(JsonBytes(name));
+    doc["requested"] = std::move(names);
+    std::string failure;
+    try {
+      manager.LoadRequestedShaders();
+    } catch (const std::exception& e) {
+      failure = e.what();  // the shaders parsed so far stay, without textures
+    }
+    TJson shaders = TJson::array();
+    for (std::int32_t i = 0; i < manager.Count(); ++i) shaders.push_back(ShaderJson(manager.GetShader(i)));
+    doc["shaders"] = std::move(shaders);
+    TJson errors = TJson::array();
+    for (const TShaderError& e : manager.Errors.Items)
+      errors.push_back(TJson{{"ShaderIndex", e.ShaderIndex},
+                             {"Stage", e.Stage},
+                             {"ShaderName", JsonBytes(e.ShaderName)},
+                             {"Message", JsonBytes(e.Message)}});
+    doc["errors"] = std::move(errors);
+    if (!failure.empty()) {
+      doc["error"] = JsonBytes(failure);
+      std::cout << DumpJson(doc) << '\n';
+      return 1;
+    }
+  } else {
+    TJson sources = TJson::array();
+    for (const TShaderSrc& s : manager.Sources)
+      sources.push_back(
+          TJson{{"name", JsonBytes(s.Name)}, {"file", JsonBytes(s.FileName)}, {"body", JsonBytes(s.Body)}});
+    doc["sources"] = std::move(sources);
+  }
 
   if (parse) {
     TJson shaders = TJson::array();

@@ -5,13 +5,15 @@
 
 #include "InspectModel.h"
 #include "InspectShaders.h"
+#include "InspectTexture.h"
 #include "shaders/shaderValues.h"
 #include "engine/Random.h"
 
 namespace {
 constexpr const char* kUsage =
     "usage: velkor-inspect model FILE [--frames all|N,M,...]\n"
-    "       velkor-inspect shaders GAMEDIR [--parse]\n";
+    "       velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n"
+    "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n";
 }
 
 int main(int argc, char** argv) {
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "model") return RunInspectModel(args);
   if (command == "shaders") return RunInspectShaders(args);
+  if (command == "texture") return RunInspectTexture(args);
   std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -1,0 +1,143 @@
+// Parsing the requested shaders and loading every picture they name, once for the program's
+// life: the texture table is consulted before any load and never emptied.
+#include <algorithm>
+
+#include "engine/Torvik_Filesystem.h"
+#include "shaders/ShaderParse.h"
+#include "shaders/ShaderText.h"
+#include "shaders/Torvik_Shader_System.h"
+#include "textures/Textures.h"
+
+namespace {
+
+// Cuts text before the first occurrence of ext, when it has one.
+void CutBefore(std::string& text, const char* ext) {
+  const std::size_t at = text.find(ext);
+  if (at != std::string::npos) text.resize(at);
+}
+
+// Cuts the picture extensions off, as the lookup and the table keys do.
+std::string CutPictureExtensions(std::string text) {
+  for (const char* ext : {".tga", ".jpg", ".dds", ".bmp"}) CutBefore(text, ext);
+  return text;
+}
+
+}  // namespace
+
+std::string StripImageExtension(const std::string& name) {
+  if (name.find(".tga") != std::string::npos) return name.substr(0, name.find(".tga"));
+  if (name.find(".jpg") != std::string::npos) return name.substr(0, name.find(".jpg"));
+  return name;
+}
+
+void TShaderManager::RequestShader(const std::string& name) {
+  const std::string k = LowerAscii(CleanShaderName(name));
+  // All entries are lower case, so byte order is the case-insensitive order.
+  const auto at = std::lower_bound(Requested.begin(), Requested.end(), k);
+  if (at != Requested.end() && *at == k) return;
+  Requested.insert(at, k);
+}
+
+void TShaderManager::LoadRequestedShaders() {
+  Clear();
+  if (SourceCount() >= 1 && !Requested.empty()) {
+    for (const std::string& name : Requested) {
+      const std::int32_t i = FindShaderSource(name);
+      if (i >= 0) ParseShader(Sources[static_cast<std::size_t>(i)].Name, Sources[static_cast<std::size_t>(i)].Body);
+    }
+  }
+  if (Count() >= 1) LoadShaderTextures();
+}
+
+std::int32_t TShaderManager::FindShader(const std::string& name) const {
+  if (Count() == 0) return -1;
+  const std::string wanted = LowerAscii(name);
+  for (std::int32_t i = 0; i < Count(); ++i)
+    if (LowerAscii(GetShader(i).Name) == wanted) return i;
+  return -1;
+}
+
+std::uint32_t TShaderManager::FindShaderTexture(const std::string& name, bool nearestFilter, bool noMipmaps) {
+  const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
+  std::string path;
+  for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
+    path = FindGameFile(k + ext);
+    if (!path.empty()) break;
+  }
+  if (path.empty()) return 0;
+  // The file's folder and stem; the table knows it in lower case, the loader on disk as found.
+  const std::string stem = CutPictureExtensions(path);
+  const std::string key = LowerAscii(stem);
+  const auto found = TextureTable.find(key);
+  if (found != TextureTable.end()) return found->second;
+  std::uint32_t texture = 0;
+  FindAndLoadTexture("", stem, texture, nearestFilter, noMipmaps);
+  if (texture == 0) return 0;
+  TextureTable[key] = texture;
+  return texture;
+}
+
+void TShaderManager::LoadShaderTextures() {
+  ClearShaderErrors();
+  for (std::int32_t index = 0; index < Count(); ++index) {
+    TShader& shader = GetShader(index);
+    if (!shader.EditorImage.empty())
+      shader.EditorTexture = FindShaderTexture(shader.EditorImage, shader.NoPicmip, shader.NoMipmap);
+    if (!shader.BumpMap.empty()) shader.BumpTexture = FindShaderTexture(shader.BumpMap, false, true);
+    if (!shader.DiffuseMap.empty()) shader.DiffuseTexture = FindShaderTexture(shader.DiffuseMap, false, true);
+    if (!shader.SpecularMap.empty()) shader.SpecularTexture = FindShaderTexture(shader.SpecularMap, false, true);
+
+    if (shader.BumpTexture == 0 && shader.LayerCount < 1 && !shader.DiffuseMap.empty()) {
+      // A shader with only a diffuse map draws it as its one stage, without stage defaults.
+      TLayer stage;
+      stage.FrameCount = 1;
+      stage.TextureNames = {shader.DiffuseMap};
+      shader.Layers.assign(1, stage);
+      shader.LayerCount = 1;
+    }
+
+    int loaded = 0;
+    const std::int32_t stages = std::min<std::int32_t>(shader.LayerCount, static_cast<std::int32_t>(shader.Layers.size()));
+    for (std::int32_t j = 0; j < stages; ++j) {
+      TLayer& stage = shader.Layers[static_cast<std::size_t>(j)];
+      if (stage.FrameCount == 0 || stage.TextureNames.empty()) continue;
+      stage.HasTexture = false;
+      if (stage.BlendBump) {
+        shader.BumpMap = StripAddNormals(stage.TextureNames[0]);
+        shader.BumpTexture = FindShaderTexture(shader.BumpMap, false, true);
+        continue;
+      }
+      if (stage.BlendDiffuse) {
+        shader.DiffuseMap = stage.TextureNames[0];
+        shader.DiffuseTexture = FindShaderTexture(shader.DiffuseMap, false, true);
+        continue;
+      }
+      // A stage has eight slots: an "animmap" with more names loads the first eight.
+      const std::size_t pictures =
+          std::min<std::size_t>({stage.FrameCount, stage.TextureNames.size(), std::size_t{kMaxStageTextures}});
+      for (std::size_t k = 0; k < pictures; ++k) {
+        const std::string& picture = stage.TextureNames[k];
+        if (picture.empty() || picture[0] != '$') {
+          std::uint32_t texture = FindShaderTexture(picture, shader.NoPicmip, shader.NoMipmap);
+          if (texture == 0 && shader.LayerCount == 1) texture = shader.DiffuseTexture;
+          stage.Textures[k] = texture;
+          if (texture != 0) {
+            ++loaded;
+            // A failed picture is not recorded, so it is looked for again next time.
+            TextureTable[StripImageExtension(picture)] = texture;
+          } else {
+            AddShaderError(index, shader.Name, j + 1, "Error Loading Texture: " + picture);
+          }
+          stage.NamedImage = false;
+          if (texture != 0) stage.HasTexture = true;
+        } else {
+          stage.NamedImage = true;
+          const std::uint8_t c = (picture == "$lightmap") ? 255 : 128;
+          std::fill(std::begin(stage.Colour), std::end(stage.Colour), c);
+        }
+        if (stage.ColourGenCount == 0) std::fill(std::begin(stage.Colour), std::end(stage.Colour), std::uint8_t{255});
+      }
+    }
+    if (loaded == 0) AddShaderError(index, shader.Name, 0, "Error No Textures Loaded");
+  }
+}

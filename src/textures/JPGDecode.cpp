@@ -1,0 +1,128 @@
+#include "textures/JPGDecode.h"
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h uses FILE without declaring it
+#include <new>
+#include <utility>
+
+#include <jpeglib.h>
+
+#ifndef JCS_ALPHA_EXTENSIONS
+#error "the JPEG decoder needs libjpeg-turbo's RGBA output (JCS_EXT_RGBA)"
+#endif
+
+namespace {
+
+// libjpeg's own working memory (the coefficient buffers of a progressive file). Without a
+// ceiling a hostile header could ask for gigabytes; 512 MB holds the largest accepted picture.
+constexpr long kMaxLibjpegMemory = 512L * 1024 * 1024;
+
+// A progressive file may hold any number of scans, each a pass over the whole coefficient
+// buffer; a few hundred is far beyond any real file, and the cap keeps a hostile one from
+// running for minutes.
+constexpr int kMaxScans = 500;
+
+// libjpeg's error manager with the jump back into the decode. Pub comes first, so the pointer
+// libjpeg holds to it is also a pointer to the whole.
+struct TJPGErrorManager {
+  jpeg_error_mgr Pub;
+  std::jmp_buf Jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<TJPGErrorManager*>(cinfo->err)->Jump, 1);
+}
+
+// Warnings (data cut short, a corrupt Huffman code) are ignored and the decode goes on, and
+// no message is ever printed.
+void OutputMessage(j_common_ptr) {}
+void EmitMessage(j_common_ptr, int) {}
+
+void ProgressMonitor(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    ErrorExit(cinfo);
+}
+
+enum class TJPGOutcome { Ok, BadHeader, BadData };
+
+// Runs libjpeg over the file into out. A libjpeg error leaves this function through longjmp,
+// so it holds no object with a destructor, and what it changes after setjmp and reads after
+// the jump is volatile. Writes only out, which lives in the caller.
+TJPGOutcome RunDecode(jpeg_decompress_struct& cinfo, TJPGErrorManager& err, jpeg_progress_mgr& progress,
+                      const std::uint8_t* data, std::size_t size, TDecodedImage& out) {
+  volatile bool headerRead = false;
+  if (setjmp(err.Jump)) return headerRead ? TJPGOutcome::BadData : TJPGOutcome::BadHeader;
+
+  jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
+  cinfo.progress = &progress;
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));  // an empty buffer is an error
+  jpeg_read_header(&cinfo, TRUE);
+  headerRead = true;
+
+  if (static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height > kMaxDecodedPixels)
+    return TJPGOutcome::BadData;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 1;
+  cinfo.dct_method = JDCT_FLOAT;
+  cinfo.do_fancy_upsampling = TRUE;
+  // The RGB conversion with the fourth byte filled with 255 by libjpeg itself: the same colours
+  // as JCS_RGB, written straight in the layout the upload takes, with no second pass over the
+  // pixels. Grey-scale comes out as equal R, G, B; CMYK has no such conversion and fails in
+  // jpeg_start_decompress.
+  cinfo.out_color_space = JCS_EXT_RGBA;
+  cinfo.quantize_colors = FALSE;
+  cinfo.buffered_image = FALSE;
+  jpeg_start_decompress(&cinfo);
+
+  const std::uint32_t width = cinfo.output_width;
+  const std::uint32_t height = cinfo.output_height;
+  if (cinfo.output_components != 4 ||
+      static_cast<std::uint64_t>(width) * height > kMaxDecodedPixels || width == 0 || height == 0)
+    return TJPGOutcome::BadData;
+  const std::size_t stride = std::size_t{width} * 4;
+  try {
+    out.Pixels.resize(stride * height);
+  } catch (const std::bad_alloc&) {
+    return TJPGOutcome::BadData;
+  }
+  out.Width = width;
+  out.Height = height;
+  out.Channels = 4;
+
+  // Scanline y is the picture's row y from the top; the buffer begins with the bottom row.
+  std::uint8_t* const pixels = out.Pixels.data();
+  while (cinfo.output_scanline < height) {
+    JSAMPROW row = pixels + std::size_t{height - 1 - cinfo.output_scanline} * stride;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  return TJPGOutcome::Ok;
+}
+
+}  // namespace
+
+TDecodeResult DecodeJPG(const std::uint8_t* data, std::size_t size, const std::string& fileName, TDecodedImage& out) {
+  jpeg_decompress_struct cinfo{};
+  TJPGErrorManager err{};
+  cinfo.err = jpeg_std_error(&err.Pub);
+  err.Pub.error_exit = ErrorExit;
+  err.Pub.output_message = OutputMessage;
+  err.Pub.emit_message = EmitMessage;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = ProgressMonitor;
+
+  TDecodedImage picture;  // lives outside the function that jumps, so the jump skips no destructor
+  const TJPGOutcome outcome = RunDecode(cinfo, err, progress, data, size, picture);
+  jpeg_destroy_decompress(&cinfo);  // also after a jump; a no-op if creation itself failed
+  switch (outcome) {
+    case TJPGOutcome::Ok:
+      out = std::move(picture);
+      return TDecodeResult::Success();
+    case TJPGOutcome::BadHeader:
+      return TDecodeResult::Shown("BMP Unit", "Couldn't load JPG - \"" + fileName + "\"");
+    case TJPGOutcome::BadData:
+      break;
+  }
+  return TDecodeResult::Quiet();
+}

@@ -1,0 +1,54 @@
+// Texture loading: finding a picture file by name, the BMP, JPEG and TGA loaders, and the
+// upload of decoded pixels as an OpenGL texture. Every function here needs the program's
+// OpenGL context current on the calling thread. Texture names are plain 32-bit numbers
+// (0 = no texture), so callers need no OpenGL header.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "textures/DecodedImage.h"
+
+// GL texture targets and wrap modes the loaders take (the values OpenGL defines).
+inline constexpr std::uint32_t kGLTexture2D = 0x0DE1;
+inline constexpr std::uint32_t kGLRepeat = 0x2901;
+inline constexpr std::uint32_t kGLClampToEdge = 0x812F;
+inline constexpr std::uint32_t kGLRGB = 0x1907;
+inline constexpr std::uint32_t kGLRGBA = 0x1908;
+
+// A picture whose data fails to decode after its header was accepted; FindAndLoadTexture turns
+// it into a silent failure.
+class ETextureDecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Creates a texture from a pixel buffer (format kGLRGB or kGLRGBA, Height rows of Width pixels,
+// tightly packed, bottom row first; the caller provides Width x Height pixels). Mip-mapped
+// through GLU unless noMipmaps; leaves the texture bound and the target enabled. Returns the new
+// texture name; OpenGL errors are not queried.
+std::uint32_t UploadTexture(std::uint16_t width, std::uint16_t height, std::uint32_t format, const std::uint8_t* pixels,
+                            bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode);
+
+// The format loaders. On success they set texture to the new name and return true; on failure
+// they show their message (if any), leave texture unchanged and return false. The TGA loader
+// lets a file that cannot be opened or holds no header through as EInOutError, and the JPEG
+// loader an error in the image data as ETextureDecodeError. Safe on any file.
+bool LoadBMPTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
+                    std::uint32_t target, std::uint32_t wrapMode);
+bool LoadJPGTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
+                    std::uint32_t target, std::uint32_t wrapMode);
+bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
+                    std::uint32_t target, std::uint32_t wrapMode);
+
+// Loads exactly fileName (a native path), choosing the loader by its extension (".bmp", ".jpg",
+// ".tga", ".dds" in any case); any other extension returns false without a message.
+bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps);
+
+// Finds folder + name under the candidate extensions ".bmp", ".dds", ".tga", ".jpg" in that
+// order (a known extension of name is cut off first; file names match ignoring letter case) and
+// loads the first that exists, trying no other even when that load fails. No candidate: texture
+// = 0, false. Never throws: every failure of a load is a false result with texture unchanged.
+bool FindAndLoadTexture(const std::string& folder, const std::string& name, std::uint32_t& texture,
+                        bool nearestFilter, bool noMipmaps);
