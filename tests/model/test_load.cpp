@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../common/MessageCapture.h"
 #include "Fixtures.h"
 #include "engine/FileData.h"
 #include "engine/Messages.h"
@@ -7,22 +8,6 @@
 #include "model/UnitMDC.h"
 
 namespace {
-
-// Captures messages for the duration of a test.
-class TMessageCapture {
- public:
-  TMessageCapture() {
-    Previous = SetMessageHook([this](const std::string& c, const std::string& t) {
-      Captions.push_back(c);
-      Texts.push_back(t);
-    });
-  }
-  ~TMessageCapture() { SetMessageHook(Previous); }
-  std::vector<std::string> Captions, Texts;
-
- private:
-  TMessageHook Previous;
-};
 
 TEST(LoadMDC, TwoFrameModelStartsAtFrameZero) {
   TTempDir dir;

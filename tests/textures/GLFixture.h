@@ -1,4 +1,4 @@
-// One headless OpenGL context per test process, made on first use; and message capture.
+// One headless OpenGL context per test process, made on first use.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Messages.h"
+#include "../common/MessageCapture.h"
 #include "view/HeadlessGL.h"
 
 // Makes the process's context current on first call; a test that needs OpenGL asserts on it,
@@ -18,19 +18,3 @@ inline ::testing::AssertionResult HaveGL() {
   if (gl) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << error;
 }
-
-// Captures messages for the duration of a test.
-class TMessageCapture {
- public:
-  TMessageCapture() {
-    Previous = SetMessageHook([this](const std::string& c, const std::string& t) {
-      Captions.push_back(c);
-      Texts.push_back(t);
-    });
-  }
-  ~TMessageCapture() { SetMessageHook(Previous); }
-  std::vector<std::string> Captions, Texts;
-
- private:
-  TMessageHook Previous;
-};
