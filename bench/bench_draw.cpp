@@ -1,0 +1,138 @@
+// Drawing: building the draw arrays of a 5000-triangle model per triangle corner, next to a
+// plain write of the same 80 bytes per corner; and whole headless frames per second of the demo
+// models next to an empty scene (background, grid and overlay only).
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "engine/Torvik_Types_Engine.h"
+#include "model/DrawArrays.h"
+#include "model/MDCWriter.h"
+#include "shaders/shaderValues.h"
+#include "view/HeadlessGL.h"
+#include "view/ModelLoad.h"
+#include "view/ThreeDView_Engine.h"
+#include "view/Torvik_Timer.h"
+
+namespace {
+
+// A 5000-triangle grid surface of 2601 vertices, two frames.
+TMDCFile& BigModel() {
+  static TMDCFile model = [] {
+    TMDCWriterSurface s;
+    s.Name = "big";
+    s.Shaders = {"x"};
+    const int n = 51;
+    s.NumVerts = n * n;
+    std::vector<TMDCWriterBaseVertex> a, b;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        a.push_back({static_cast<std::int16_t>(x * 64), static_cast<std::int16_t>(y * 64), 0, 0});
+        b.push_back({static_cast<std::int16_t>(x * 64), static_cast<std::int16_t>(y * 64), 64, 8});
+        s.TexCoords.push_back({x / 50.0f, y / 50.0f});
+      }
+    s.BaseBlocks = {a, b};
+    for (int y = 0; y + 1 < n && s.Triangles.size() < 5000; ++y)
+      for (int x = 0; x + 1 < n && s.Triangles.size() < 5000; ++x) {
+        const int i = y * n + x;
+        s.Triangles.push_back({i, i + n, i + 1});
+        s.Triangles.push_back({i + 1, i + n, i + n + 1});
+      }
+    s.BaseFrameIndex = {0, 1};
+    s.CompFrameIndex = {0xFFFF, 0xFFFF};
+    TMDCWriterModel m;
+    m.FrameOrigins = {{0, 0, 0}, {0, 0, 0}};
+    m.Surfaces = {s};
+    const std::string path = (std::filesystem::temp_directory_path() / ("velkor-bench-draw-" + std::to_string(::getpid()))).string();
+    SaveBytes(path, WriteMDC(m));
+    TMDCFile loaded;
+    LoadMDC(loaded, path);
+    std::filesystem::remove(path);
+    return loaded;
+  }();
+  return model;
+}
+
+void BM_WriteCornersBaseline(benchmark::State& state) {
+  TMDCSurface& s = BigModel().Surfaces[0];
+  for (auto _ : state) {
+    TDrawVertex* out = s.DrawVerts.data();
+    for (std::size_t i = 0; i < s.DrawVerts.size(); ++i) {
+      out[i].Position = TVec3{1.0f, 2.0f, 3.0f};
+      out[i].TexCoord[0] = 0.5f;
+      out[i].TexCoord[1] = 0.5f;
+      out[i].Normal = TVec3{0.0f, 1.0f, 0.0f};
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * s.DrawVerts.size()));
+}
+BENCHMARK(BM_WriteCornersBaseline);
+
+void BM_BuildDrawArray(benchmark::State& state) {
+  TMDCFile& m = BigModel();
+  TMDCSurface& s = m.Surfaces[0];
+  for (auto _ : state) {
+    BuildSurfaceDrawArray(s, m.Matrix, 0.05f);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * s.DrawVerts.size()));
+}
+BENCHMARK(BM_BuildDrawArray);
+
+// The demo game folder beside the benchmark executable.
+std::filesystem::path GameFolder() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kGameFolderName;
+}
+
+bool SceneReady() {
+  static std::unique_ptr<THeadlessGL> gl;
+  if (gl) return true;
+  std::string error;
+  gl = THeadlessGL::Create(870, 600, &error);
+  if (!gl) return false;
+  SetEnginePaths(GameFolder().parent_path().string());
+  BuildShaderValueTable();
+  ViewWidth = 870;
+  ViewHeight = 600;
+  InitView();
+  return true;
+}
+
+void Frames(benchmark::State& state, const std::string& model) {
+  if (!SceneReady()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  Model = TMDCFile{};
+  if (!model.empty()) {
+    std::string shaderError;
+    if (!LoadModelAndShaders((GameFolder() / model).string(), &shaderError)) {
+      state.SkipWithError("demo model missing: build the demo folder first");
+      return;
+    }
+    Model.Playing = true;
+  }
+  for (auto _ : state) {
+    RenderScene();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FramesEmptyScene(benchmark::State& state) { Frames(state, ""); }
+void BM_FramesSentinel(benchmark::State& state) { Frames(state, "models/velkor/sentinel/sentinel.mdc"); }
+void BM_FramesLantern(benchmark::State& state) { Frames(state, "models/velkor/lantern/lantern.mdc"); }
+BENCHMARK(BM_FramesEmptyScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesSentinel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesLantern)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

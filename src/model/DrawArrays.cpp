@@ -1,0 +1,46 @@
+#include "model/DrawArrays.h"
+
+float LerpFraction(float frameTime) {
+  float f = frameTime / kFrameDuration;
+  if (f > 1.0f) f = 1.0f;
+  return f;
+}
+
+TMDCVertex LerpVertex(const TMDCSurface& surface, std::int32_t index, float frameTime) {
+  const float f = LerpFraction(frameTime);
+  const TMDCVertex& cur = surface.CurVerts[static_cast<std::size_t>(index)];
+  const TMDCVertex& next = surface.NextVerts[static_cast<std::size_t>(index)];
+  TMDCVertex v;
+  v.Position.x = cur.Position.x - f * (cur.Position.x - next.Position.x);
+  v.Position.y = cur.Position.y - f * (cur.Position.y - next.Position.y);
+  v.Position.z = cur.Position.z - f * (cur.Position.z - next.Position.z);
+  v.Normal = cur.Normal;
+  return v;
+}
+
+void BuildSurfaceDrawArray(TMDCSurface& surface, const float* m, float frameTime) {
+  // The fraction is the same for every corner: compute it once, not per corner.
+  const float f = LerpFraction(frameTime);
+  const TMDCVertex* cur = surface.CurVerts.data();
+  const TMDCVertex* next = surface.NextVerts.data();
+  const TTexCoord* tex = surface.TexCoords.data();
+  TDrawVertex* out = surface.DrawVerts.data();
+  const std::size_t triangles = surface.Triangles.size();
+  for (std::size_t t = 0; t < triangles; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t i = surface.Triangles[t].Indices[k];
+      const TMDCVertex& c = cur[i];
+      const TMDCVertex& n = next[i];
+      const float x = c.Position.x - f * (c.Position.x - n.Position.x);
+      const float y = c.Position.y - f * (c.Position.y - n.Position.y);
+      const float z = c.Position.z - f * (c.Position.z - n.Position.z);
+      // File axes to view axes: view x = file x, view y = file z, view z = -file y.
+      const TVec3 p{x, z, -y};
+      TDrawVertex& r = out[3 * t + static_cast<std::size_t>(k)];
+      r.Position = Vec3Transform(p, m);
+      r.Normal = c.Normal;
+      r.TexCoord[0] = tex[i].S;
+      r.TexCoord[1] = 1.0f - tex[i].T;
+    }
+  }
+}

@@ -1,0 +1,83 @@
+#include "model/UnitMDC_Draw.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Torvik_Types_Engine.h"
+#include "model/DrawArrays.h"
+#include "model/Torvik_MapSystem.h"
+#include "shaders/ShaderStages.h"
+#include "shaders/Torvik_Shader_System.h"
+
+namespace {
+
+void DrawPass(TMDCFile& model, bool blending) {
+  for (std::uint32_t i = 0; i < model.NumSurfaces; ++i) {
+    TMDCSurface& s = model.Surfaces[i];
+    if (s.Visible && s.NumShaders > 0 && s.Textures[0].Blends == blending) DrawSurface(s, model.Matrix, model.FrameTime);
+  }
+}
+
+GLsizei CornerCount(const TMDCSurface& surface) { return static_cast<GLsizei>(surface.DrawVerts.size()); }
+
+}  // namespace
+
+void DrawModel(TMDCFile& model) {
+  DrawPass(model, false);
+  DrawPass(model, true);
+}
+
+void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime) {
+  glColor3f(1.0f, 1.0f, 1.0f);
+  ResetStageState();
+  BuildSurfaceDrawArray(surface, matrix, frameTime);
+  const TMDCTexture& binding = surface.Textures[0];
+  if (binding.ShaderIndex > -1) {
+    DrawSurfaceShaded(surface, binding.ShaderIndex);
+  } else {
+    DrawSurfacePlain(surface, binding.TextureId);
+  }
+}
+
+void DrawSurfacePlain(TMDCSurface& surface, std::uint32_t textureId) {
+  glBindTexture(GL_TEXTURE_2D, textureId);
+  glPolygonOffset(0.1f, 0.1f);
+  const TDrawVertex* first = surface.DrawVerts.data();
+  glVertexPointer(3, GL_FLOAT, sizeof(TDrawVertex), &first->Position);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(TDrawVertex), &first->TexCoord);
+  glDrawArrays(GL_TRIANGLES, 0, CornerCount(surface));
+}
+
+void DrawSurfaceShaded(TMDCSurface& surface, std::int32_t shaderIndex) {
+  if (shaderIndex == -1 || !Engine.ShaderManager) return;
+  try {
+    // Looking the shader up is guarded too: a stale index abandons this surface, not the frame.
+    const TShader& shader = Engine.ShaderManager->GetShader(shaderIndex);
+    if (shader.Cull == 0) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glCullFace(static_cast<GLenum>(shader.Cull));
+    }
+    const GLsizei n = CornerCount(surface);
+    TDrawVertex* vertices = surface.DrawVerts.data();
+    DeformVertexes(shaderIndex, n, vertices);
+    glVertexPointer(3, GL_FLOAT, sizeof(TDrawVertex), &vertices->Position);
+    const std::int32_t stages = std::min<std::int32_t>(shader.LayerCount, static_cast<std::int32_t>(shader.Layers.size()));
+    for (std::int32_t s = 0; s < stages; ++s) {
+      ApplyStageVertices(shaderIndex, s, vertices, n);
+      const TLayer& stage = shader.Layers[static_cast<std::size_t>(s)];
+      // The frame index is kept within the eight slots, so a bad one cannot read past them.
+      glBindTexture(GL_TEXTURE_2D, stage.Textures[std::clamp(stage.CurrentFrame, 0, kMaxStageTextures - 1)]);
+      ApplyStageState(shaderIndex, s);
+      glTexCoordPointer(2, GL_FLOAT, 0, StageTexCoords().data());
+      glDrawArrays(GL_TRIANGLES, 0, n);
+    }
+    if (shader.Cull == 0) glEnable(GL_CULL_FACE);
+    ResetStageState();
+  } catch (const std::exception&) {
+    // The rest of this surface is abandoned for this frame; the next surface starts from a
+    // reset state of its own.
+  }
+}

@@ -1,0 +1,46 @@
+#include "model/UnitMDC_Shaders.h"
+
+#include "engine/Torvik_Filesystem.h"
+#include "engine/Torvik_Types_Engine.h"
+#include "shaders/ShaderText.h"
+#include "shaders/Torvik_Shader_System.h"
+#include "textures/Textures.h"
+
+void RequestModelShaders(TMDCFile& model) {
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) RequestSurfaceShaders(model.Surfaces[s]);
+}
+
+void RequestSurfaceShaders(TMDCSurface& surface) {
+  for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
+    TMDCTexture& binding = surface.Textures[i];
+    binding.ShaderName = CleanShaderName(MDCNameToString(surface.ShaderRefs[i].Name));
+    Engine.ShaderManager->RequestShader(binding.ShaderName);
+  }
+}
+
+void BindModelShaders(TMDCFile& model) {
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) BindSurfaceShaders(model.Surfaces[s]);
+}
+
+void BindSurfaceShaders(TMDCSurface& surface) {
+  TShaderManager& manager = *Engine.ShaderManager;
+  for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
+    TMDCTexture& binding = surface.Textures[i];
+    binding.ShaderIndex = manager.FindShader(binding.ShaderName);
+    binding.Blends = false;
+    if (binding.ShaderIndex > -1) {
+      const TShader& shader = manager.GetShader(binding.ShaderIndex);
+      binding.TextureId = shader.EditorTexture;
+      if (shader.LayerCount > 0 && !shader.Layers.empty() && shader.Layers[0].Blend) binding.Blends = true;
+      continue;
+    }
+    // No shader of that name: a picture of the reference's own name, as stored. Only "\" and
+    // ":" separate its folder here, so a name with "/" keeps its whole path as the file part.
+    const std::string raw = MDCNameToString(surface.ShaderRefs[i].Name);
+    const std::size_t sep = raw.find_last_of("\\:");
+    const std::string dir = sep == std::string::npos ? std::string() : raw.substr(0, sep);
+    const std::string file = sep == std::string::npos ? raw : raw.substr(sep + 1);
+    const std::string folder = Engine.Main.ProgramDir + "\\" + GameDirPrefix() + dir + "\\";
+    FindAndLoadTexture(folder, file, binding.TextureId, false, false);
+  }
+}

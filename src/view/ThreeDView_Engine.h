@@ -1,0 +1,65 @@
+// The 3D view: its state, the fixed OpenGL set-up, projection, overlay font, colours, and the
+// per-frame scene (background, grid, model, frame-rate read-out). The same code runs in the
+// viewer's widget and in the headless context of tools and tests; the caller makes the context
+// current first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/math3d.h"
+
+// The view state, one set for the program.
+extern bool ViewReady;
+extern bool View3DEnabled;
+extern std::uint32_t FontBase;
+extern TVec3 BackgroundColour;
+extern TVec3 GridColour;
+extern TVec3 FontColour;
+extern float CameraPitch;
+extern float CameraYaw;
+extern float CameraDistance;
+extern float CameraHeight;
+extern std::int32_t MouseMode;
+extern std::int32_t MouseLastX;
+extern std::int32_t MouseLastY;
+extern std::int32_t MouseZoomY;
+extern std::int32_t ViewWidth;
+extern std::int32_t ViewHeight;
+// Tools only: leave out the frame-rate read-out (the viewer always shows it).
+extern bool OverlayEnabled;
+// Presents the finished frame; the viewer's widget presents by itself, so it may stay empty.
+extern std::function<void()> ViewSwapBuffers;
+
+// Sets the view up in the current context, once: default colours, fixed OpenGL state, font,
+// camera, shader manager (game folder of the engine paths) and frame timer unless they exist
+// already, projection, polygon offset, client arrays, random seed. ViewWidth and ViewHeight and
+// the engine paths must be set first.
+void InitView();
+
+// Viewport and perspective (45 degrees, near 4, far 4000) for a view of width x height pixels
+// (a height of 0 counts as 1); leaves the model-view matrix selected and set to identity.
+void SetProjection(std::int32_t width, std::int32_t height);
+
+// Stores the new size and sets the projection for it.
+void ResizeView(std::int32_t width, std::int32_t height);
+
+// Builds the overlay font's 256 display lists at FontBase (glyphs for codes 0 to 126).
+void BuildFont();
+
+// Colour value 0x00BBGGRR to a view colour and back (channels truncated towards zero).
+TVec3 ColourToVec3(std::uint32_t colour);
+std::uint32_t Vec3ToColour(const TVec3& v);
+
+// Draws one frame and presents it; nothing before InitView.
+void RenderFrame();
+// Draws one frame into the current framebuffer.
+void RenderScene();
+
+// Brings an angle below 0 or above 360 back by one turn.
+float WrapAngle(float angle);
+void DrawGrid();
+void DrawGridCell(std::int32_t i, std::int32_t y, std::int32_t j, float size);
+// Draws text with the overlay font at the current raster position.
+void PrintText(const std::string& text);

@@ -1,0 +1,32 @@
+// velkor-demo OUTDIR: writes the demo game folder OUTDIR/RTCW, two models with their shader
+// scripts and pictures, all made by this program, so a fresh build has something to show.
+// The output depends on nothing but this program: the same bytes on every run.
+#include <cstdio>
+#include <string>
+
+#include "DemoFolder.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: velkor-demo OUTDIR\n", stderr);
+    return 2;
+  }
+  TDemoFiles files;
+  AddSentinelModel(files);
+  AddLanternModel(files);
+  AddSharedTextures(files);
+  AddSentinelTextures(files);
+  AddLanternTextures(files);
+  AddShaderScripts(files);
+
+  const std::string gameDir = std::string(argv[1]) + "/RTCW";
+  std::string error;
+  if (!WriteDemoFolder(gameDir, files, &error)) {
+    std::fprintf(stderr, "velkor-demo: %s\n", error.c_str());
+    return 1;
+  }
+  std::size_t total = 0;
+  for (const TDemoFile& f : files) total += f.Bytes.size();
+  std::printf("velkor-demo: %zu files, %zu bytes in %s\n", files.size(), total, gameDir.c_str());
+  return 0;
+}
