@@ -7,11 +7,7 @@
 #include "model/UnitMDC_Shaders.h"
 #include "shaders/Torvik_Shader_System.h"
 
-bool LoadModelAndShaders(const std::string& fileName, std::string* shaderError) {
-  Model.Loaded = false;
-  Model.Playing = false;
-  LoadMDC(Model, fileName);
-  if (!Model.Loaded) return false;
+std::string RequestAndBindShaders() {
   TShaderManager& manager = *Engine.ShaderManager;
   manager.Requested.clear();
   RequestModelShaders(Model);
@@ -22,6 +18,15 @@ bool LoadModelAndShaders(const std::string& fileName, std::string* shaderError) 
     failure = e.what();
   }
   BindModelShaders(Model);
+  return failure;
+}
+
+bool LoadModelAndShaders(const std::string& fileName, std::string* shaderError) {
+  Model.Loaded = false;
+  Model.Playing = false;
+  LoadMDC(Model, fileName);
+  if (!Model.Loaded) return false;
+  const std::string failure = RequestAndBindShaders();
   if (shaderError) *shaderError = failure;
   return true;
 }

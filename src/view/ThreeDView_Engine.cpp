@@ -30,6 +30,7 @@ std::int32_t ViewWidth = 0;
 std::int32_t ViewHeight = 0;
 bool OverlayEnabled = true;
 std::function<void()> ViewSwapBuffers;
+std::uint64_t FramesDrawn = 0;
 
 namespace {
 
@@ -45,6 +46,17 @@ void CameraTransform() {
 }
 
 }  // namespace
+
+std::string CheckViewContext() {
+  if (!epoxy_is_desktop_gl()) return "the OpenGL context is not desktop OpenGL";
+  const int version = epoxy_gl_version();
+  if (version < 13) return "the OpenGL context offers version " + std::to_string(version / 10) + "." +
+                           std::to_string(version % 10) + "; the view needs 1.3 or later";
+  GLint mask = 0;
+  if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+  if (mask & GL_CONTEXT_CORE_PROFILE_BIT) return "the OpenGL context has the core profile; the view needs compatibility";
+  return "";
+}
 
 void InitView() {
   BackgroundColour = ColourToVec3(MakeColour(0, 113, 56));
@@ -118,10 +130,17 @@ std::uint32_t Vec3ToColour(const TVec3& v) {
   return MakeColour(channel(v.x), channel(v.y), channel(v.z));
 }
 
+void ClearView(float red, float green, float blue) {
+  glClearColor(red, green, blue, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
+}
+
 void RenderFrame() {
   if (!ViewReady) return;
   RenderScene();
   if (ViewSwapBuffers) ViewSwapBuffers();
+  ++FramesDrawn;
 }
 
 void RenderScene() {

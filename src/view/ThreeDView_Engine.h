@@ -32,6 +32,10 @@ extern bool OverlayEnabled;
 // Presents the finished frame; the viewer's widget presents by itself, so it may stay empty.
 extern std::function<void()> ViewSwapBuffers;
 
+// Empty when the current context can draw the view (desktop OpenGL 1.3 or later with the
+// fixed-function pipeline), else one line naming what is missing.
+std::string CheckViewContext();
+
 // Sets the view up in the current context, once: default colours, fixed OpenGL state, font,
 // camera, shader manager (game folder of the engine paths) and frame timer unless they exist
 // already, projection, polygon offset, client arrays, random seed. ViewWidth and ViewHeight and
@@ -51,6 +55,13 @@ void BuildFont();
 // Colour value 0x00BBGGRR to a view colour and back (channels truncated towards zero).
 TVec3 ColourToVec3(std::uint32_t colour);
 std::uint32_t Vec3ToColour(const TVec3& v);
+
+// Frames drawn by RenderFrame since start-up (read by the viewer's frame-rate benchmark).
+extern std::uint64_t FramesDrawn;
+
+// Fills the current framebuffer with one colour: the view panel's plain face while nothing is
+// drawn.
+void ClearView(float red, float green, float blue);
 
 // Draws one frame and presents it; nothing before InitView.
 void RenderFrame();

@@ -36,6 +36,25 @@ std::uint8_t BestPairedNormal(std::uint8_t base, const TVec3& n) {
   return best;
 }
 
+// The base normal for a vertex whose normal is n. For a unit normal that is the nearest
+// entry; for a shortened one, the base half of the pair of entries whose mean comes closest
+// to n (two entries either side of n, further apart the shorter n is).
+std::uint8_t BestBaseNormal(const TVec3& n) {
+  if (Vec3Dot(n, n) > 0.98f) return NearestNormalIndex(n);
+  const auto& table = MDCNormals();
+  std::uint8_t best = 0;
+  float bestErr = 1e30f;
+  for (int b = 0; b < 256; ++b)
+    for (int c = b; c < 256; ++c) {
+      const float err = Distance2(Vec3Scale(Vec3Add(table[b], table[c]), 0.5f), n);
+      if (err < bestErr) {
+        bestErr = err;
+        best = static_cast<std::uint8_t>(b);
+      }
+    }
+  return best;
+}
+
 // The offset codes of one frame against a base block; false when an offset needs more than
 // the one-byte range.
 bool CompCodes(const std::vector<TVec3>& positions, const std::vector<TMDCWriterBaseVertex>& base,
@@ -112,7 +131,7 @@ TMDCWriterSurface EncodeSurface(const TDemoSurface& s, int keyInterval) {
     if (due || !CompCodes(pos, out.BaseBlocks[baseIndex], comp)) {
       std::vector<TMDCWriterBaseVertex> base(pos.size());
       for (std::size_t v = 0; v < pos.size(); ++v)
-        base[v] = {ToFixed(pos[v].x), ToFixed(pos[v].y), ToFixed(pos[v].z), NearestNormalIndex(nrm[v])};
+        base[v] = {ToFixed(pos[v].x), ToFixed(pos[v].y), ToFixed(pos[v].z), BestBaseNormal(nrm[v])};
       baseIndex = AddUnique(out.BaseBlocks, base, SameBase);
       baseFrame = f;
       CompCodes(pos, out.BaseBlocks[baseIndex], comp);  // fits: the base was made from pos

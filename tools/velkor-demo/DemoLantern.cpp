@@ -120,9 +120,9 @@ TDemoSurface Flame() {
     p.CellsV = 4;
     p.Shape = [plane](float u, float v, int frame) {
       const float ph = 2.0f * kPi * static_cast<float>(frame);
-      const float height = 8.2f * (1.0f + 0.08f * std::sin(ph / 5.0f));
+      const float height = 8.8f * (1.0f + 0.08f * std::sin(ph / 5.0f));
       const float rise = (1.0f - v) * (1.0f - v);  // the base stays on the wick
-      const float across = (u - 0.5f) * 4.4f * (1.0f - 0.25f * (1.0f - v));
+      const float across = (u - 0.5f) * 5.6f * (1.0f - 0.25f * (1.0f - v));
       const TVec3 q{plane == 0 ? across : 0.0f, plane == 0 ? 0.0f : across, 11.2f + height * (1.0f - v)};
       return TVec3{q.x + 0.6f * rise * std::sin(ph / 10.0f), q.y + 0.45f * rise * std::cos(ph / 8.0f), q.z};
     };
@@ -131,7 +131,8 @@ TDemoSurface Flame() {
   return s;
 }
 
-// A swallow-tailed pennant on the staff, rippling and swinging round with the cap.
+// A swallow-tailed pennant on the staff, rippling and swinging round with the cap. Its
+// normals shorten towards the staff, so the shader's flutter leaves the sewn edge in place.
 TDemoSurface Pennant() {
   TDemoSurface s = MakeSurface("l_pennant", "models/velkor/lantern/pennant", kFrames);
   TPatch p;
@@ -142,6 +143,11 @@ TDemoSurface Pennant() {
     const float ripple = 0.9f * std::pow(u, 1.4f) * std::sin(2.0f * kPi * (1.3f * u - frame / 10.0f));
     const float z = 33.5f - 4.0f * v - 0.5f * u * u;
     return RotateZ(TVec3{x, ripple, z}, Turn(frame));
+  };
+  // The edge sewn to the staff stays put under the flutter; the free end moves the most.
+  p.NormalLength = [](float u, float) {
+    const float k = std::fmin(u / 0.6f, 1.0f);
+    return k * k * (3.0f - 2.0f * k);
   };
   AddPatch(s, p);  // seen from both sides
   return s;

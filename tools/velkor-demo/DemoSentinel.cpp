@@ -55,6 +55,29 @@ TPatch FacePlate(float cx, float cz, float w, float h, float offset, int cellsU)
   return p;
 }
 
+// The x of the helmet's side at (y, z) on the wall, pushed out by offset units, on the side
+// of the given sign.
+float SideX(float y, float z, float offset, float side) {
+  const float s = WallScale(z);
+  const float rx = kHelmetRx * s + offset, ry = kHelmetRy * s + offset;
+  const float q = std::pow(std::fabs(y) / ry, kHelmetExponent);
+  return side * rx * std::pow(q < 1.0f ? 1.0f - q : 0.0f, 1.0f / kHelmetExponent);
+}
+
+// A plate on a temple, centred at (cy, cz), size x size units, bent to the wall; the picture
+// reads the right way round seen from outside.
+TPatch SidePlate(float side, float cy, float cz, float size, float offset) {
+  TPatch p;
+  p.CellsU = 4;
+  p.CellsV = 1;
+  p.Flip = true;  // u runs front to back on the right, back to front on the left: cross(du, dv) points in
+  p.Shape = [=](float u, float v, int) {
+    const float y = cy + side * (u - 0.5f) * size, z = cz + (0.5f - v) * size;
+    return TVec3{SideX(y, z, offset, side), y, z};
+  };
+  return p;
+}
+
 TDemoSurface Helmet() {
   TDemoSurface s = MakeSurface("h_helmet", "models/velkor/sentinel/helmet", 1);
   TPatch p;
@@ -91,6 +114,7 @@ TDemoSurface Eyes(const std::string& name, const std::string& shader, float w, f
 TDemoSurface Emblem() {
   TDemoSurface s = MakeSurface("h_emblem", "models/velkor/sentinel/emblem", 1);
   AddPatch(s, FacePlate(0.0f, 0.5f * (kBrowTopZ + kBrowBottomZ), 3.8f, 3.8f, 0.35f, 4));
+  for (float side : {-1.0f, 1.0f}) AddPatch(s, SidePlate(side, kTempleY, kTempleZ, 4.6f, 0.3f));
   return s;
 }
 

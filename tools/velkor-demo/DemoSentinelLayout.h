@@ -18,6 +18,7 @@ inline constexpr float kVisorHalfU = 0.15f;  // the visor covers u 0.5 +- this
 inline constexpr float kBrowTopZ = 21.2f, kBrowBottomZ = 19.6f;
 inline constexpr float kEyeX = 3.1f, kEyeZ = 16.4f;
 inline constexpr float kHolesTopZ = 12.6f, kHolesBottomZ = 7.6f;
+inline constexpr float kTempleY = 0.5f, kTempleZ = 14.5f;  // rune plates on both sides
 inline constexpr float kRimTopZ = 6.6f;  // the riveted band along the lower rim
 
 // Crest: a fan of blades across the crown, in an upright plane just behind the middle.

@@ -108,6 +108,10 @@ models/velkor/lantern/cage
 	}
 }
 
+// Smoked glass: a warm sheen, soot and amber multiplied over it and over what lies behind,
+// then the flame's light on the glass. The add comes first: a shader whose first stage blends
+// with a non-zero destination writes no depth, so the flame drawn after the glass still shows
+// through it.
 models/velkor/lantern/glass
 {
 	{
@@ -116,24 +120,33 @@ models/velkor/lantern/glass
 		tcmod scale 0.5 0.5
 		blendfunc add
 	}
+	{
+		map models/velkor/lantern/glass_soot.jpg
+		blendfunc filter
+	}
+	{
+		map models/velkor/lantern/glass_glow.jpg
+		blendfunc add
+	}
 }
 
 // Eight flame pictures at twelve a second, the sheets wobbling along their normals.
 models/velkor/lantern/flame
 {
 	cull none
-	deformvertexes wave 12 sin 0 0.3 0 3
+	deformvertexes wave 12 sin 0 0.4 0 3
 	{
 		animmap 12 models/velkor/lantern/flame1.jpg models/velkor/lantern/flame2.jpg models/velkor/lantern/flame3.jpg models/velkor/lantern/flame4.jpg models/velkor/lantern/flame5.jpg models/velkor/lantern/flame6.jpg models/velkor/lantern/flame7.jpg models/velkor/lantern/flame8.jpg
 		blendfunc add
 	}
 }
 
-// The pennant flutters on top of the ripple stored in the frames.
+// The pennant flutters on top of the ripple stored in the frames; the model's normals fade
+// out towards the staff, so the sewn edge stays on it.
 models/velkor/lantern/pennant
 {
 	cull none
-	deformvertexes wave 24 sin 0 0.35 0 1.5
+	deformvertexes wave 16 sin 0 0.9 0 1.5
 	{
 		map models/velkor/lantern/pennant.tga
 		alphafunc ge128

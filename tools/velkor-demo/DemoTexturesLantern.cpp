@@ -46,7 +46,7 @@ TDecodedImage AmberEnv() {
     float light = 0.6f * Gauss(WrapDist(s, 0.3f), 0.05f) + 0.3f * Gauss(WrapDist(s, 0.72f), 0.09f);
     light *= 0.7f + 0.3f * std::cos(2.0f * kPi * t);
     light += 0.08f * TileFbm(s, t, 4, 4, 3, 67u);
-    return AddRgb(Rgb(0.05f, 0.025f, 0.005f), Scale(Rgb(1.0f, 0.62f, 0.22f), light));
+    return AddRgb(Rgb(0.03f, 0.015f, 0.003f), Scale(Rgb(0.75f, 0.45f, 0.16f), light));
   });
   return c.ToImage(3);
 }
@@ -81,10 +81,10 @@ TDecodedImage Bronze() {
     const float s = px / W, t = py / H;
     const float brushed = TileNoise(px, py / 16.0f, W, 8, 83u);
     const float patina = SmoothStep(0.5f, 0.8f, TileFbm(s, t, 4, 4, 4, 89u));
-    TRGBA col = Scale(Rgb(0.6f, 0.4f, 0.18f), 0.85f + 0.2f * brushed);
+    TRGBA col = Scale(Rgb(0.46f, 0.3f, 0.13f), 0.85f + 0.2f * brushed);
     col = Mix(col, Rgb(0.25f, 0.47f, 0.38f), patina * 0.7f);
     const float band = std::fabs(t - 0.5f) * H;
-    if (band < 5.0f) col = Scale(Rgb(0.7f, 0.5f, 0.22f), band > 4.0f ? 0.5f : 1.1f);
+    if (band < 5.0f) col = Scale(Rgb(0.62f, 0.44f, 0.2f), band > 4.0f ? 0.5f : 1.1f);
     return col;
   });
   for (int i = 0; i < 8; ++i)
@@ -149,9 +149,9 @@ TDecodedImage Flame(int k) {
     const float rise = y * 4.0f - k * 0.5f;                          // 4 lattice rows, 8 frames
     const float n = TileNoise(x * 2.0f + 8.0f, rise, 16, 4, 97u) - 0.5f;
     const float xs = x + 0.35f * n * y;
-    const float width = 0.62f * std::pow(1.0f - y, 0.8f) * Clamp01(y * 5.0f + 0.35f);
+    const float width = 0.8f * std::pow(1.0f - y, 0.75f) * Clamp01(y * 5.0f + 0.4f);
     float heat = width > 0.0f ? Clamp01(1.0f - std::fabs(xs) / width) : 0.0f;
-    heat = std::pow(heat, 0.7f) * (1.0f - 0.55f * y) * (0.85f + 0.3f * TileNoise(x * 3.0f, rise * 2.0f, 16, 8, 101u));
+    heat = std::pow(heat, 0.6f) * (1.05f - 0.5f * y) * (0.85f + 0.3f * TileNoise(x * 3.0f, rise * 2.0f, 16, 8, 101u));
     TRGBA col;
     if (heat < 0.3f) col = Mix(Rgb(0, 0, 0), Rgb(0.6f, 0.08f, 0.0f), heat / 0.3f);
     else if (heat < 0.6f) col = Mix(Rgb(0.6f, 0.08f, 0.0f), Rgb(1.0f, 0.45f, 0.05f), (heat - 0.3f) / 0.3f);
@@ -160,6 +160,32 @@ TDecodedImage Flame(int k) {
     // A blue foot where the flame leaves the wick.
     col = AddRgb(col, Scale(Rgb(0.1f, 0.25f, 0.9f), Gauss(x, 0.18f) * Gauss(y - 0.06f, 0.06f) * 0.8f));
     return col;
+  });
+  return c.ToImage(3);
+}
+
+// Smoked amber glass, multiplied over what lies behind it: sooty towards the top, with runs
+// of grime.
+TDecodedImage GlassSoot() {
+  constexpr int W = 64, H = 64;
+  TCanvas c(W, H);
+  c.Shade([&](float px, float py, const TRGBA&) {
+    const float s = px / W, t = py / H;
+    float k = 0.3f + 0.3f * t - 0.1f * TileFbm(s, t, 4, 2, 3, 107u);
+    const int column = static_cast<int>(px / 2.0f);
+    if (Hash01(column, 0, 109u) > 0.8f) k -= 0.15f * (1.0f - t);
+    return Scale(Rgb(1.0f, 0.72f, 0.42f), Clamp01(k));
+  });
+  return c.ToImage(3);
+}
+
+// The flame's light on the inside of the glass, brightest at the flame's height.
+TDecodedImage GlassGlow() {
+  constexpr int W = 32, H = 64;
+  TCanvas c(W, H);
+  c.Shade([&](float, float py, const TRGBA&) {
+    const float t = py / H;
+    return Scale(Rgb(1.0f, 0.5f, 0.14f), 0.42f * Gauss(t - 0.6f, 0.3f));
   });
   return c.ToImage(3);
 }
@@ -201,6 +227,8 @@ void AddLanternTextures(TDemoFiles& files) {
   const std::string dir = "models/velkor/lantern/";
   files.push_back({dir + "stone.jpg", WriteJPG(Stone(), 88)});
   files.push_back({dir + "bronze.jpg", WriteJPG(Bronze(), 88)});
+  files.push_back({dir + "glass_soot.jpg", WriteJPG(GlassSoot(), 88)});
+  files.push_back({dir + "glass_glow.jpg", WriteJPG(GlassGlow(), 90)});
   files.push_back({dir + "cage_grille.dds", WriteDDS(CageGrille(), TDDSWriteFormat::DXT1, true)});
   for (int k = 0; k < 8; ++k)
     files.push_back({dir + "flame" + std::to_string(k + 1) + ".jpg", WriteJPG(Flame(k), 90)});

@@ -157,17 +157,18 @@ TDecodedImage VisorGlass() {
   return c.ToImage(3);
 }
 
-// The scanner light: two red blobs half a picture apart, over faint scan lines.
+// The scanner light: two red blobs half a picture apart, over faint scan lines. Wide, since
+// the viewer samples DDS pictures without filtering.
 TDecodedImage VisorScan() {
-  constexpr int W = 64, H = 32;
+  constexpr int W = 256, H = 32;
   TCanvas c(W, H);
   c.Shade([&](float px, float py, const TRGBA&) {
     const float s = px / W;
     float blob = 0.0f, core = 0.0f;
     for (float centre : {0.25f, 0.75f}) {
       const float d = WrapDist(s, centre);
-      blob += std::exp(-std::pow(d / 0.07f, 2.0f));
-      core += std::exp(-std::pow(d / 0.02f, 2.0f));
+      blob += std::exp(-std::pow(d / 0.05f, 2.0f));
+      core += std::exp(-std::pow(d / 0.014f, 2.0f));
     }
     const float line = (static_cast<int>(py) % 8) < 6 ? 1.0f : 0.45f;
     const float edge = (py < 3.0f || py > H - 3.0f) ? 0.3f : 1.0f;
@@ -178,20 +179,23 @@ TDecodedImage VisorScan() {
   return c.ToImage(4);
 }
 
-// Frame k of the eyes' pulse: a white-hot core in an orange halo with a horizontal flare.
+// Frame k of the eyes' pulse: an ice-white core in a blue halo with a horizontal flare, cold
+// against the red visor.
 TDecodedImage EyeGlow(int k) {
   constexpr int W = 64, H = 64;
-  const float pulse = 0.72f + 0.28f * std::cos(2.0f * kPi * k / 6.0f);
+  const float pulse = 0.7f + 0.3f * std::cos(2.0f * kPi * k / 6.0f);
   TCanvas c(W, H);
   c.Shade([&](float px, float py, const TRGBA&) {
     const float dx = (px - W / 2.0f) / (W / 2.0f), dy = (py - H / 2.0f) / (H / 2.0f);
-    const float r = std::hypot(dx * 1.35f, dy);  // the quad is wider than tall: keep the glow round on it
-    const float core = std::exp(-std::pow(r / (0.13f + 0.04f * pulse), 2.0f));
-    const float halo = std::exp(-std::pow(r / 0.42f, 2.0f)) * 0.85f * pulse;
-    const float flare = std::exp(-std::pow(dy / 0.05f, 2.0f)) * std::exp(-std::fabs(dx) / 0.45f) * 0.5f * pulse;
-    TRGBA col = AddRgb(AddRgb(Scale(Rgb(1.0f, 0.95f, 0.8f), core), Scale(Rgb(1.0f, 0.26f, 0.04f), halo)),
-                       Scale(Rgb(1.0f, 0.5f, 0.2f), flare));
-    col = Scale(col, 1.0f - SmoothStep(0.8f, 1.0f, std::fmax(std::fabs(dx), std::fabs(dy))));
+    // The quad is wider than tall by 4:3; the core is a slit twice as wide as high on it.
+    const float r = std::hypot(dx * 1.33f, dy);
+    const float slit = std::hypot(dx * 1.33f / 2.2f, dy);
+    const float core = std::exp(-std::pow(slit / (0.14f + 0.04f * pulse), 2.0f));
+    const float halo = std::exp(-std::pow(r / 0.55f, 2.0f)) * 0.9f * pulse;
+    const float flare = std::exp(-std::pow(dy / 0.05f, 2.0f)) * std::exp(-std::fabs(dx) / 0.4f) * 0.6f * pulse;
+    TRGBA col = AddRgb(AddRgb(Scale(Rgb(0.9f, 1.0f, 1.0f), 1.2f * core), Scale(Rgb(0.1f, 0.55f, 1.0f), halo)),
+                       Scale(Rgb(0.5f, 0.85f, 1.0f), flare));
+    col = Scale(col, 1.0f - SmoothStep(0.75f, 1.0f, std::fmax(std::fabs(dx), std::fabs(dy))));
     // Pure black where the glow is too faint to see: long runs for the run-length coding.
     if (col.R < 3.0f / 255 && col.G < 3.0f / 255 && col.B < 3.0f / 255) col = Rgb(0, 0, 0);
     return col;
@@ -247,24 +251,26 @@ TDecodedImage Emblem() {
   return c.ToImage(3);
 }
 
-// Five swept crest fins on a riveted spine; alpha cuts the outline.
+// A fan of seven blades rising from a riveted spine; alpha cuts the outline. The picture is
+// laid on the crest plane at about the same scale both ways, so angles come out as drawn.
 TDecodedImage CrestFins() {
   constexpr int W = 128, H = 64;
   TCanvas c(W, H, Rgb(0.9f, 0.7f, 0.3f, 0.0f));  // outside takes the rim colour: no dark fringe
-  const float apex[5] = {0.34f, 0.14f, 0.06f, 0.12f, 0.3f};
-  for (int i = 0; i < 5; ++i) {
-    const float base = (0.12f + 0.185f * i) * W, baseY = 0.86f * H;
-    const float ax = base + 0.17f * W, ay = apex[i] * H;
-    const float bx0 = base - 0.09f * W, bx1 = base + 0.08f * W;
-    auto fin = [=](float x, float y) { return SdTriangle(x, y, bx0, baseY, ax, ay, bx1, baseY); };
-    c.Fill([&](float x, float y) { return fin(x, y) - 0.5f; }, Rgb(0.95f, 0.76f, 0.32f));
+  const float pivotX = W / 2.0f, pivotY = 1.25f * H;  // the blades radiate from below the spine
+  for (int i = 0; i < 7; ++i) {
+    const float a = (i - 3) * 18.0f * kPi / 180.0f;
+    const float dx = std::sin(a), dy = -std::cos(a);
+    const float r0 = 30.0f, r1 = 78.0f - 5.0f * std::abs(i - 3), half = 6.5f - 0.5f * std::abs(i - 3);
+    const float bx = pivotX + dx * r0, by = pivotY + dy * r0, tx = pivotX + dx * r1, ty = pivotY + dy * r1;
+    auto blade = [=](float x, float y) {
+      return SdTriangle(x, y, bx - dy * half, by + dx * half, tx, ty, bx + dy * half, by - dx * half);
+    };
+    c.Fill([&](float x, float y) { return blade(x, y) - 0.5f; }, Rgb(0.95f, 0.76f, 0.32f));
     c.Shade([&](float x, float y, const TRGBA& old) {
-      const float d = fin(x, y);
-      if (d > -2.0f) return old;
-      const float height = Clamp01((baseY - y) / (baseY - ay));
-      TRGBA col = Mix(Rgb(0.42f, 0.03f, 0.05f), Rgb(1.0f, 0.28f, 0.08f), height);
-      const float vein = SdSegment(x, y, base, baseY, ax, ay);
-      if (vein < 1.2f) col = Scale(col, 1.35f);
+      if (blade(x, y) > -1.8f) return old;
+      const float along = Clamp01(((x - bx) * dx + (y - by) * dy) / (r1 - r0));
+      TRGBA col = Mix(Rgb(0.42f, 0.03f, 0.05f), Rgb(1.0f, 0.3f, 0.08f), along);
+      if (SdSegment(x, y, bx, by, tx, ty) < 1.0f) col = Scale(col, 1.4f);  // the blade's ridge
       col.A = 1.0f;
       return col;
     });

@@ -1,0 +1,38 @@
+// The view panel: a QOpenGLWidget with a compatibility-profile context on which the view's own
+// code draws. Qt's OpenGL headers stay in this file's side; the drawing lives in src/view.
+#pragma once
+
+#include <QOpenGLWidget>
+#include <QString>
+
+class TMainView : public QOpenGLWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMainView(QWidget* parent = nullptr);
+
+  // The format every view context asks for: compatibility profile, double buffered, depth 24,
+  // stencil 8, no wait for the display's refresh.
+  static QSurfaceFormat ViewFormat();
+
+  // Empty once the context is set up; else the reason no view could be made.
+  QString Failure() const { return FailureText; }
+
+ signals:
+  // The view set-up has run (successfully or not).
+  void ViewInitialised();
+  void MouseDown(Qt::MouseButton button, int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(Qt::MouseButton button, int x, int y);
+
+ protected:
+  void initializeGL() override;
+  void paintGL() override;
+  void resizeGL(int w, int h) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QString FailureText;
+};
