@@ -250,7 +250,8 @@ void TFrmMain::Idle() {
   }
   FrameBar->setValue(Model.CurrentFrame);  // fires FrameBarChange only when the position changes
   if (Model.Playing) FrameBarChange();
-  MainView->update();
+  // Drawn at once rather than queued: the next pass of the loop then starts the next frame.
+  MainView->repaint();
 }
 
 void TFrmMain::LoadModel1Click() {
