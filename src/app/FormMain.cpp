@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPainter>
@@ -212,9 +211,9 @@ void TFrmMain::MainViewInitialised() {
   }
   // A script that could not be read is reported once; the viewer runs on with the others.
   if (Engine.ShaderManager && !Engine.ShaderManager->ScriptReadErrors.empty()) {
-    QStringList lines;
-    for (const std::string& e : Engine.ShaderManager->ScriptReadErrors) lines << QString::fromStdString(e);
-    QMessageBox::warning(this, kApplicationTitle, lines.join('\n'));
+    std::string lines;
+    for (const std::string& e : Engine.ShaderManager->ScriptReadErrors) lines += (lines.empty() ? "" : "\r") + e;
+    ShowMessageBox(kApplicationTitle, lines);
   }
 }
 
@@ -294,7 +293,7 @@ void TFrmMain::LoadModel1Click() {
   for (std::uint32_t i = 0; i < Model.NumTags; ++i) TagListBox->addItem(StoredName(Model.TagNames[i]));
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   SetIsEditable();
-  if (!shaderFailure.empty()) QMessageBox::critical(this, kApplicationTitle, QString::fromStdString(shaderFailure));
+  if (!shaderFailure.empty()) ShowMessageBox(kApplicationTitle, shaderFailure);
 }
 
 void TFrmMain::FrameBarChange() {
