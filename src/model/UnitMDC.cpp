@@ -353,31 +353,61 @@ bool LoadMDC(TMDCFile& model, const std::string& fileName, std::string* reason) 
   return true;
 }
 
+namespace {
+
+// The offset of every compressed code: (code - 127) / 64 * 3.1 in single precision, worked out
+// once so that decoding a vertex is table look-ups and additions.
+const std::array<float, 256>& CompOffsets() {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int code = 0; code < 256; ++code) t[static_cast<std::size_t>(code)] = static_cast<float>(code - 127) / 64.0f * 3.1f;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame) {
   if (model.NumFrames == 0 || surface.NumVerts == 0) return;
   std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
   const TVec3 origin = model.Frames[frame].LocalOrigin;
-  const auto& normals = MDCViewNormals();
+  const TVec3* normals = MDCViewNormals().data();
   const TBaseVertex* base = surface.BaseFrames[frame].Verts->data();
   const TCompVertex* comp =
       surface.CompFrameIndex[frame] != kNoCompFrame ? surface.CompFrames[frame].Verts->data() : nullptr;
   const std::uint32_t n = surface.NumVerts;
   TMDCVertex* out = target.data();
-  for (std::uint32_t v = 0; v < n; ++v) {
-    TVec3 offset{};
-    TVec3 compNormal{};
-    if (comp) {
-      const TCompVertex& c = comp[v];
-      // Subtract the bias, divide by 64, multiply by 3.1: in that order, in single precision.
-      offset.x = static_cast<float>(c.Offset[0] - 127) / 64.0f * 3.1f;
-      offset.y = static_cast<float>(c.Offset[1] - 127) / 64.0f * 3.1f;
-      offset.z = static_cast<float>(c.Offset[2] - 127) / 64.0f * 3.1f;
-      compNormal = normals[c.NormalIndex];
+  // Position = (origin + base) + offset and normal = (base + compressed) / 2, per component and in
+  // that order; a frame without compressed data adds zero offsets and a zero normal, which keeps
+  // the results bit for bit (a -0 component becomes +0 the same way).
+  if (comp) {
+    const float* offsets = CompOffsets().data();
+    for (std::uint32_t v = 0; v < n; ++v) {
+      const TCompVertex c = comp[v];
+      const TBaseVertex& b = base[v];
+      const TVec3 bn = normals[b.NormalIndex];
+      const TVec3 cn = normals[c.NormalIndex];
+      TMDCVertex& o = out[v];
+      o.Position.x = (origin.x + b.Position.x) + offsets[c.Offset[0]];
+      o.Position.y = (origin.y + b.Position.y) + offsets[c.Offset[1]];
+      o.Position.z = (origin.z + b.Position.z) + offsets[c.Offset[2]];
+      o.Normal.x = (bn.x + cn.x) * 0.5f;  // halving is exact: the same as dividing by 2
+      o.Normal.y = (bn.y + cn.y) * 0.5f;
+      o.Normal.z = (bn.z + cn.z) * 0.5f;
     }
-    const TBaseVertex& b = base[v];
-    const TVec3 baseNormal = normals[b.NormalIndex];
-    out[v].Position = Vec3Add(Vec3Add(origin, b.Position), offset);
-    out[v].Normal = Vec3Div(Vec3Add(baseNormal, compNormal), 2.0f);
+  } else {
+    for (std::uint32_t v = 0; v < n; ++v) {
+      const TBaseVertex& b = base[v];
+      const TVec3 bn = normals[b.NormalIndex];
+      TMDCVertex& o = out[v];
+      o.Position.x = (origin.x + b.Position.x) + 0.0f;
+      o.Position.y = (origin.y + b.Position.y) + 0.0f;
+      o.Position.z = (origin.z + b.Position.z) + 0.0f;
+      o.Normal.x = (bn.x + 0.0f) * 0.5f;
+      o.Normal.y = (bn.y + 0.0f) * 0.5f;
+      o.Normal.z = (bn.z + 0.0f) * 0.5f;
+    }
   }
 }
 
