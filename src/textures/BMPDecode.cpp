@@ -3,6 +3,7 @@
 #include "textures/BMPDecode.h"
 
 #include "engine/BinaryReader.h"
+#include "textures/PixelSwap.h"
 
 namespace {
 
@@ -63,11 +64,7 @@ TDecodeResult DecodeBMP(const std::uint8_t* data, std::size_t size, const std::s
     const std::uint8_t* src = data + start + y * static_cast<std::size_t>(stride);
     const std::size_t outRow = topDown ? static_cast<std::size_t>(h) - 1 - y : y;
     std::uint8_t* dst = img.Pixels.data() + outRow * rowLen;
-    for (std::size_t x = 0; x < rowLen; x += 3) {
-      dst[x] = src[x + 2];
-      dst[x + 1] = src[x + 1];
-      dst[x + 2] = src[x];
-    }
+    CopySwapRB3(src, dst, static_cast<std::size_t>(w));
   }
   out = std::move(img);
   return TDecodeResult::Success();

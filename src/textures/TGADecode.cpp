@@ -2,6 +2,8 @@
 // from B, G, R(, A) into R, G, B(, A) on the way into the output rows.
 #include "textures/TGADecode.h"
 
+#include "textures/PixelSwap.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,18 +22,9 @@ TDecodeResult ShortData(const std::string& fileName) {
 // Copies n pixels of bpp bytes, exchanging the first and third byte of each.
 void CopySwapped(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, std::size_t bpp) {
   if (bpp == 4) {
-    for (std::size_t i = 0; i < n; ++i, src += 4, dst += 4) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-      dst[3] = src[3];
-    }
+    CopySwapRB4(src, dst, n);
   } else {
-    for (std::size_t i = 0; i < n; ++i, src += 3, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
+    CopySwapRB3(src, dst, n);
   }
 }
 

@@ -1,0 +1,13 @@
+// Copying pixels while exchanging their first and third byte (blue-green-red to red-green-blue),
+// the inner loop of the TGA and BMP decoders. Uses SSSE3 byte shuffles where the processor has
+// them, plain byte moves elsewhere; the results are the same.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Copies n pixels of 3 bytes from src to dst (which must not overlap), swapping bytes 0 and 2.
+void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n);
+
+// Copies n pixels of 4 bytes from src to dst (which must not overlap), swapping bytes 0 and 2.
+void CopySwapRB4(const std::uint8_t* src, std::uint8_t* dst, std::size_t n);
