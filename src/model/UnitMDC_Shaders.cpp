@@ -41,6 +41,15 @@ void BindSurfaceShaders(TMDCSurface& surface) {
     const std::string dir = sep == std::string::npos ? std::string() : raw.substr(0, sep);
     const std::string file = sep == std::string::npos ? raw : raw.substr(sep + 1);
     const std::string folder = Engine.Main.ProgramDir + "\\" + GameDirPrefix() + dir + "\\";
+    // A picture loaded this way is kept in the texture table too, so loading the model again
+    // reuses it instead of making another texture object each time.
+    const std::string key = "plain:" + LowerAscii(folder + file);
+    const auto found = manager.TextureTable.find(key);
+    if (found != manager.TextureTable.end()) {
+      binding.TextureId = found->second;
+      continue;
+    }
     FindAndLoadTexture(folder, file, binding.TextureId, false, false);
+    if (binding.TextureId != 0) manager.TextureTable[key] = binding.TextureId;
   }
 }

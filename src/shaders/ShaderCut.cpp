@@ -19,28 +19,29 @@ std::string BareScriptName(const std::string& path) {
 }  // namespace
 
 void NormaliseScriptLines(std::vector<std::string>& lines) {
-  std::string out;
+  // The rewritten lines are built straight into a list: the same lines as joining them with CR
+  // and splitting the text again, without the second pass.
+  std::vector<std::string> out;
+  out.reserve(lines.size());
   std::int64_t depth = 0;
-  for (const std::string& line : lines) {
+  for (std::string& line : lines) {
     std::string s = StripLine(line);
     // Material files declare tables on one line; they are no part of any block.
     if (ContainsIgnoringCase(s, "table ")) s.clear();
     if (depth == 0 && !s.empty() && s[0] != '{' && Contains(s, '{')) {
       // "name {" at the outer level: the walk then sees the name with "{" on the next line.
-      out += '\r';
-      out += s;
-      out += "\r{";
+      // Written first in a file, the break before it leaves an empty first line.
+      if (out.empty()) out.emplace_back();
+      out.push_back(std::move(s));
+      out.emplace_back("{");
       s.clear();
       ++depth;
     }
     if (Contains(s, '{')) ++depth;
     if (Contains(s, '}')) --depth;
-    if (!s.empty()) {
-      if (!out.empty()) out += '\r';
-      out += s;
-    }
+    if (!s.empty()) out.push_back(std::move(s));
   }
-  lines = SplitTextLines(out);
+  lines.swap(out);
 }
 
 void TShaderManager::ReadAllScripts() {
@@ -68,7 +69,8 @@ void TShaderManager::ReadScriptFile(const std::string& path) {
   std::string pending;
   const std::size_t count = lines.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string line = StripLine(lines[i]);
+    // Normalised lines are stripped already, and stripping twice changes nothing.
+    const std::string& line = lines[i];
     // The file's last line is never looked at as the line after another.
     static const std::string kNone;
     const std::string& next = (i + 1 < count - 1) ? lines[i + 1] : kNone;

@@ -59,14 +59,21 @@ std::int32_t TShaderManager::FindShader(const std::string& name) const {
 
 std::uint32_t TShaderManager::FindShaderTexture(const std::string& name, bool nearestFilter, bool noMipmaps) {
   const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
-  std::string path;
-  for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
-    path = FindGameFile(k + ext);
-    if (!path.empty()) break;
+  std::string stem;
+  const auto known = PictureStems.find(k);
+  if (known != PictureStems.end()) {
+    stem = known->second;
+  } else {
+    std::string path;
+    for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
+      path = FindGameFile(k + ext);
+      if (!path.empty()) break;
+    }
+    if (path.empty()) return 0;  // not remembered: a picture that appears later is found then
+    // The file's folder and stem; the table knows it in lower case, the loader on disk as found.
+    stem = CutPictureExtensions(path);
+    PictureStems.emplace(k, stem);
   }
-  if (path.empty()) return 0;
-  // The file's folder and stem; the table knows it in lower case, the loader on disk as found.
-  const std::string stem = CutPictureExtensions(path);
   const std::string key = LowerAscii(stem);
   const auto found = TextureTable.find(key);
   if (found != TextureTable.end()) return found->second;

@@ -219,5 +219,8 @@ class TShaderManager {
  private:
   std::vector<std::unique_ptr<TShader>> Shaders;
   std::unordered_set<std::string> SeenNames;  // lower-cased bare script names taken by the scan
+  // Where a picture name was found on disk (its folder and stem), so that a picture already in
+  // the texture table is found again without searching the folders.
+  std::unordered_map<std::string, std::string> PictureStems;
   bool ScanProgramFolder = true;
 };
