@@ -22,6 +22,13 @@ constexpr long kMaxLibjpegMemory = 512L * 1024 * 1024;
 // running for minutes.
 constexpr int kMaxScans = 500;
 
+// The scans of a file may together visit at most this many 8 x 8 blocks: 64 passes over one
+// component of the largest accepted picture, several times what a real progressive file of
+// that size needs. Each scan costs time in proportion to the blocks it covers, even one without
+// data (libjpeg fills it in), so without this a few kilobytes of empty scans over a large
+// picture would keep the decode busy for many seconds within the scan cap.
+constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{64} * (kMaxDecodedPixels / 64);
+
 // libjpeg's error manager with the jump back into the decode. Pub comes first, so the pointer
 // libjpeg holds to it is also a pointer to the whole.
 struct TJPGErrorManager {
@@ -38,9 +45,28 @@ struct TJPGErrorManager {
 void OutputMessage(j_common_ptr) {}
 void EmitMessage(j_common_ptr, int) {}
 
+// libjpeg's progress manager with the scan work counted so far. Pub comes first, so the
+// pointer libjpeg holds to it is also a pointer to the whole.
+struct TJPGProgress {
+  jpeg_progress_mgr Pub;
+  int LastScan = 0;             // the scan whose blocks were last counted
+  std::uint64_t ScanBlocks = 0;  // blocks of every scan started so far
+};
+
+// Called before each step of the input; ends the decode through the error exit when the file
+// has too many scans or its scans together cover too many blocks.
 void ProgressMonitor(j_common_ptr cinfo) {
-  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    ErrorExit(cinfo);
+  if (!cinfo->is_decompressor) return;
+  const auto d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxScans) ErrorExit(cinfo);
+  auto* progress = reinterpret_cast<TJPGProgress*>(cinfo->progress);
+  if (d->input_scan_number == progress->LastScan) return;
+  progress->LastScan = d->input_scan_number;
+  for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+    const jpeg_component_info* c = d->cur_comp_info[i];
+    if (c != nullptr) progress->ScanBlocks += std::uint64_t{c->width_in_blocks} * c->height_in_blocks;
+  }
+  if (progress->ScanBlocks > kMaxScanBlocks) ErrorExit(cinfo);
 }
 
 enum class TJPGOutcome { Ok, BadHeader, BadData };
@@ -48,14 +74,14 @@ enum class TJPGOutcome { Ok, BadHeader, BadData };
 // Runs libjpeg over the file into out. A libjpeg error leaves this function through longjmp,
 // so it holds no object with a destructor, and what it changes after setjmp and reads after
 // the jump is volatile. Writes only out, which lives in the caller.
-TJPGOutcome RunDecode(jpeg_decompress_struct& cinfo, TJPGErrorManager& err, jpeg_progress_mgr& progress,
+TJPGOutcome RunDecode(jpeg_decompress_struct& cinfo, TJPGErrorManager& err, TJPGProgress& progress,
                       const std::uint8_t* data, std::size_t size, TDecodedImage& out) {
   volatile bool headerRead = false;
   if (setjmp(err.Jump)) return headerRead ? TJPGOutcome::BadData : TJPGOutcome::BadHeader;
 
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = kMaxLibjpegMemory;
-  cinfo.progress = &progress;
+  cinfo.progress = &progress.Pub;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));  // an empty buffer is an error
   jpeg_read_header(&cinfo, TRUE);
   headerRead = true;
@@ -109,8 +135,8 @@ TDecodeResult DecodeJPG(const std::uint8_t* data, std::size_t size, const std::s
   err.Pub.error_exit = ErrorExit;
   err.Pub.output_message = OutputMessage;
   err.Pub.emit_message = EmitMessage;
-  jpeg_progress_mgr progress{};
-  progress.progress_monitor = ProgressMonitor;
+  TJPGProgress progress{};
+  progress.Pub.progress_monitor = ProgressMonitor;
 
   TDecodedImage picture;  // lives outside the function that jumps, so the jump skips no destructor
   const TJPGOutcome outcome = RunDecode(cinfo, err, progress, data, size, picture);

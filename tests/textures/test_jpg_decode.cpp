@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 #include <jpeglib.h>
 
 #include "textures/ImageWriters.h"
@@ -228,6 +230,40 @@ TEST(DecodeJPG, BrokenFilesNeverCrash) {
       ExpectConsistent(Decode(bad, out), out);
     }
   }
+}
+
+// A progressive grey-scale file of w x h pixels whose scans (DC scans of the one component)
+// carry no data at all, so libjpeg fills every one in.
+std::vector<std::uint8_t> EmptyScansFile(std::uint16_t w, std::uint16_t h, int scans) {
+  std::vector<std::uint8_t> f = {0xFF, 0xD8};
+  auto segment = [&f](std::uint8_t marker, std::initializer_list<std::uint8_t> body, std::size_t fill = 0) {
+    const std::size_t len = body.size() + fill + 2;
+    f.insert(f.end(), {0xFF, marker, static_cast<std::uint8_t>(len >> 8), static_cast<std::uint8_t>(len)});
+    f.insert(f.end(), body);
+    f.insert(f.end(), fill, 1);
+  };
+  segment(0xDB, {0}, 64);  // quantisation table 0, all ones
+  segment(0xC2, {8, static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h),
+                 static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w), 1, 1, 0x11, 0});
+  segment(0xC4, {0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // DC table: one code
+  for (int i = 0; i < scans; ++i) segment(0xDA, {1, 1, 0x00, 0, 0, 0});
+  f.insert(f.end(), {0xFF, 0xD9});
+  return f;
+}
+
+TEST(DecodeJPG, ScansOverTooManyBlocksFailSilently) {
+  // Each scan costs time for every block it covers, data or not: 200 empty scans over 4096 x
+  // 8192 pixels (512K blocks each) would keep the decode busy for seconds; it is refused.
+  TDecodedImage out = kMarker;
+  TDecodeResult r = Decode(EmptyScansFile(4096, 8192, 200), out);
+  EXPECT_EQ(r.Status, TDecodeStatus::Silent);
+  ExpectConsistent(r, out);
+  // The same scans over a small picture are completed by libjpeg and the decode succeeds.
+  r = Decode(EmptyScansFile(64, 48, 200), out);
+  EXPECT_EQ(r.Status, TDecodeStatus::Ok);
+  ExpectConsistent(r, out);
+  EXPECT_EQ(out.Width, 64u);
+  EXPECT_EQ(out.Height, 48u);
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
+// every layout each reader takes, and a dictionary of the script language's words.
+// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, scripts,
+// tga, bmp, jpg, dds) and OUTDIR/scripts.dict; exits 1 when a file cannot be written.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/MDCWriter.h"
+#include "shaders/shaderValues.h"
+#include "textures/ImageWriters.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TBytes = std::vector<std::uint8_t>;
+
+bool gFailed = false;
+
+void Save(const fs::path& dir, const std::string& name, const TBytes& bytes) {
+  fs::create_directories(dir);
+  if (bytes.empty() || !SaveBytes((dir / name).string(), bytes)) {
+    std::fprintf(stderr, "velkor-fuzz-seeds: cannot write %s\n", (dir / name).c_str());
+    gFailed = true;
+  }
+}
+
+// A picture of w x h pixels: a gradient with a flat band across the middle rows, so that
+// run-length and block encoders have both runs and detail to work on.
+TDecodedImage Picture(std::uint32_t w, std::uint32_t h, std::uint32_t channels) {
+  TDecodedImage img;
+  img.Width = w;
+  img.Height = h;
+  img.Channels = channels;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const bool flat = y == h / 2;
+      img.Pixels.push_back(flat ? 200 : static_cast<std::uint8_t>(x * 37 + y * 11));
+      img.Pixels.push_back(flat ? 100 : static_cast<std::uint8_t>(x * 5 + y * 71));
+      img.Pixels.push_back(flat ? 50 : static_cast<std::uint8_t>(255 - x * 23));
+      if (channels == 4) img.Pixels.push_back(static_cast<std::uint8_t>((x + y) % 3 == 0 ? 0 : 255 - y * 9));
+    }
+  }
+  return img;
+}
+
+void WriteTGASeeds(const fs::path& dir) {
+  Save(dir, "type2-24.tga", WriteTGA(Picture(5, 3, 3), false));
+  Save(dir, "type2-32.tga", WriteTGA(Picture(4, 4, 4), false, "image id"));
+  Save(dir, "type10-24.tga", WriteTGA(Picture(7, 5, 3), true));
+  Save(dir, "type10-32.tga", WriteTGA(Picture(6, 3, 4), true, "id"));
+  TBytes topLeft = WriteTGA(Picture(3, 4, 3), true);
+  topLeft[17] |= 0x20;  // rows stored top first
+  Save(dir, "type10-topleft.tga", topLeft);
+  Save(dir, "empty.tga", WriteTGA(Picture(0, 0, 3), false));
+}
+
+void WriteBMPSeeds(const fs::path& dir) {
+  Save(dir, "4x2.bmp", WriteBMP(Picture(4, 2, 3)));
+  Save(dir, "3x3-padded.bmp", WriteBMP(Picture(3, 3, 3)));
+  Save(dir, "1x1.bmp", WriteBMP(Picture(1, 1, 3)));
+  TBytes topDown = WriteBMP(Picture(5, 2, 4));
+  // Height -2: rows stored top first.
+  topDown[22] = 0xFE;
+  topDown[23] = topDown[24] = topDown[25] = 0xFF;
+  Save(dir, "5x2-topdown.bmp", topDown);
+}
+
+void WriteJPGSeeds(const fs::path& dir) {
+  Save(dir, "colour-16x16.jpg", WriteJPG(Picture(16, 16, 3), 90));
+  Save(dir, "colour-17x9.jpg", WriteJPG(Picture(17, 9, 3), 40));
+  Save(dir, "grey-8x8.jpg", WriteJPG(Picture(8, 8, 3), 75, true));
+  Save(dir, "grey-3x5.jpg", WriteJPG(Picture(3, 5, 4), 100, true));
+}
+
+void WriteDDSSeeds(const fs::path& dir) {
+  const struct {
+    TDDSWriteFormat Format;
+    const char* Name;
+  } formats[] = {
+      {TDDSWriteFormat::DXT1, "dxt1"},         {TDDSWriteFormat::DXT3, "dxt3"},
+      {TDDSWriteFormat::DXT5, "dxt5"},         {TDDSWriteFormat::BGRA8888, "bgra8888"},
+      {TDDSWriteFormat::BGR888, "bgr888"},     {TDDSWriteFormat::BGR565, "bgr565"},
+      {TDDSWriteFormat::BGR5551, "bgr5551"},   {TDDSWriteFormat::Palette8, "palette8"},
+  };
+  for (const auto& f : formats) {
+    Save(dir, std::string(f.Name) + "-8x8-mips.dds", WriteDDS(Picture(8, 8, 4), f.Format, true));
+    Save(dir, std::string(f.Name) + "-5x3.dds", WriteDDS(Picture(5, 3, 4), f.Format, false));
+  }
+}
+
+// A surface of n vertices in a fan, with one base block per frame and, when comp is set,
+// compressed blocks on every other frame.
+TMDCWriterSurface Surface(const std::string& name, std::uint32_t n, std::uint32_t frames, bool comp,
+                          std::uint32_t shaders) {
+  TMDCWriterSurface s;
+  s.Name = name;
+  for (std::uint32_t i = 0; i < shaders; ++i) s.Shaders.push_back("models/fuzz/" + name + std::to_string(i));
+  s.NumVerts = n;
+  for (std::uint32_t v = 1; v + 1 < n; ++v)
+    s.Triangles.push_back({0, static_cast<std::int32_t>(v), static_cast<std::int32_t>(v + 1)});
+  for (std::uint32_t v = 0; v < n; ++v) s.TexCoords.push_back({v * 0.25f, 1.0f - v * 0.5f});
+  // Frames share base blocks in pairs, so the loader's block sharing is seeded too.
+  const std::uint32_t blocks = (frames + 1) / 2;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    std::vector<TMDCWriterBaseVertex> block;
+    for (std::uint32_t v = 0; v < n; ++v)
+      block.push_back({static_cast<std::int16_t>(64 * v + b), static_cast<std::int16_t>(-32 * v),
+                       static_cast<std::int16_t>(v * b), static_cast<std::uint8_t>(v * 13 + b)});
+    s.BaseBlocks.push_back(block);
+  }
+  if (comp) {
+    std::vector<TMDCWriterCompVertex> block;
+    for (std::uint32_t v = 0; v < n; ++v)
+      block.push_back({static_cast<std::uint8_t>(127 + v), static_cast<std::uint8_t>(120), static_cast<std::uint8_t>(255 - v),
+                       static_cast<std::uint8_t>(v)});
+    s.CompBlocks.push_back(block);
+  }
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    s.BaseFrameIndex.push_back(static_cast<std::uint16_t>(f / 2));
+    s.CompFrameIndex.push_back(comp && f % 2 == 1 ? 0 : 0xFFFF);
+  }
+  return s;
+}
+
+TMDCWriterModel Model(std::uint32_t frames, std::vector<std::string> tags, std::vector<TMDCWriterSurface> surfaces) {
+  TMDCWriterModel m;
+  m.Name = "fuzz";
+  for (std::uint32_t f = 0; f < frames; ++f) m.FrameOrigins.push_back({0.5f * f, -1.0f, 2.0f});
+  m.TagNames = tags;
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    std::vector<std::array<std::int16_t, 6>> row;
+    for (std::size_t t = 0; t < tags.size(); ++t)
+      row.push_back({static_cast<std::int16_t>(f * 64), static_cast<std::int16_t>(t), 3, 9000, -9000,
+                     static_cast<std::int16_t>(f * 100)});
+    m.TagFrames.push_back(row);
+  }
+  m.Surfaces = std::move(surfaces);
+  return m;
+}
+
+void WriteMDCSeeds(const fs::path& dir) {
+  Save(dir, "one-surface.mdc", WriteMDC(Model(1, {}, {Surface("body", 3, 1, false, 1)})));
+  Save(dir, "tags-compressed.mdc",
+       WriteMDC(Model(4, {"tag_head", "tag_weapon"}, {Surface("body", 5, 4, true, 1)})));
+  Save(dir, "several-surfaces.mdc",
+       WriteMDC(Model(3, {"tag_eye"},
+                      {Surface("head", 4, 3, true, 2), Surface("h_blink", 3, 3, false, 1),
+                       Surface("neck", 6, 3, true, 0)})));
+  Save(dir, "no-frames.mdc", WriteMDC(Model(0, {}, {Surface("empty", 0, 0, false, 0)})));
+}
+
+// Scripts with a line of nearly every keyword, in both block-opening styles, CR LF and LF.
+const char* const kScripts[] = {
+    "// every outer keyword\n"
+    "models/fuzz/outer\n{\n"
+    "\tqer_editorimage models/fuzz/outer.tga\n\tsurfaceparm nonopaque\n\tsurfaceparm trans\n"
+    "\tsurfaceparm alphashadow\n\tcull none\n\tcull back\n\tsort additive\n\tsort decal\n\tpolygonoffset\n"
+    "\tnopicmip\n\tnomipmap\n\tfogparms ( 0.5 0.25 0.125 ) 512\n\tfogvars ( 1 1 1 ) 64\n"
+    "\tbumpmap addnormals( models/fuzz/n.tga, 2 )\n\tspecularmap models/fuzz/s.tga\n"
+    "\tdiffusemap models/fuzz/d.tga\n"
+    "\tdeformvertexes wave 12 sin 0 0.4 0 3\n\tdeformvertexes normal 0.5 triangle 1 2\n"
+    "\tdeformvertexes bulge 1 2 3\n\tdeformvertexes move 0 0 1 square 0 1 0 0.5\n"
+    "\tdeformvertexes autosprite\n\tdeformvertexes autosprite2\n"
+    "\t{\n\t\tmap models/fuzz/a.tga\n\t\tblendfunc gl_one gl_one_minus_src_alpha\n\t\talphafunc ge128\n"
+    "\t\tdepthwrite\n\t\tdepthfunc equal\n\t\trgbgen identity\n\t}\n"
+    "}\n",
+    "models/fuzz/stages {\r\n"
+    "  { map $lightmap\r\n    rgbgen wave sin 0.5 0.5 0 1\r\n    alphagen wave sawtooth 0 1 0 2\r\n  }\r\n"
+    "  {\r\n    clampmap models/fuzz/b.jpg\r\n    tcgen environment\r\n    tcmod scale 0.3 0.3\r\n"
+    "    tcmod scroll 0.4 -0.1\r\n    tcmod rotate 40\r\n    tcmod turb 0 0.1 0 1\r\n"
+    "    tcmod stretch inversesawtooth 1 0.2 0 2\r\n    tcmod transform 1 0 0 1 0.5 0.5\r\n"
+    "    blendfunc add\r\n    alphafunc gt0\r\n  }\r\n"
+    "  {\r\n    animmap 6 a.tga b.tga c.tga d.tga e.tga f.tga g.tga h.tga i.tga\r\n    blendfunc filter\r\n"
+    "    rgbgen vertex\r\n    rgbgen exactvertex\r\n    rgbgen entity\r\n    rgbgen lightingdiffuse\r\n"
+    "    rgbgen const ( 1 0.5 0 )\r\n    alphafunc lt128\r\n    tcgen lightmap\r\n  }\r\n"
+    "  {\r\n    videomap video/fuzz.roq\r\n    blendfunc blend\r\n    blendfunc bumpmap\r\n"
+    "    blendfunc diffusemap\r\n    blendfunc gl_dst_color gl_zero\r\n    dynamic_texture\r\n    detail\r\n  }\r\n"
+    "}\r\n",
+    "textures/fuzz/sky\n{\n\tskyparms env/fuzz 512 -\n\tsurfaceparm sky\n\tsurfaceparm noimpact\n"
+    "\t{ map textures/fuzz/clouds.tga\n\t\ttcmod scroll 0.01 0.02\n\t\tblendfunc gl_src_alpha gl_one\n\t}\n}\n"
+    "textures/fuzz/sky2\n{\n\tskyparms full 512 -\n\tskyparms - 256 -\n}\n"
+    "table sintable { 0, 1, 0, -1 }\n"
+    "textures/fuzz/nested\n{\n\t{\n\t\t{\n\t\t\tmap deep.tga\n\t\t}\n\t}\n\t}\n}\n"
+    "unclosed/block\n{\n\t{ map x.tga\n",
+};
+
+// Words of the script language for libFuzzer's dictionary: the keyword table's keys, the
+// parser's keywords, and the punctuation that shapes blocks.
+void WriteScriptDictionary(const fs::path& file) {
+  std::set<std::string> words;
+  for (const TShaderValueAddition& a : kShaderValueAdditions) words.insert(a.Key);
+  for (const char* k :
+       {"surfaceparm", "cull", "sort", "skyparms", "deformvertexes", "fogparms", "fogvars", "qer_editorimage",
+        "bumpmap", "specularmap", "diffusemap", "nopicmip", "nomipmap", "polygonoffset", "map", "clampmap",
+        "videomap", "animmap", "blendfunc", "blend", "alphafunc", "alphagen", "rgbgen", "tcgen", "tcmod",
+        "depthwrite", "depthfunc", "detail", "dynamic_texture", "addnormals", "nonopaque", "full", "$lightmap",
+        "{", "}", "//", "/*", "*/", "table ", "\r\n", ".tga", ".jpg", "inf", "nan", "1e38", "-0.5"}) {
+    words.insert(k);
+  }
+  std::ofstream out(file, std::ios::binary);
+  for (const std::string& w : words) {
+    out << '"';
+    for (char c : w) {
+      if (c == '"' || c == '\\') {
+        out << '\\' << c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+        out << hex;
+      } else {
+        out << c;
+      }
+    }
+    out << "\"\n";
+  }
+  if (!out) gFailed = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velkor-fuzz-seeds OUTDIR\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  WriteTGASeeds(root / "tga");
+  WriteBMPSeeds(root / "bmp");
+  WriteJPGSeeds(root / "jpg");
+  WriteDDSSeeds(root / "dds");
+  WriteMDCSeeds(root / "mdc");
+  int i = 0;
+  for (const char* text : kScripts) {
+    Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));
+  }
+  WriteScriptDictionary(root / "scripts.dict");
+  return gFailed ? 1 : 0;
+}
