@@ -64,7 +64,7 @@ std::vector<std::uint8_t> WriteTGA(const TDecodedImage& img, bool rle, const std
   Put8(b, static_cast<std::uint32_t>(imageId.size()));
   Put8(b, 0);              // no colour map
   Put8(b, rle ? 10 : 2);   // true colour, run-length encoded or not
-  for (int i = 0; i < 5; ++i) Put8(b, 0);  // colour map specification
+  for (int i = 0; i < 5; ++i) Put8(b, 0);  // colour map fields
   Put16(b, 0);             // X origin
   Put16(b, 0);             // Y origin
   Put16(b, img.Width);
