@@ -3,6 +3,8 @@
 // models next to an empty scene (background, grid and overlay only).
 #include <benchmark/benchmark.h>
 
+#include "DemoScene.h"
+
 #include <epoxy/gl.h>
 
 #include <cstring>
@@ -85,35 +87,16 @@ void BM_BuildDrawArray(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawArray);
 
-// The demo game folder beside the benchmark executable.
-std::filesystem::path GameFolder() {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kGameFolderName;
-}
-
-bool SceneReady() {
-  static std::unique_ptr<THeadlessGL> gl;
-  if (gl) return true;
-  std::string error;
-  gl = THeadlessGL::Create(870, 600, &error);
-  if (!gl) return false;
-  SetEnginePaths(GameFolder().parent_path().string());
-  BuildShaderValueTable();
-  ViewWidth = 870;
-  ViewHeight = 600;
-  InitView();
-  return true;
-}
 
 void Frames(benchmark::State& state, const std::string& model) {
-  if (!SceneReady()) {
+  if (!DemoSceneReady()) {
     state.SkipWithError("no OpenGL context");
     return;
   }
   Model = TMDCFile{};
   if (!model.empty()) {
     std::string shaderError;
-    if (!LoadModelAndShaders((GameFolder() / model).string(), &shaderError)) {
+    if (!LoadModelAndShaders((DemoGameFolder() / model).string(), &shaderError)) {
       state.SkipWithError("demo model missing: build the demo folder first");
       return;
     }

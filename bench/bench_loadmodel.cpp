@@ -3,6 +3,8 @@
 // again with the same manager (every picture already in the table).
 #include <benchmark/benchmark.h>
 
+#include "DemoScene.h"
+
 #include <epoxy/gl.h>
 
 #include <filesystem>
@@ -24,26 +26,6 @@ namespace {
 
 constexpr const char* kHeadModel = "models/velkor/sentinel/sentinel.mdc";
 
-// The demo game folder beside the benchmark executable.
-std::filesystem::path GameFolder() {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kGameFolderName;
-}
-
-// Makes the context current and sets the view up once for the whole run; false without a context.
-bool SetUpView() {
-  static std::unique_ptr<THeadlessGL> gl;
-  if (gl) return true;
-  std::string error;
-  gl = THeadlessGL::Create(870, 600, &error);
-  if (!gl) return false;
-  SetEnginePaths(GameFolder().parent_path().string());
-  BuildShaderValueTable();
-  ViewWidth = 870;
-  ViewHeight = 600;
-  InitView();
-  return true;
-}
 
 // A new manager over the demo folder, as the view set-up makes it: an empty texture table.
 void FreshShaderManager() {
@@ -78,7 +60,7 @@ void DeleteLoadedTextures() {
 
 bool LoadHead(benchmark::State& state) {
   std::string shaderError;
-  if (!LoadModelAndShaders((GameFolder() / kHeadModel).string(), &shaderError)) {
+  if (!LoadModelAndShaders((DemoGameFolder() / kHeadModel).string(), &shaderError)) {
     state.SkipWithError("demo model missing: build the demo folder first");
     return false;
   }
@@ -93,7 +75,7 @@ void ReportTextures(benchmark::State& state) {
 
 // Each iteration: a fresh manager (not timed: the command does not make one), then the load.
 void BM_LoadModelFirst(benchmark::State& state) {
-  if (!SetUpView()) {
+  if (!DemoSceneReady()) {
     state.SkipWithError("no OpenGL context");
     return;
   }
@@ -114,7 +96,7 @@ BENCHMARK(BM_LoadModelFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same manager throughout: the model is loaded once before the loop, so every iteration
 // finds its pictures in the table.
 void BM_LoadModelAgain(benchmark::State& state) {
-  if (!SetUpView()) {
+  if (!DemoSceneReady()) {
     state.SkipWithError("no OpenGL context");
     return;
   }
@@ -145,7 +127,7 @@ BENCHMARK(BM_LoadModelAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (SetUpView()) {
+  if (DemoSceneReady()) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     const GLubyte* version = glGetString(GL_VERSION);
     if (renderer) benchmark::AddCustomContext("gl_renderer", reinterpret_cast<const char*>(renderer));
