@@ -72,18 +72,17 @@ std::unique_ptr<THeadlessGL> THeadlessGL::Create(int width, int height, std::str
 }
 
 THeadlessGL::~THeadlessGL() {
-  if (!Display) return;
-  if (Context) {
-    if (Framebuffer) {
-      glDeleteFramebuffers(1, &Framebuffer);
-      glDeleteRenderbuffers(1, &ColourBuffer);
-      glDeleteRenderbuffers(1, &DepthBuffer);
-    }
-    eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(Display, Context);
+  if (!Display || !Context) return;
+  if (Framebuffer) {
+    glDeleteFramebuffers(1, &Framebuffer);
+    glDeleteRenderbuffers(1, &ColourBuffer);
+    glDeleteRenderbuffers(1, &DepthBuffer);
   }
-  // The display is not terminated: that unloads the driver, whose few start-up allocations
-  // then show as leaks of an unknown module to leak checkers.
+  eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  // The context and the display stay until the process ends. Destroying the context stops
+  // Mesa's worker threads, and a leak check at exit that meets them half-way fails; terminating
+  // the display unloads the driver, whose start-up allocations then show as leaks of an unknown
+  // module. A tool or test makes one context, so nothing accumulates.
 }
 
 std::vector<std::uint8_t> THeadlessGL::ReadPixels() const {

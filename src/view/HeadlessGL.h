@@ -13,6 +13,8 @@ class THeadlessGL {
   // Makes a context with a width x height framebuffer and makes it current on this thread.
   // Returns null and sets *error to one line naming the failure when no context can be had.
   static std::unique_ptr<THeadlessGL> Create(int width, int height, std::string* error);
+  // Releases the framebuffer and makes no context current; the EGL context itself lives until
+  // the process ends.
   ~THeadlessGL();
   THeadlessGL(const THeadlessGL&) = delete;
   THeadlessGL& operator=(const THeadlessGL&) = delete;
