@@ -1,6 +1,7 @@
 // Cutting script files into named source blocks.
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/FileData.h"
@@ -18,30 +19,57 @@ std::string BareScriptName(const std::string& path) {
 
 }  // namespace
 
-void NormaliseScriptLines(std::vector<std::string>& lines) {
-  // The rewritten lines are built straight into a list: the same lines as joining them with CR
-  // and splitting the text again, without the second pass.
-  std::vector<std::string> out;
-  out.reserve(lines.size());
-  std::int64_t depth = 0;
-  for (std::string& line : lines) {
+namespace {
+
+// Rewrites lines one at a time into a list: the same lines as joining the rewritten text with CR
+// and splitting it again, without that second pass.
+struct TNormaliser {
+  std::vector<std::string> Out;
+  std::int64_t Depth = 0;
+
+  void Line(std::string_view line) {
     std::string s = StripLine(line);
     // Material files declare tables on one line; they are no part of any block.
     if (ContainsIgnoringCase(s, "table ")) s.clear();
-    if (depth == 0 && !s.empty() && s[0] != '{' && Contains(s, '{')) {
+    if (Depth == 0 && !s.empty() && s[0] != '{' && Contains(s, '{')) {
       // "name {" at the outer level: the walk then sees the name with "{" on the next line.
       // Written first in a file, the break before it leaves an empty first line.
-      if (out.empty()) out.emplace_back();
-      out.push_back(std::move(s));
-      out.emplace_back("{");
+      if (Out.empty()) Out.emplace_back();
+      Out.push_back(std::move(s));
+      Out.emplace_back("{");
       s.clear();
-      ++depth;
+      ++Depth;
     }
-    if (Contains(s, '{')) ++depth;
-    if (Contains(s, '}')) --depth;
-    if (!s.empty()) out.push_back(std::move(s));
+    if (Contains(s, '{')) ++Depth;
+    if (Contains(s, '}')) --Depth;
+    if (!s.empty()) Out.push_back(std::move(s));
   }
-  lines.swap(out);
+};
+
+// The lines of a file's text (ending at CR LF, LF or CR), normalised, without copying the
+// text line by line first.
+std::vector<std::string> NormaliseScriptText(std::string_view text) {
+  TNormaliser n;
+  std::size_t start = 0;
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      n.Line(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < size) n.Line(text.substr(start));
+  return std::move(n.Out);
+}
+
+}  // namespace
+
+void NormaliseScriptLines(std::vector<std::string>& lines) {
+  TNormaliser n;
+  n.Out.reserve(lines.size());
+  for (const std::string& line : lines) n.Line(line);
+  lines.swap(n.Out);
 }
 
 void TShaderManager::ReadAllScripts() {
@@ -60,9 +88,9 @@ void TShaderManager::ReadAllScripts() {
 void TShaderManager::ReadScriptFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   ReadFileBytes(path, bytes);
-  std::vector<std::string> lines = SplitTextLines(std::string(bytes.begin(), bytes.end()));
+  std::vector<std::string> lines =
+      NormaliseScriptText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   bytes = {};
-  NormaliseScriptLines(lines);
   const std::string fileName = BareScriptName(path);
 
   std::int64_t depth = 0;

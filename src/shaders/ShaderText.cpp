@@ -10,7 +10,7 @@ unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? stat
 
 }  // namespace
 
-std::string StripLine(const std::string& text) {
+std::string StripLine(std::string_view text) {
   // One pass and one allocation: this runs twice for every line of every script at start-up.
   std::size_t b = 0, e = text.size();
   while (b < e && AtOrBelowBlank(text[b])) ++b;
@@ -25,7 +25,7 @@ std::string StripLine(const std::string& text) {
   // Tabs count as blanks for the final trim.
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-  std::string s(text, b, e - b);
+  std::string s(text.substr(b, e - b));
   std::replace(s.begin(), s.end(), '\t', ' ');
   return s;
 }

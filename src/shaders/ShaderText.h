@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Removes characters at or below the blank at both ends, turns tabs into blanks, cuts the text
 // before the first "//" or "#", and trims blanks at both ends again.
-std::string StripLine(const std::string& text);
+std::string StripLine(std::string_view text);
 
 // True when text contains lowerNeedle (given in lower case) ignoring ASCII letter case.
 bool ContainsIgnoringCase(const std::string& text, const std::string& lowerNeedle);
