@@ -1,4 +1,4 @@
-#include "InspectTexture.h"
+#include "TextureReport.h"
 
 #include <cstdio>
 #include <iostream>

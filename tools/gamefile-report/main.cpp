@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "InspectModel.h"
-#include "InspectShaders.h"
-#include "InspectTexture.h"
+#include "ModelReport.h"
+#include "ShaderReport.h"
+#include "TextureReport.h"
 #include "shaders/shaderValues.h"
 #include "engine/Random.h"
 

@@ -1,4 +1,4 @@
-#include "InspectShaders.h"
+#include "ShaderReport.h"
 
 #include <cstdio>
 #include <filesystem>

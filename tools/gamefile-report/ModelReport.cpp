@@ -1,4 +1,4 @@
-#include "InspectModel.h"
+#include "ModelReport.h"
 
 #include <cstdio>
 #include <iostream>
