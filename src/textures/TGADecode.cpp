@@ -3,9 +3,9 @@
 #include "textures/TGADecode.h"
 
 #include "textures/PixelSwap.h"
+#include "textures/TGARunLength.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -28,62 +28,11 @@ void CopySwapped(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, std:
   }
 }
 
-// Writes the (already swapped) pixel n times.
-void Fill(const std::uint8_t* pixel, std::uint8_t* dst, std::size_t n, std::size_t bpp) {
-  if (bpp == 4) {
-    std::uint32_t v;
-    std::memcpy(&v, pixel, 4);
-    for (std::size_t i = 0; i < n; ++i, dst += 4) std::memcpy(dst, &v, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i, dst += 3) {
-      dst[0] = pixel[0];
-      dst[1] = pixel[1];
-      dst[2] = pixel[2];
-    }
-  }
+// Turns the rows of a picture stored top row first upright, in place.
+void ReverseRows(std::uint8_t* pixels, std::size_t rowBytes, std::size_t height) {
+  for (std::size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels + top * rowBytes, pixels + (top + 1) * rowBytes, pixels + bottom * rowBytes);
 }
-
-// Where the pixels go: the file's pixels one after another, row by row, into output rows in
-// ascending order, or descending order for a top-left origin. Packets call Put with at most
-// the pixels still missing, so the cursor never leaves the buffer.
-struct TRowCursor {
-  std::uint8_t* Pixels;
-  std::size_t RowBytes;
-  std::size_t Width;
-  std::size_t Height;
-  std::size_t Bpp;
-  bool Reversed;
-  std::size_t Row = 0;      // file row being written
-  std::size_t RowLeft = 0;  // pixels still missing in that row
-  std::uint8_t* Dst = nullptr;
-
-  void Start() {
-    RowLeft = Width;
-    Dst = RowStart(0);
-  }
-  std::uint8_t* RowStart(std::size_t fileRow) const {
-    return Pixels + (Reversed ? Height - 1 - fileRow : fileRow) * RowBytes;
-  }
-  // Writes n pixels taken from src (raw) or n copies of pixel (run), crossing row ends.
-  void Put(const std::uint8_t* src, const std::uint8_t* pixel, std::size_t n) {
-    while (n > 0) {
-      const std::size_t k = std::min(n, RowLeft);
-      if (src) {
-        CopySwapped(src, Dst, k, Bpp);
-        src += k * Bpp;
-      } else {
-        Fill(pixel, Dst, k, Bpp);
-      }
-      Dst += k * Bpp;
-      RowLeft -= k;
-      n -= k;
-      if (RowLeft == 0 && ++Row < Height) {
-        Dst = RowStart(Row);
-        RowLeft = Width;
-      }
-    }
-  }
-};
 
 }  // namespace
 
@@ -137,36 +86,21 @@ TDecodeResult DecodeTGA(const std::uint8_t* data, std::size_t size, const std::s
     out = std::move(img);
     return TDecodeResult::Success();
   }
-  img.Pixels.resize(static_cast<std::size_t>(pixelCount) * bpp);
-
-  TRowCursor cursor{img.Pixels.data(), rowBytes, width, height, bpp, topLeft};
-  cursor.Start();
+  const std::size_t pixelBytes = static_cast<std::size_t>(pixelCount) * bpp;
   const std::uint8_t* in = data + start;
   if (imageType == 2) {
-    for (std::size_t r = 0; r < height; ++r, in += rowBytes) cursor.Put(in, nullptr, width);
+    img.Pixels.resize(pixelBytes);
+    // File rows go to ascending output rows, or descending ones for a top-left origin.
+    for (std::size_t r = 0; r < height; ++r, in += rowBytes)
+      CopySwapped(in, img.Pixels.data() + (topLeft ? height - 1 - r : r) * rowBytes, width, bpp);
   } else {
-    const std::uint8_t* const end = data + size;
-    std::size_t missing = static_cast<std::size_t>(pixelCount);
-    while (missing > 0) {
-      if (in == end) return ShortData(fileName);
-      const std::uint8_t c = *in++;
-      // A packet is cut at the last pixel of the picture; only the bytes of the pixels used
-      // must be present.
-      const std::size_t n = std::min<std::size_t>((c & 0x7Fu) + 1u, missing);
-      const std::size_t left = static_cast<std::size_t>(end - in);
-      if (c < 128) {
-        if (left / bpp < n) return ShortData(fileName);
-        cursor.Put(in, nullptr, n);
-        in += n * bpp;
-      } else {
-        if (left < bpp) return ShortData(fileName);
-        std::uint8_t pixel[4];
-        CopySwapped(in, pixel, 1, bpp);
-        cursor.Put(nullptr, pixel, n);
-        in += bpp;
-      }
-      missing -= n;
-    }
+    // The packets run on across row ends, so they expand into one stream of pixels in file
+    // order; a top-left picture is turned upright afterwards.
+    img.Pixels.resize(pixelBytes + kTGARunLengthSlack);
+    if (!ExpandTGARunLength(in, data + size, img.Pixels.data(), static_cast<std::size_t>(pixelCount), bpp))
+      return ShortData(fileName);
+    img.Pixels.resize(pixelBytes);
+    if (topLeft) ReverseRows(img.Pixels.data(), rowBytes, height);
   }
   out = std::move(img);
   return TDecodeResult::Success();

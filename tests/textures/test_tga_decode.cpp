@@ -323,4 +323,58 @@ TEST(TGADecode, CorruptionSweep) {
   }
 }
 
+// Random packet streams long enough for the decoder's fast loop, each checked pixel by pixel
+// against a plain reading of the packets: both depths and origins, packets of every length,
+// a last packet cut at the final pixel, and data that ends within the last packets.
+TEST(TGADecode, LongPacketStreamsMatchAPlainReading) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (std::uint8_t depth : {24, 32})
+    for (std::uint8_t descriptor : {0x00, 0x20}) {
+      const std::size_t bpp = depth / 8u, w = 97, h = 61;
+      // Packets of random kind and length, the last one running past the picture.
+      std::vector<std::uint8_t> data;
+      std::vector<std::uint8_t> fileOrder;  // the expected pixels, R, G, B(, A), top row first if 0x20
+      while (fileOrder.size() < w * h * bpp) {
+        const std::uint32_t r = next();
+        const std::size_t n = (r % 4 == 0) ? 1 + r / 4 % 128 : 1 + r / 4 % 6;
+        const bool run = (r >> 12) % 2 != 0;
+        data.push_back(static_cast<std::uint8_t>((run ? 0x80 : 0) | (n - 1)));
+        for (std::size_t i = 0; i < (run ? 1 : n); ++i) {
+          std::uint8_t px[4];
+          for (std::size_t k = 0; k < bpp; ++k) px[k] = static_cast<std::uint8_t>(next());
+          data.insert(data.end(), px, px + bpp);
+          const std::uint8_t rgba[4] = {px[2], px[1], px[0], px[3]};
+          for (std::size_t j = 0; j < (run ? n : 1); ++j) fileOrder.insert(fileOrder.end(), rgba, rgba + bpp);
+        }
+      }
+      fileOrder.resize(w * h * bpp);
+      std::vector<std::uint8_t> expected(fileOrder.size());
+      const std::size_t row = w * bpp;
+      for (std::size_t y = 0; y < h; ++y)
+        std::copy_n(fileOrder.begin() + static_cast<long>(y * row), row,
+                    expected.begin() + static_cast<long>((descriptor ? h - 1 - y : y) * row));
+      const std::string what = "depth " + std::to_string(depth) + " descriptor " + std::to_string(descriptor);
+
+      TDecodedImage out;
+      ASSERT_TRUE(Decode(TGA(10, w, h, depth, data, 0, descriptor), out).Ok()) << what;
+      EXPECT_EQ(out.Pixels, expected) << what;
+      // Cut within the last 600 bytes, the data gives the message (or, cut only in the unused
+      // pixels of the final packet, the same picture), never a read past its end.
+      for (std::size_t len = data.size() - 600; len < data.size(); ++len) {
+        const std::vector<std::uint8_t> part(data.begin(), data.begin() + static_cast<long>(len));
+        TDecodedImage cut;
+        const TDecodeResult r = Decode(TGA(10, w, h, depth, part, 0, descriptor), cut);
+        if (r.Ok()) {
+          EXPECT_EQ(cut.Pixels, expected) << what << " cut at " << len;
+        } else {
+          EXPECT_EQ(r.Text, kShortData) << what << " cut at " << len;
+        }
+      }
+    }
+}
+
 }  // namespace
