@@ -2,6 +2,9 @@
 
 #include "Fixtures.h"
 #include "model/UnitMDC.h"
+#include "model/UnitMDC_Normals.h"
+
+#include <cstring>
 
 namespace {
 
@@ -79,6 +82,66 @@ TEST(UpdateFrames, DecodesCurrentAndNextInFull) {
   EXPECT_FLOAT_EQ(m.Surfaces[0].NextVerts[0].Position.y, 0.0f);
   EXPECT_FLOAT_EQ(m.Surfaces[0].NextVerts[0].Position.x, 2.0f);
   EXPECT_FLOAT_EQ(m.Surfaces[0].CurVerts[0].Position.x, 2.0f - 127.0f / 64.0f * 3.1f);
+}
+
+// Every normal index and every offset code, in frames with and without compressed data and
+// with origins that are fractional or -0, checked bit for bit against the per-component
+// formula: position (origin + base) + offset, normal (base + compressed) * 0.5, with a frame
+// without compressed data adding +0 offsets and a +0 normal (so a -0 component becomes +0).
+TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
+  constexpr std::uint32_t kVerts = 257;  // one more than the codes, so a tail follows the last
+  TMDCWriterSurface s;
+  s.Name = "all";
+  s.NumVerts = kVerts;
+  s.Triangles = {{0, 1, 2}};
+  s.TexCoords.assign(kVerts, {0.0f, 0.0f});
+  std::vector<TMDCWriterBaseVertex> block;
+  std::vector<TMDCWriterCompVertex> comp;
+  for (std::uint32_t v = 0; v < kVerts; ++v) {
+    block.push_back({static_cast<std::int16_t>(v * 97 - 12000), static_cast<std::int16_t>(v % 3 ? -static_cast<int>(v) : 0),
+                     static_cast<std::int16_t>(v * 31), static_cast<std::uint8_t>(v)});
+    comp.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 7),
+                    static_cast<std::uint8_t>(v * 13 + 5)});
+  }
+  s.BaseBlocks = {block};
+  s.CompBlocks = {comp};
+  s.BaseFrameIndex = {0, 0, 0, 0};
+  s.CompFrameIndex = {0xFFFF, 0, 0xFFFF, 0};
+  TMDCWriterModel model;
+  model.FrameOrigins = {{-0.0f, 0.3f, -7.25f}, {0.1f, -0.0f, 1e6f}, {-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}};
+  model.Surfaces = {s};
+  TTempDir dir;
+  TMDCFile m;
+  ASSERT_TRUE(LoadMDC(m, dir.Write("all.mdc", WriteMDC(model))));
+  const auto& normals = MDCViewNormals();
+  const auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+  };
+  for (std::int32_t frame = 0; frame < 4; ++frame) {
+    TMDCSurface& surface = m.Surfaces[0];
+    DecodeSurfaceFrame(surface, frame % 2 == 0, m, frame);
+    const std::vector<TMDCVertex>& out = frame % 2 == 0 ? surface.NextVerts : surface.CurVerts;
+    ASSERT_EQ(out.size(), kVerts);
+    const bool hasComp = s.CompFrameIndex[static_cast<std::size_t>(frame)] != 0xFFFF;
+    const TVec3 o = m.Frames[frame].LocalOrigin;
+    for (std::uint32_t v = 0; v < kVerts; ++v) {
+      const TBaseVertex& b = surface.BaseFrames[frame].Verts->at(v);
+      const float origin[3] = {o.x, o.y, o.z}, pos[3] = {b.Position.x, b.Position.y, b.Position.z};
+      const TVec3 bn = normals[b.NormalIndex];
+      const TVec3 cn = hasComp ? normals[comp[v].Normal] : TVec3{0.0f, 0.0f, 0.0f};
+      const float bns[3] = {bn.x, bn.y, bn.z}, cns[3] = {cn.x, cn.y, cn.z};
+      const float got[6] = {out[v].Position.x, out[v].Position.y, out[v].Position.z,
+                            out[v].Normal.x, out[v].Normal.y, out[v].Normal.z};
+      for (int k = 0; k < 3; ++k) {
+        const std::uint8_t code = hasComp ? (k == 0 ? comp[v].X : k == 1 ? comp[v].Y : comp[v].Z) : 127;
+        const float offset = hasComp ? static_cast<float>(code - 127) / 64.0f * 3.1f : 0.0f;
+        EXPECT_EQ(bits(got[k]), bits((origin[k] + pos[k]) + offset)) << "frame " << frame << " vertex " << v << " axis " << k;
+        EXPECT_EQ(bits(got[3 + k]), bits((bns[k] + cns[k]) / 2.0f)) << "frame " << frame << " vertex " << v << " normal " << k;
+      }
+    }
+  }
 }
 
 }  // namespace
