@@ -10,66 +10,86 @@
 
 namespace {
 
-bool Contains(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+bool Contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
 // Lower-case file name without folder and extension.
 std::string BareScriptName(const std::string& path) {
   return LowerAscii(std::filesystem::path(path).stem().string());
 }
 
-}  // namespace
+// A normalised line and whether it holds an opening or a closing brace, found once.
+struct TScriptLine {
+  std::string_view Text;
+  bool Open = false;
+  bool Close = false;
+};
 
-namespace {
-
-// Rewrites lines one at a time into a list: the same lines as joining the rewritten text with CR
-// and splitting it again, without that second pass.
+// Rewrites lines one at a time, handing each line kept to Emit: the same lines as joining the
+// rewritten text with CR and splitting it again, without that second pass. Lines come in
+// stripped already; the two lines it makes up itself are constants.
+template <typename TEmit>
 struct TNormaliser {
-  std::vector<std::string> Out;
+  TEmit Emit;
   std::int64_t Depth = 0;
+  bool Emitted = false;
 
-  void Line(std::string_view line) {
-    std::string s = StripLine(line);
+  void Put(std::string_view s, bool open, bool close) {
+    Emit(TScriptLine{s, open, close});
+    Emitted = true;
+  }
+  void Line(std::string_view s) {
     // Material files declare tables on one line; they are no part of any block.
-    if (ContainsIgnoringCase(s, "table ")) s.clear();
-    if (Depth == 0 && !s.empty() && s[0] != '{' && Contains(s, '{')) {
+    if (s.size() >= 6 && ContainsIgnoringCase(s, "table ")) return;
+    if (s.empty()) return;
+    const bool open = Contains(s, '{');
+    const bool close = Contains(s, '}');
+    if (Depth == 0 && s[0] != '{' && open) {
       // "name {" at the outer level: the walk then sees the name with "{" on the next line.
-      // Written first in a file, the break before it leaves an empty first line.
-      if (Out.empty()) Out.emplace_back();
-      Out.push_back(std::move(s));
-      Out.emplace_back("{");
-      s.clear();
+      // Written first in a file, the break before it leaves an empty first line. The rest of
+      // the line is not counted.
+      if (!Emitted) Put(std::string_view(), false, false);
+      Put(s, open, close);
+      Put("{", true, false);
       ++Depth;
+      return;
     }
-    if (Contains(s, '{')) ++Depth;
-    if (Contains(s, '}')) --Depth;
-    if (!s.empty()) Out.push_back(std::move(s));
+    if (open) ++Depth;
+    if (close) --Depth;
+    Put(s, open, close);
   }
 };
 
-// The lines of a file's text (ending at CR LF, LF or CR), normalised, without copying the
-// text line by line first.
-std::vector<std::string> NormaliseScriptText(std::string_view text) {
-  TNormaliser n;
+template <typename TEmit>
+TNormaliser<TEmit> MakeNormaliser(TEmit emit) {
+  return TNormaliser<TEmit>{std::move(emit)};
+}
+
+// The lines of a file's text (ending at CR LF, LF or CR), normalised. The lines kept view the
+// text itself (stripped where they stand), so no line is copied.
+std::vector<TScriptLine> NormaliseScriptText(char* text, std::size_t size) {
+  std::vector<TScriptLine> out;
+  auto n = MakeNormaliser([&out](const TScriptLine& line) { out.push_back(line); });
   std::size_t start = 0;
-  const std::size_t size = text.size();
   for (std::size_t i = 0; i < size; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
-      n.Line(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+      const bool crlf = text[i] == '\r' && i + 1 < size && text[i + 1] == '\n';
+      n.Line(StripLineInPlace(text + start, i - start));
+      if (crlf) ++i;
       start = i + 1;
     }
   }
-  if (start < size) n.Line(text.substr(start));
-  return std::move(n.Out);
+  if (start < size) n.Line(StripLineInPlace(text + start, size - start));
+  return out;
 }
 
 }  // namespace
 
 void NormaliseScriptLines(std::vector<std::string>& lines) {
-  TNormaliser n;
-  n.Out.reserve(lines.size());
-  for (const std::string& line : lines) n.Line(line);
-  lines.swap(n.Out);
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  auto n = MakeNormaliser([&out](const TScriptLine& line) { out.emplace_back(line.Text); });
+  for (const std::string& line : lines) n.Line(StripLine(line));
+  lines.swap(out);
 }
 
 void TShaderManager::ReadAllScripts() {
@@ -88,9 +108,8 @@ void TShaderManager::ReadAllScripts() {
 void TShaderManager::ReadScriptFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   ReadFileBytes(path, bytes);
-  std::vector<std::string> lines =
-      NormaliseScriptText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  bytes = {};
+  // The lines view these bytes, which live until the file is cut.
+  const std::vector<TScriptLine> lines = NormaliseScriptText(reinterpret_cast<char*>(bytes.data()), bytes.size());
   const std::string fileName = BareScriptName(path);
 
   std::int64_t depth = 0;
@@ -98,18 +117,17 @@ void TShaderManager::ReadScriptFile(const std::string& path) {
   const std::size_t count = lines.size();
   for (std::size_t i = 0; i < count; ++i) {
     // Normalised lines are stripped already, and stripping twice changes nothing.
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i].Text;
     // The file's last line is never looked at as the line after another.
-    static const std::string kNone;
-    const std::string& next = (i + 1 < count - 1) ? lines[i + 1] : kNone;
-    if (!line.empty() && depth == 0 && line != "{" && Contains(next, '{')) {
-      std::string name = ToBackslashes(line);
+    const bool nextOpens = i + 1 < count - 1 && lines[i + 1].Open;
+    if (!line.empty() && depth == 0 && line != "{" && nextOpens) {
+      std::string name = ToBackslashes(std::string(line));
       std::erase(name, '{');
       Sources.push_back(TShaderSrc{TrimTrailingSpaces(name), std::string(), fileName});
       continue;
     }
     if (Sources.empty()) continue;
-    if (Contains(line, '{')) {
+    if (lines[i].Open) {
       ++depth;
       // The block's own opening brace is not kept; a nested one always follows a CR.
       if (depth > 1) {
@@ -118,7 +136,7 @@ void TShaderManager::ReadScriptFile(const std::string& path) {
       }
       continue;
     }
-    if (Contains(line, '}')) {
+    if (lines[i].Close) {
       --depth;
       if (depth == 0) {
         Sources.back().Body = std::move(pending);

@@ -1,6 +1,7 @@
 #include "shaders/ShaderText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -10,30 +11,53 @@ unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? stat
 
 }  // namespace
 
-std::string StripLine(std::string_view text) {
-  // One pass and one allocation: this runs twice for every line of every script at start-up.
+namespace {
+
+// The part of text that StripLine keeps, as [begin, end). With tabs set, the tabs before the
+// comment are turned into blanks on the way (the final trim treats both alike).
+std::pair<std::size_t, std::size_t> StrippedRange(std::string_view text, char* tabs) {
   std::size_t b = 0, e = text.size();
   while (b < e && AtOrBelowBlank(text[b])) ++b;
   while (e > b && AtOrBelowBlank(text[e - 1])) --e;
   // The comment starts at the first "//" or "#", whichever comes first.
   for (std::size_t i = b; i < e; ++i) {
-    if (text[i] == '#' || (text[i] == '/' && i + 1 < e && text[i + 1] == '/')) {
+    const char c = text[i];
+    if (c == '#' || (c == '/' && i + 1 < e && text[i + 1] == '/')) {
       e = i;
       break;
     }
+    if (tabs && c == '\t') tabs[i] = ' ';
   }
   // Tabs count as blanks for the final trim.
   while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  return {b, e};
+}
+
+}  // namespace
+
+std::string StripLine(std::string_view text) {
+  const auto [b, e] = StrippedRange(text, nullptr);
   std::string s(text.substr(b, e - b));
   std::replace(s.begin(), s.end(), '\t', ' ');
   return s;
 }
 
-bool ContainsIgnoringCase(const std::string& text, const std::string& lowerNeedle) {
+std::string_view StripLineInPlace(char* text, std::size_t size) {
+  const auto [b, e] = StrippedRange(std::string_view(text, size), text);
+  return std::string_view(text + b, e - b);
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
   const std::size_t n = lowerNeedle.size();
   if (n == 0) return true;
+  if (text.size() < n) return false;
+  const char first = lowerNeedle[0];
+  // For a lower-case letter, c | 0x20 equals it exactly when c is that letter in either case,
+  // which skips most positions with one test.
+  const bool letter = first >= 'a' && first <= 'z';
   for (std::size_t i = 0; i + n <= text.size(); ++i) {
+    if (letter && (text[i] | 0x20) != first) continue;
     std::size_t k = 0;
     while (k < n) {
       char c = text[i + k];

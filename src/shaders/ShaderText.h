@@ -10,8 +10,12 @@
 // before the first "//" or "#", and trims blanks at both ends again.
 std::string StripLine(std::string_view text);
 
+// StripLine over size bytes at text, without a copy: the tabs of the part kept are turned into
+// blanks where they stand, and the result views that part of text.
+std::string_view StripLineInPlace(char* text, std::size_t size);
+
 // True when text contains lowerNeedle (given in lower case) ignoring ASCII letter case.
-bool ContainsIgnoringCase(const std::string& text, const std::string& lowerNeedle);
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle);
 
 // Every "/" becomes "\".
 std::string ToBackslashes(const std::string& text);

@@ -14,8 +14,36 @@ TEST(ScriptText, StripLineCutsCommentsTabsAndControlCharacters) {
       {"// only a comment", ""},
       {"\x01\x02 x \x7f", "x \x7f"},  // DEL is above the blank and stays
       {"", ""},
+      {"\ta\tb\t\t# c\td", "a b"},  // tabs before a comment, and in it
+      {"\t \t", ""},
+      {"/\t/x", "/ /x"},  // a tab between two slashes is no comment
+      {"x/", "x/"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(StripLine(in), out) << in;
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(StripLine(in), out) << in;
+    // The in-place form keeps the same part of its own bytes.
+    std::string bytes = in;
+    const std::string_view kept = StripLineInPlace(bytes.data(), bytes.size());
+    EXPECT_EQ(kept, out) << in;
+    if (!kept.empty()) {
+      EXPECT_GE(kept.data(), bytes.data());
+      EXPECT_LE(kept.data() + kept.size(), bytes.data() + bytes.size());
+    }
+  }
+}
+
+TEST(ScriptText, ContainsIgnoringCase) {
+  struct TCase {
+    std::string Text, Needle;
+    bool Found;
+  };
+  const TCase cases[] = {
+      {"sintable x", "table ", true},  {"TaBlE ", "table ", true},   {"table", "table ", false},
+      {"tabl e table", "table ", false}, {"\xd4" "able ", "table ", false},  // 0xD4 | 0x20 is no letter
+      {"a{ b", "{ ", true},          {"a[ b", "{ ", false},           {"x", "", true},
+      {"", "a", false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ContainsIgnoringCase(c.Text, c.Needle), c.Found) << c.Text << " / " << c.Needle;
 }
 
 TEST(ScriptText, CleanShaderNameDropsTheExtensionAndTurnsSlashes) {
