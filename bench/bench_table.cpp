@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,7 +86,13 @@ bool ReadResults(const std::string& path, std::map<std::string, TResult>& result
     std::cerr << "bench_table: cannot open " << path << "\n";
     return false;
   }
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  std::stringstream text;
+  text << in.rdbuf();
+  // The benchmark library writes a counter's undefined aggregate (the spread of a counter that
+  // is always 0) as a bare NaN or infinity, which JSON does not have: such values become null.
+  static const std::regex kNotANumber(R"((:\s*)-?(NaN|nan|Infinity|inf)\b)");
+  const std::string cleaned = std::regex_replace(text.str(), kNotANumber, "$1null");
+  const nlohmann::json doc = nlohmann::json::parse(cleaned, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     std::cerr << "bench_table: " << path << " is not benchmark JSON output\n";
     return false;
