@@ -1,5 +1,7 @@
 #include "textures/JPGDecode.h"
 
+#include <algorithm>
+
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE without declaring it
 #include <new>
@@ -117,10 +119,16 @@ TJPGOutcome RunDecode(jpeg_decompress_struct& cinfo, TJPGErrorManager& err, TJPG
   out.Channels = 4;
 
   // Scanline y is the picture's row y from the top; the buffer begins with the bottom row.
+  // Room for up to 16 rows a call (a whole row group of a 4:2:0 file), so that libjpeg hands
+  // over every row it has ready at once; rows it did not fill are asked for again.
   std::uint8_t* const pixels = out.Pixels.data();
+  constexpr JDIMENSION kMaxRows = 16;
+  JSAMPROW rows[kMaxRows];
   while (cinfo.output_scanline < height) {
-    JSAMPROW row = pixels + std::size_t{height - 1 - cinfo.output_scanline} * stride;
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    const JDIMENSION first = cinfo.output_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(kMaxRows, height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + std::size_t{height - 1 - (first + i)} * stride;
+    jpeg_read_scanlines(&cinfo, rows, count);
   }
   jpeg_finish_decompress(&cinfo);
   return TJPGOutcome::Ok;
