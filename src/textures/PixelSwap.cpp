@@ -25,11 +25,6 @@ void Swap4Bytes(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
 }
 
 #ifdef VELKOR_HAVE_X86
-bool HaveSSSE3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
-
 // Five pixels (15 bytes) a step; the 16-byte load and store stay inside the buffers because
 // at least one more pixel follows each step.
 __attribute__((target("ssse3"))) std::size_t Swap3SSSE3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
@@ -55,10 +50,19 @@ __attribute__((target("ssse3"))) std::size_t Swap4SSSE3(const std::uint8_t* src,
 
 }  // namespace
 
+bool CpuHasSSSE3() {
+#ifdef VELKOR_HAVE_X86
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+#else
+  return false;
+#endif
+}
+
 void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
   std::size_t done = 0;
 #ifdef VELKOR_HAVE_X86
-  if (HaveSSSE3()) done = Swap3SSSE3(src, dst, n);
+  if (CpuHasSSSE3()) done = Swap3SSSE3(src, dst, n);
 #endif
   Swap3Bytes(src + 3 * done, dst + 3 * done, n - done);
 }
@@ -66,7 +70,7 @@ void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
 void CopySwapRB4(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
   std::size_t done = 0;
 #ifdef VELKOR_HAVE_X86
-  if (HaveSSSE3()) done = Swap4SSSE3(src, dst, n);
+  if (CpuHasSSSE3()) done = Swap4SSSE3(src, dst, n);
 #endif
   Swap4Bytes(src + 4 * done, dst + 4 * done, n - done);
 }

@@ -6,8 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// True when the processor has SSSE3 byte shuffles (always false off x86); asked once.
+bool CpuHasSSSE3();
+
 // Copies n pixels of 3 bytes from src to dst (which must not overlap), swapping bytes 0 and 2.
 void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n);
 
 // Copies n pixels of 4 bytes from src to dst (which must not overlap), swapping bytes 0 and 2.
 void CopySwapRB4(const std::uint8_t* src, std::uint8_t* dst, std::size_t n);
+
+// Copies n pixels of bpp bytes (4, or else 3) with the same exchange.
+inline void CopySwapRB(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, std::size_t bpp) {
+  if (bpp == 4) {
+    CopySwapRB4(src, dst, n);
+  } else {
+    CopySwapRB3(src, dst, n);
+  }
+}

@@ -19,15 +19,6 @@ TDecodeResult ShortData(const std::string& fileName) {
   return TDecodeResult::Shown(kCaption, "Couldn't read file " + Quoted(fileName) + ".");
 }
 
-// Copies n pixels of bpp bytes, exchanging the first and third byte of each.
-void CopySwapped(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, std::size_t bpp) {
-  if (bpp == 4) {
-    CopySwapRB4(src, dst, n);
-  } else {
-    CopySwapRB3(src, dst, n);
-  }
-}
-
 // Turns the rows of a picture stored top row first upright, in place.
 void ReverseRows(std::uint8_t* pixels, std::size_t rowBytes, std::size_t height) {
   for (std::size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
@@ -92,7 +83,7 @@ TDecodeResult DecodeTGA(const std::uint8_t* data, std::size_t size, const std::s
     img.Pixels.resize(pixelBytes);
     // File rows go to ascending output rows, or descending ones for a top-left origin.
     for (std::size_t r = 0; r < height; ++r, in += rowBytes)
-      CopySwapped(in, img.Pixels.data() + (topLeft ? height - 1 - r : r) * rowBytes, width, bpp);
+      CopySwapRB(in, img.Pixels.data() + (topLeft ? height - 1 - r : r) * rowBytes, width, bpp);
   } else {
     // The packets run on across row ends, so they expand into one stream of pixels in file
     // order; a top-left picture is turned upright afterwards.

@@ -34,14 +34,6 @@ void Fill(const std::uint8_t* pixel, std::uint8_t* dst, std::size_t n, std::size
   }
 }
 
-void CopySwapped(const std::uint8_t* src, std::uint8_t* dst, std::size_t n, std::size_t bpp) {
-  if (bpp == 4) {
-    CopySwapRB4(src, dst, n);
-  } else {
-    CopySwapRB3(src, dst, n);
-  }
-}
-
 // The careful form: every packet checked against the bytes left, nothing written past the
 // packet. Advances in, dst and missing as it goes.
 bool ExpandCareful(const std::uint8_t*& in, const std::uint8_t* end, std::uint8_t*& dst, std::size_t& missing,
@@ -53,12 +45,12 @@ bool ExpandCareful(const std::uint8_t*& in, const std::uint8_t* end, std::uint8_
     const std::size_t left = static_cast<std::size_t>(end - in);
     if (c < 128) {
       if (left / bpp < n) return false;
-      CopySwapped(in, dst, n, bpp);
+      CopySwapRB(in, dst, n, bpp);
       in += n * bpp;
     } else {
       if (left < bpp) return false;
       std::uint8_t pixel[4];
-      CopySwapped(in, pixel, 1, bpp);
+      CopySwapRB(in, pixel, 1, bpp);
       Fill(pixel, dst, n, bpp);
       in += bpp;
     }
@@ -108,11 +100,6 @@ __attribute__((target("ssse3"))) void ExpandFast(const std::uint8_t*& in, const 
   dst = out;
   missing = left;
 }
-
-bool HaveSSSE3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
 #endif
 
 }  // namespace
@@ -121,7 +108,7 @@ bool ExpandTGARunLength(const std::uint8_t* in, const std::uint8_t* end, std::ui
                         std::size_t bpp) {
   std::size_t missing = count;
 #ifdef VELKOR_HAVE_X86
-  if (HaveSSSE3()) {
+  if (CpuHasSSSE3()) {
     if (bpp == 4) {
       ExpandFast<4, 4>(in, end, dst, missing, _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
                        _mm_setr_epi8(2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3));
