@@ -39,7 +39,7 @@ struct TNormaliser {
   }
   void Line(std::string_view s) {
     // Material files declare tables on one line; they are no part of any block.
-    if (s.size() >= 6 && ContainsIgnoringCase(s, "table ")) return;
+    if (ContainsIgnoringCase(s, "table ")) return;
     if (s.empty()) return;
     const bool open = Contains(s, '{');
     const bool close = Contains(s, '}');
