@@ -66,6 +66,12 @@ constexpr std::size_t kFixedSteps = 8;
 // reach at most this far past the picture.
 static_assert(kTGARunLengthSlack >= kFixedSteps * 16, "slack must cover the fixed steps");
 
+// One step: 16 bytes from s shuffled by order into d.
+__attribute__((target("ssse3"))) inline void ShuffleStep(const std::uint8_t* s, std::uint8_t* d, __m128i order) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                   _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+}
+
 // One packet kind or the other through the same steps: Px pixels of Bpp bytes a step, the
 // source advancing Px * Bpp bytes a step for a raw packet and not at all for a run.
 template <std::size_t Bpp, std::size_t Px>
@@ -86,12 +92,8 @@ __attribute__((target("ssse3"))) void ExpandFast(const std::uint8_t*& in, const 
     const __m128i order = run ? runOrder : rawOrder;
     const std::uint8_t* s = p;
     std::uint8_t* d = out;
-    for (std::size_t i = 0; i < kFixedSteps; ++i, s += stride, d += kStep)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
-    for (std::size_t done = kFixedSteps * Px; done < n; done += Px, s += stride, d += kStep)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+    for (std::size_t i = 0; i < kFixedSteps; ++i, s += stride, d += kStep) ShuffleStep(s, d, order);
+    for (std::size_t done = kFixedSteps * Px; done < n; done += Px, s += stride, d += kStep) ShuffleStep(s, d, order);
     p += run ? Bpp : n * Bpp;
     out += n * Bpp;
     left -= n;
