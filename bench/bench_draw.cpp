@@ -15,9 +15,9 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "model/DrawArrays.h"
 #include "model/MDCWriter.h"
+#include "model/ModelLoad.h"
 #include "shaders/shaderValues.h"
 #include "view/HeadlessGL.h"
-#include "view/ModelLoad.h"
 #include "view/ThreeDView_Engine.h"
 #include "view/Torvik_Timer.h"
 
@@ -95,8 +95,7 @@ void Frames(benchmark::State& state, const std::string& model) {
   }
   Model = TMDCFile{};
   if (!model.empty()) {
-    std::string shaderError;
-    if (!LoadModelAndShaders((DemoGameFolder() / model).string(), &shaderError)) {
+    if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / model).string()).Loaded) {
       state.SkipWithError("demo model missing: build the demo folder first");
       return;
     }

@@ -15,11 +15,11 @@
 
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 #include "view/HeadlessGL.h"
-#include "view/ModelLoad.h"
 #include "view/ThreeDView_Engine.h"
 
 namespace {
@@ -59,8 +59,7 @@ void DeleteLoadedTextures() {
 }
 
 bool LoadHead(benchmark::State& state) {
-  std::string shaderError;
-  if (!LoadModelAndShaders((DemoGameFolder() / kHeadModel).string(), &shaderError)) {
+  if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / kHeadModel).string()).Loaded) {
     state.SkipWithError("demo model missing: build the demo folder first");
     return false;
   }

@@ -19,7 +19,8 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
-#include "view/ModelLoad.h"
+#include "model/ModelLoad.h"
+#include "view/CameraControl.h"
 #include "view/ThreeDView_Engine.h"
 
 namespace {
@@ -60,6 +61,12 @@ QColor ToQColor(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >
 std::uint32_t FromQColor(const QColor& c) {
   return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
          (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+TMouseButton ViewButton(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) return TMouseButton::Left;
+  if (button == Qt::RightButton) return TMouseButton::Right;
+  return TMouseButton::Other;
 }
 
 }  // namespace
@@ -116,6 +123,9 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::SpeedButton2Click);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::BlinkCheckBoxClick);
+  // Every click applies the check marks, also one on an item's text that changes none; a check
+  // mark changed by the keyboard arrives as an item change only.
+  connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::MDCSurfacesClick);
   connect(LoadModel1, &QAction::triggered, this, &TFrmMain::LoadModel1Click);
   connect(Exit1, &QAction::triggered, this, &TFrmMain::Exit1Click);
@@ -222,8 +232,7 @@ void TFrmMain::SetCaption(const QString& fileName) {
     setWindowTitle(" Open Source: Velkor v1.1");
     return;
   }
-  const qsizetype cut = std::max(fileName.lastIndexOf('/'), std::max(fileName.lastIndexOf('\\'), fileName.lastIndexOf(':')));
-  setWindowTitle(" Open Source: Velkor v1.1 [" + fileName.mid(cut + 1) + "]");
+  setWindowTitle(" Open Source: Velkor v1.1 [" + QFileInfo(fileName).fileName() + "]");
 }
 
 void TFrmMain::SetIsEditable() {
@@ -267,18 +276,23 @@ void TFrmMain::LoadModel1Click() {
     SetIsEditable();
     return;
   }
-  Model.Loaded = false;
-  Model.Playing = false;
-  UpdateIdleState();
-  FrameBar->setValue(0);
-  FrameBar->setMaximum(0);
+  // Without a view there is no OpenGL context and no shader manager to load the shaders with.
+  if (!Engine.ShaderManager) {
+    SetIsEditable();
+    return;
+  }
+  TModelLoadSteps steps;
+  steps.Unloaded = [this] {
+    UpdateIdleState();
+    FrameBar->setValue(0);
+    FrameBar->setMaximum(0);
+    if (MainView) MainView->makeCurrent();
+  };
+  steps.FileLoaded = [this, &file] { SetCaption(file); };
   // The record's arrays are only used by the load from here on; a file that cannot be opened
   // travels to the event loop's error report.
-  if (MainView) MainView->makeCurrent();
-  LoadMDC(Model, file.toStdString());
-  if (!Model.Loaded) return;
-  SetCaption(file);
-  const std::string shaderFailure = RequestAndBindShaders();
+  const TModelLoadResult load = LoadModelAndShaders(Model, *Engine.ShaderManager, file.toStdString(), steps);
+  if (!load.Loaded) return;
   FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
   FrameBarChange();
   MDCSurfaces->blockSignals(true);
@@ -293,17 +307,13 @@ void TFrmMain::LoadModel1Click() {
   for (std::uint32_t i = 0; i < Model.NumTags; ++i) TagListBox->addItem(StoredName(Model.TagNames[i]));
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   SetIsEditable();
-  if (!shaderFailure.empty()) ShowMessageBox(kApplicationTitle, shaderFailure);
+  if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
 }
 
 void TFrmMain::FrameBarChange() {
   const std::uint32_t last = Model.NumFrames - 1u;  // unsigned: a model of no frames shows 4294967295
   Label2->setText("Frames: " + QString::number(FrameBar->value()) + "/" + QString::number(last));
-  if (Model.Playing) return;
-  Model.CurrentFrame = FrameBar->value();
-  Model.NextFrame = static_cast<std::uint32_t>(Model.CurrentFrame) + 1 < Model.NumFrames ? Model.CurrentFrame + 1 : 0;
-  // Only a loaded record is decoded: after a failed load its arrays need not agree.
-  if (Model.Loaded) UpdateFrames(Model);
+  if (!Model.Playing) SelectFrame(Model, FrameBar->value());
 }
 
 void TFrmMain::SpeedButton1Click() { Model.Playing = true; }
@@ -323,32 +333,12 @@ void TFrmMain::BlinkCheckBoxClick() {
   BlinkCheckBox->setChecked(Model.BlinkEnabled);
 }
 
-void TFrmMain::MainViewMouseDown(Qt::MouseButton button, int x, int y) {
-  if (!View3DEnabled) return;
-  if (button == Qt::LeftButton) {
-    MouseMode = 1;
-    MouseLastX = x;
-    MouseLastY = y;
-  } else if (button == Qt::RightButton) {
-    MouseMode = 2;
-    MouseZoomY = y;
-  }
-}
+void TFrmMain::MainViewMouseDown(Qt::MouseButton button, int x, int y) { ViewMouseDown(ViewButton(button), x, y); }
 
-void TFrmMain::MainViewMouseMove(int x, int y) {
-  if (MouseMode == 1) {
-    CameraPitch += static_cast<float>(y - MouseLastY) / 2.0f;
-    CameraYaw += static_cast<float>(x - MouseLastX) / 2.0f;
-    MouseLastX = x;
-    MouseLastY = y;
-  } else if (MouseMode == 2) {
-    CameraDistance -= static_cast<float>(y - MouseZoomY) / 3.0f;
-    MouseZoomY = y;
-  }
-}
+void TFrmMain::MainViewMouseMove(int x, int y) { ViewMouseMove(x, y); }
 
 void TFrmMain::MainViewMouseUp(Qt::MouseButton, int, int) {
-  MouseMode = 0;
+  ViewMouseUp();
   if (MainView) MainView->setCursor(Qt::CrossCursor);
 }
 

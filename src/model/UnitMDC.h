@@ -173,6 +173,12 @@ void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model
 // Decodes CurrentFrame into every surface's CurVerts and NextFrame into its NextVerts.
 void UpdateFrames(TMDCFile& model);
 
+// Shows frame n, as the frame bar picks one: CurrentFrame := n, NextFrame := n + 1, or 0 when
+// that is not below NumFrames (the last frame is followed by frame 0), then UpdateFrames when the
+// model is loaded (after a failed load the arrays need not agree, so nothing is decoded). The
+// caller keeps n within 0 to NumFrames - 1; a model of no frames takes n = 0 and decodes nothing.
+void SelectFrame(TMDCFile& model, std::int32_t n);
+
 // Advances the blink clock and, while playing, the animation clock by seconds.
 void AnimateModel(TMDCFile& model, float seconds);
 

@@ -182,3 +182,10 @@ void UpdateFrames(TMDCFile& model) {
     DecodeSurfaceFrame(model.Surfaces[s], true, model, model.NextFrame);
   }
 }
+
+void SelectFrame(TMDCFile& model, std::int32_t n) {
+  model.CurrentFrame = n;
+  // Compared unsigned, as the frame count is.
+  model.NextFrame = static_cast<std::uint32_t>(n) + 1 < model.NumFrames ? n + 1 : 0;
+  if (model.Loaded) UpdateFrames(model);
+}

@@ -6,24 +6,23 @@
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/Textures.h"
 
-void RequestModelShaders(TMDCFile& model) {
-  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) RequestSurfaceShaders(model.Surfaces[s]);
+void RequestModelShaders(TMDCFile& model, TShaderManager& manager) {
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) RequestSurfaceShaders(model.Surfaces[s], manager);
 }
 
-void RequestSurfaceShaders(TMDCSurface& surface) {
+void RequestSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
   for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
     TMDCTexture& binding = surface.Textures[i];
     binding.ShaderName = CleanShaderName(MDCNameToString(surface.ShaderRefs[i].Name));
-    Engine.ShaderManager->RequestShader(binding.ShaderName);
+    manager.RequestShader(binding.ShaderName);
   }
 }
 
-void BindModelShaders(TMDCFile& model) {
-  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) BindSurfaceShaders(model.Surfaces[s]);
+void BindModelShaders(TMDCFile& model, TShaderManager& manager) {
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) BindSurfaceShaders(model.Surfaces[s], manager);
 }
 
-void BindSurfaceShaders(TMDCSurface& surface) {
-  TShaderManager& manager = *Engine.ShaderManager;
+void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
   for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
     TMDCTexture& binding = surface.Textures[i];
     binding.ShaderIndex = manager.FindShader(binding.ShaderName);
@@ -53,3 +52,8 @@ void BindSurfaceShaders(TMDCSurface& surface) {
     if (binding.TextureId != 0) manager.TextureTable[key] = binding.TextureId;
   }
 }
+
+void RequestModelShaders(TMDCFile& model) { RequestModelShaders(model, *Engine.ShaderManager); }
+void RequestSurfaceShaders(TMDCSurface& surface) { RequestSurfaceShaders(surface, *Engine.ShaderManager); }
+void BindModelShaders(TMDCFile& model) { BindModelShaders(model, *Engine.ShaderManager); }
+void BindSurfaceShaders(TMDCSurface& surface) { BindSurfaceShaders(surface, *Engine.ShaderManager); }

@@ -5,12 +5,19 @@
 
 #include "model/UnitMDC.h"
 
-// Requests the cleaned name of every shader reference of every surface from
-// Engine.ShaderManager (which must exist).
+class TShaderManager;
+
+// Requests the cleaned name of every shader reference of every surface from manager.
+void RequestModelShaders(TMDCFile& model, TShaderManager& manager);
+void RequestSurfaceShaders(TMDCSurface& surface, TShaderManager& manager);
+
+// Binds every shader reference of every surface to what manager holds, after
+// LoadRequestedShaders. Loading a plain texture needs the OpenGL context current.
+void BindModelShaders(TMDCFile& model, TShaderManager& manager);
+void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager);
+
+// The same with the program's manager, Engine.ShaderManager (which must exist).
 void RequestModelShaders(TMDCFile& model);
 void RequestSurfaceShaders(TMDCSurface& surface);
-
-// Binds every shader reference of every surface, after LoadRequestedShaders. Loading a plain
-// texture needs the OpenGL context current.
 void BindModelShaders(TMDCFile& model);
 void BindSurfaceShaders(TMDCSurface& surface);

@@ -21,7 +21,9 @@ extern float CameraPitch;
 extern float CameraYaw;
 extern float CameraDistance;
 extern float CameraHeight;
-extern std::int32_t MouseMode;
+// What a drag over the view does (CameraControl): nothing, turn the camera, or zoom.
+enum class TMouseMode : std::int32_t { None = 0, Turning = 1, Zooming = 2 };
+extern TMouseMode MouseMode;
 extern std::int32_t MouseLastX;
 extern std::int32_t MouseLastY;
 extern std::int32_t MouseZoomY;

@@ -159,7 +159,7 @@ class TViewerTest : public QObject {
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(110, 104));
     QCOMPARE(CameraYaw, 5.0f);
     QCOMPARE(CameraPitch, 2.0f);
-    QCOMPARE(MouseMode, 0);
+    QCOMPARE(MouseMode, TMouseMode::None);
     QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
     QMouseEvent up(QEvent::MouseMove, QPointF(100, 70), view->mapToGlobal(QPointF(100, 70)), Qt::NoButton,
                    Qt::RightButton, Qt::NoModifier);
@@ -219,7 +219,7 @@ class TViewerTest : public QObject {
     QTest::qWait(200);
     QCOMPARE(FramesDrawn, frozen);
     QTest::mousePress(Window->MainView, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(MouseMode, 0);  // the view off: the mouse changes nothing
+    QCOMPARE(MouseMode, TMouseMode::None);  // the view off: the mouse changes nothing
     Window->Disable3DView1Click();
     QVERIFY(Window->IdleTimer()->isActive());
     QTRY_VERIFY(FramesDrawn > frozen);

@@ -12,12 +12,12 @@
 
 #include "../model/Fixtures.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
 #include "view/HeadlessGL.h"
-#include "view/ModelLoad.h"
 #include "view/ThreeDView_Engine.h"
 #include "view/Torvik_Timer.h"
 
@@ -109,9 +109,9 @@ class TScene : public ::testing::Test {
     m.FrameOrigins = {{0, 0, 0}};
     m.Surfaces = std::move(surfaces);
     WriteFile("models/test.mdc", WriteMDC(m));
-    std::string shaderError;
-    ASSERT_TRUE(LoadModelAndShaders((Root / "RTCW/models/test.mdc").string(), &shaderError));
-    ASSERT_EQ(shaderError, "");
+    const TModelLoadResult load = LoadModelAndShaders(Model, *Engine.ShaderManager, (Root / "RTCW/models/test.mdc").string());
+    ASSERT_TRUE(load.Loaded);
+    ASSERT_EQ(load.ShaderFailure, "");
   }
   TRGB Pixel(int x, int y) const {
     const auto px = GL->ReadPixels();

@@ -89,9 +89,7 @@ TJson TagsJson(const TMDCFile& m) {
 
 // Decodes frame n the way the frame bar does and returns what CurVerts then holds.
 TJson DecodedJson(TMDCFile& m, std::int32_t n) {
-  m.CurrentFrame = n;
-  m.NextFrame = (static_cast<std::uint32_t>(n) + 1 < m.NumFrames) ? n + 1 : 0;
-  UpdateFrames(m);
+  SelectFrame(m, n);
   TJson surfaces = TJson::array();
   for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) {
     TJson positions = TJson::array();

@@ -10,12 +10,12 @@
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 #include "textures/PNGFile.h"
 #include "view/HeadlessGL.h"
-#include "view/ModelLoad.h"
 #include "view/ThreeDView_Engine.h"
 #include "view/Torvik_Timer.h"
 
@@ -143,25 +143,23 @@ int main(int argc, char** argv) {
   CameraHeight = o.Height;
   OverlayEnabled = o.Overlay;
 
-  std::string shaderError;
+  TModelLoadResult load;
   try {
-    if (!LoadModelAndShaders(o.ModelFile, &shaderError)) {
-      std::fprintf(stderr, "velkor-render: %s is not a model that loads\n", o.ModelFile.c_str());
-      return 1;
-    }
+    load = LoadModelAndShaders(Model, *Engine.ShaderManager, o.ModelFile);
   } catch (const EInOutError& e) {
     std::fprintf(stderr, "velkor-render: %s\n", e.what());
     return 1;
   }
-  if (!shaderError.empty()) std::fprintf(stderr, "velkor-render: %s\n", shaderError.c_str());
+  if (!load.Loaded) {
+    std::fprintf(stderr, "velkor-render: %s is not a model that loads\n", o.ModelFile.c_str());
+    return 1;
+  }
+  if (!load.ShaderFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.ShaderFailure.c_str());
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {
     return Usage("frame " + std::to_string(o.Frame) + " is out of range (the model has " +
                  std::to_string(Model.NumFrames) + " frames)");
   }
-  // As the frame bar sets a frame.
-  Model.CurrentFrame = static_cast<std::int32_t>(o.Frame);
-  Model.NextFrame = (static_cast<std::uint32_t>(o.Frame) + 1 < Model.NumFrames) ? Model.CurrentFrame + 1 : 0;
-  UpdateFrames(Model);
+  SelectFrame(Model, static_cast<std::int32_t>(o.Frame));  // as the frame bar picks a frame
 
   RenderScene();
   TDecodedImage picture{static_cast<std::uint32_t>(o.Width), static_cast<std::uint32_t>(o.HeightPx), 4,

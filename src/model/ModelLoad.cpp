@@ -1,0 +1,38 @@
+#include "model/ModelLoad.h"
+
+#include <exception>
+
+#include "model/UnitMDC_Shaders.h"
+#include "shaders/Torvik_Shader_System.h"
+
+namespace {
+
+// Returns the text of a parse failure, "" when there was none.
+std::string RequestAndBindShaders(TMDCFile& model, TShaderManager& manager) {
+  manager.Requested.clear();
+  RequestModelShaders(model, manager);
+  std::string failure;
+  try {
+    manager.LoadRequestedShaders();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  BindModelShaders(model, manager);
+  return failure;
+}
+
+}  // namespace
+
+TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
+                                     const TModelLoadSteps& steps) {
+  model.Loaded = false;
+  model.Playing = false;
+  if (steps.Unloaded) steps.Unloaded();
+  TModelLoadResult result;
+  LoadMDC(model, fileName);
+  result.Loaded = model.Loaded;
+  if (!result.Loaded) return result;
+  if (steps.FileLoaded) steps.FileLoaded();
+  result.ShaderFailure = RequestAndBindShaders(model, manager);
+  return result;
+}

@@ -1,0 +1,35 @@
+// "Load Model" as one call: mark the record unloaded, read the file, then request, parse and
+// bind its shaders. The window and every tool load a model through it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "model/UnitMDC.h"
+
+class TShaderManager;
+
+// What a caller does at two points of the load; either may be left empty.
+struct TModelLoadSteps {
+  // After Loaded and Playing are cleared, before the file is read: the window resets its frame
+  // bar here and makes its OpenGL context current.
+  std::function<void()> Unloaded;
+  // After the file has loaded, before its shaders are requested: the window sets its caption.
+  std::function<void()> FileLoaded;
+};
+
+struct TModelLoadResult {
+  bool Loaded = false;        // model.Loaded after the load
+  std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
+};
+
+// Marks model not loaded and paused, loads fileName into it (LoadMDC) and, when that succeeds,
+// empties manager's requested list, requests the model's shaders, loads them with their
+// pictures and binds every surface. A shader that fails to parse does not leave the surfaces
+// unbound: the binding still runs with the shaders parsed so far, and the failure's text comes
+// back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched.
+// Throws EInOutError when the file cannot be opened, after steps.Unloaded has run. Needs the
+// OpenGL context current for the shaders (steps.Unloaded may make it current). Safe on untrusted
+// files, as LoadMDC is.
+TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
+                                     const TModelLoadSteps& steps = {});
