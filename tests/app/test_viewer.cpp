@@ -140,6 +140,42 @@ class TViewerTest : public QObject {
     QVERIFY(!Model.BlinkEnabled);
   }
 
+  // A click on an item's text changes no check mark, yet applies them all: the blink surface,
+  // hidden by its clock while its check mark is set, comes back. A check mark set from the
+  // keyboard applies as well.
+  void everyClickOnTheSurfaceListAppliesTheCheckMarks() {
+    const int blink = Model.BlinkSurface;
+    QListWidget* list = Window->MDCSurfaces;
+    Window->PageControl1->setCurrentWidget(Window->TabSheet1);
+    QListWidgetItem* item = list->item(blink);
+    item->setCheckState(Qt::Checked);
+    QVERIFY(Model.Surfaces[blink].Visible);
+    Model.Surfaces[blink].Visible = false;  // as the blink clock hides it
+    list->scrollToItem(item);
+    const QRect text = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(text.right() - 4, text.center().y()));
+    QCOMPARE(item->checkState(), Qt::Checked);
+    QVERIFY(Model.Surfaces[blink].Visible);
+    list->setCurrentItem(item);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QVERIFY(!Model.Surfaces[blink].Visible);
+    Window->PageControl1->setCurrentWidget(Window->TabSheet2);
+  }
+
+  // Only "/" separates folders here: a file name holding "\" or ":" is shown whole.
+  void captionShowsTheWholeFileName() {
+    const QString odd = QString::fromStdString(Engine.Main.ProgramDir) + "/odd\\name:1.mdc";
+    QFile::remove(odd);
+    QVERIFY(QFile::copy(DemoHead(), odd));
+    Window->OpenModelAnswer = [odd] { return odd; };
+    Window->LoadModel1Click();
+    QVERIFY(Model.Loaded);
+    QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [odd\\name:1.mdc]"));
+    QFile::remove(odd);
+    LoadDemoHead();
+  }
+
   void cameraHeightBar() {
     Window->TrackBar1->setValue(150);
     QCOMPARE(CameraHeight, -150.0f);

@@ -84,6 +84,34 @@ TEST(UpdateFrames, DecodesCurrentAndNextInFull) {
   EXPECT_FLOAT_EQ(m.Surfaces[0].CurVerts[0].Position.x, 2.0f - 127.0f / 64.0f * 3.1f);
 }
 
+TEST(SelectFrame, DecodesTheFrameAndItsSuccessorWrappingAfterTheLast) {
+  TTempDir dir;
+  TMDCFile m = DecodeFixture(dir);
+  SelectFrame(m, 1);
+  EXPECT_EQ(m.CurrentFrame, 1);
+  EXPECT_EQ(m.NextFrame, 2);
+  EXPECT_FLOAT_EQ(m.Surfaces[0].CurVerts[0].Position.y, 6.2f);   // frame 1
+  EXPECT_FLOAT_EQ(m.Surfaces[0].NextVerts[0].Position.y, 0.0f);  // frame 2
+  SelectFrame(m, 2);
+  EXPECT_EQ(m.CurrentFrame, 2);
+  EXPECT_EQ(m.NextFrame, 0);
+  EXPECT_FLOAT_EQ(m.Surfaces[0].NextVerts[0].Position.x, 2.0f);  // frame 0
+}
+
+TEST(SelectFrame, AnUnloadedRecordOnlyMovesItsFrameNumbers) {
+  TTempDir dir;
+  TMDCFile m = DecodeFixture(dir);
+  m.Loaded = false;
+  SelectFrame(m, 1);
+  EXPECT_EQ(m.CurrentFrame, 1);
+  EXPECT_EQ(m.NextFrame, 2);
+  EXPECT_FLOAT_EQ(m.Surfaces[0].CurVerts[0].Position.y, 0.0f);  // still frame 0
+  TMDCFile empty;  // a model of no frames: frame 0 is followed by frame 0
+  empty.Loaded = true;
+  SelectFrame(empty, 0);
+  EXPECT_EQ(empty.NextFrame, 0);
+}
+
 // Every normal index and every offset code, in frames with and without compressed data and
 // with origins that are fractional or -0, checked bit for bit against the per-component
 // formula: position (origin + base) + offset, normal (base + compressed) * 0.5, with a frame
