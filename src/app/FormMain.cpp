@@ -289,8 +289,8 @@ void TFrmMain::LoadModel1Click() {
     if (MainView) MainView->makeCurrent();
   };
   steps.FileLoaded = [this, &file] { SetCaption(file); };
-  // The record's arrays are only used by the load from here on; a file that cannot be opened
-  // travels to the event loop's error report.
+  // A file that cannot be opened travels to the event loop's error report, the record marked
+  // not loaded so that nothing draws or decodes its arrays.
   const TModelLoadResult load = LoadModelAndShaders(Model, *Engine.ShaderManager, file.toStdString(), steps);
   if (!load.Loaded) return;
   FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
