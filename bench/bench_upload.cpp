@@ -25,7 +25,7 @@ void Upload(benchmark::State& state, bool noMipmaps) {
   }
   std::vector<std::uint8_t> pixels(1024 * 1024 * 4, 128);
   for (auto _ : state) {
-    GLuint t = UploadTexture(1024, 1024, kGLRGBA, pixels.data(), false, noMipmaps, kGLTexture2D, kGLRepeat);
+    GLuint t = UploadTexture(1024, 1024, kGL_RGBA, pixels.data(), false, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
     glFinish();
     glDeleteTextures(1, &t);  // only here: the program itself never deletes a texture
   }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/AsciiCase.h"
 #include "engine/Torvik_Types_Engine.h"
 
 namespace fs = std::filesystem;
@@ -13,18 +14,6 @@ namespace {
 
 // What the last component of a resolved path has to be.
 enum class TWant { AnyEntry, RegularFile };
-
-// Lower-cases ASCII letters only: names are byte strings, and bytes above 127 belong to
-// whatever code page wrote them, so they are compared exactly.
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when a and b are equal ignoring ASCII letter case.
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
 
 // True when path (native) exists, following links; a dangling link or a loop does not.
 bool Exists(const std::string& path) {

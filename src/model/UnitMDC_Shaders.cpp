@@ -1,5 +1,6 @@
 #include "model/UnitMDC_Shaders.h"
 
+#include "engine/AsciiCase.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "shaders/ShaderText.h"

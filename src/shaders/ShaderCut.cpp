@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AsciiCase.h"
 #include "engine/FileData.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/AsciiCase.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 

@@ -11,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/AsciiCase.h"
 #include "engine/Convert.h"
+#include "engine/GLConstants.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"

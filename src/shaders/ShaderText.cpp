@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/AsciiCase.h"
+
 namespace {
 
 bool AtOrBelowBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-unsigned char UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
-}  // namespace
-
-namespace {
 
 // The part of text that StripLine keeps, as [begin, end). With tabs set, the tabs before the
 // comment are turned into blanks on the way (the final trim treats both alike).
@@ -48,28 +44,6 @@ std::string_view StripLineInPlace(char* text, std::size_t size) {
   return std::string_view(text + b, e - b);
 }
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
-  const std::size_t n = lowerNeedle.size();
-  if (n == 0) return true;
-  if (text.size() < n) return false;
-  const char first = lowerNeedle[0];
-  // For a lower-case letter, c | 0x20 equals it exactly when c is that letter in either case,
-  // which skips most positions with one test.
-  const bool letter = first >= 'a' && first <= 'z';
-  for (std::size_t i = 0; i + n <= text.size(); ++i) {
-    if (letter && (text[i] | 0x20) != first) continue;
-    std::size_t k = 0;
-    while (k < n) {
-      char c = text[i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      if (c != lowerNeedle[k]) break;
-      ++k;
-    }
-    if (k == n) return true;
-  }
-  return false;
-}
-
 std::string ToBackslashes(const std::string& text) {
   std::string s = text;
   std::replace(s.begin(), s.end(), '/', '\\');
@@ -82,18 +56,10 @@ std::string TrimTrailingSpaces(const std::string& text) {
   return text.substr(0, e);
 }
 
-std::string LowerAscii(const std::string& text) {
-  std::string s = text;
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
 bool NameSeen(const std::vector<std::string>& names, std::size_t count, const std::string& name) {
-  const std::string wanted = LowerAscii(name);
   count = std::min(count, names.size());
   for (std::size_t i = 0; i < count; ++i)
-    if (LowerAscii(names[i]) == wanted) return true;
+    if (EqualIgnoringAsciiCase(names[i], name)) return true;
   return false;
 }
 
@@ -123,15 +89,4 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
   }
   if (start < n) lines.emplace_back(text, start, n - start);
   return lines;
-}
-
-int CompareUpperAscii(const std::string& a, const std::string& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = UpperAscii(static_cast<unsigned char>(a[i]));
-    const unsigned char y = UpperAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return 0;
 }

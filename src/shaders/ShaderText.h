@@ -1,5 +1,5 @@
-// Text helpers of the shader scripts: line clean-up, separators and name forms.
-// All work on byte strings; only ASCII letters change case. Safe on any input.
+// Text helpers of the shader scripts: line clean-up, separators and name forms. All work on
+// byte strings and are safe on any input; the letter-case helpers are in engine/AsciiCase.h.
 #pragma once
 
 #include <string>
@@ -14,17 +14,11 @@ std::string StripLine(std::string_view text);
 // blanks where they stand, and the result views that part of text.
 std::string_view StripLineInPlace(char* text, std::size_t size);
 
-// True when text contains lowerNeedle (given in lower case) ignoring ASCII letter case.
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle);
-
 // Every "/" becomes "\".
 std::string ToBackslashes(const std::string& text);
 
 // Drops the blanks at the end of text.
 std::string TrimTrailingSpaces(const std::string& text);
-
-// ASCII letters A to Z lower-cased; every other byte unchanged.
-std::string LowerAscii(const std::string& text);
 
 // True when one of the first count names equals name, both lower-cased.
 bool NameSeen(const std::vector<std::string>& names, std::size_t count, const std::string& name);
@@ -35,7 +29,3 @@ std::string CleanShaderName(const std::string& name);
 
 // Splits text into lines ending at CR LF, LF or CR; a final line break adds no empty line.
 std::vector<std::string> SplitTextLines(const std::string& text);
-
-// ASCII-case-insensitive ordering: letters upper-cased, then byte by byte (unsigned).
-// Returns <0, 0 or >0.
-int CompareUpperAscii(const std::string& a, const std::string& b);

@@ -2,6 +2,7 @@
 // life: the texture table is consulted before any load and never emptied.
 #include <algorithm>
 
+#include "engine/AsciiCase.h"
 #include "engine/Torvik_Filesystem.h"
 #include "shaders/ShaderParse.h"
 #include "shaders/ShaderText.h"

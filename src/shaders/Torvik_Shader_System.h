@@ -13,17 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-// OpenGL enumerants the records use as defaults (the values OpenGL defines).
-inline constexpr std::int32_t kGL_ZERO = 0;
-inline constexpr std::int32_t kGL_ONE = 1;
-inline constexpr std::int32_t kGL_SRC_ALPHA = 0x0302;
-inline constexpr std::int32_t kGL_ONE_MINUS_SRC_ALPHA = 0x0303;
-inline constexpr std::int32_t kGL_DST_COLOR = 0x0306;
-inline constexpr std::int32_t kGL_LEQUAL = 0x0203;
-inline constexpr std::int32_t kGL_GREATER = 0x0204;
-inline constexpr std::int32_t kGL_ALWAYS = 0x0207;
-inline constexpr std::int32_t kGL_FRONT = 0x0404;
-inline constexpr std::int32_t kGL_BACK = 0x0405;
+#include "engine/GLConstants.h"
 
 // Raised for an index outside a list: a missing word of a script line, or a shader index
 // outside the collection.

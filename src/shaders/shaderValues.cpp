@@ -3,30 +3,10 @@
 #include <limits>
 
 #include "engine/Convert.h"
+#include "engine/GLConstants.h"
 #include "engine/Messages.h"
 
 namespace {
-
-// OpenGL enumerants the table stores, as their fixed numeric values.
-constexpr std::int32_t kGlZero = 0x0000;
-constexpr std::int32_t kGlOne = 0x0001;
-constexpr std::int32_t kGlLess = 0x0201;
-constexpr std::int32_t kGlEqual = 0x0202;
-constexpr std::int32_t kGlLequal = 0x0203;
-constexpr std::int32_t kGlGreater = 0x0204;
-constexpr std::int32_t kGlGequal = 0x0206;
-constexpr std::int32_t kGlAlways = 0x0207;
-constexpr std::int32_t kGlSrcColor = 0x0300;
-constexpr std::int32_t kGlOneMinusSrcColor = 0x0301;
-constexpr std::int32_t kGlSrcAlpha = 0x0302;
-constexpr std::int32_t kGlOneMinusSrcAlpha = 0x0303;
-constexpr std::int32_t kGlDstAlpha = 0x0304;
-constexpr std::int32_t kGlOneMinusDstAlpha = 0x0305;
-constexpr std::int32_t kGlDstColor = 0x0306;
-constexpr std::int32_t kGlOneMinusDstColor = 0x0307;
-constexpr std::int32_t kGlSrcAlphaSaturate = 0x0308;
-constexpr std::int32_t kGlFront = 0x0404;
-constexpr std::int32_t kGlBack = 0x0405;
 
 // Converts a word that starts with a digit as a whole decimal number. Throws EConvertError
 // naming the word when any later character is not a digit or the number exceeds 32 bits.
@@ -76,9 +56,9 @@ std::optional<std::int32_t> TStringIntMap::Find(const std::string& key) const {
 const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAdditions =
     std::to_array<TShaderValueAddition>({
     // cull face
-    {"front", kGlFront},
-    {"back", kGlBack},
-    {"backsided", kGlBack},
+    {"front", kGL_FRONT},
+    {"back", kGL_BACK},
+    {"backsided", kGL_BACK},
     {"disable", 0},
     {"none", 0},
     {"twosided", 0},
@@ -92,12 +72,12 @@ const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAd
     {"additive", 9},
     {"nearest", 16},
     // depth and alpha functions
-    {"equal", kGlEqual},
-    {"lequal", kGlLequal},
-    {"gt0", kGlGreater},
-    {"lt128", kGlLess},
-    {"ge128", kGlGequal},
-    {"noalpha", kGlAlways},
+    {"equal", kGL_EQUAL},
+    {"lequal", kGL_LEQUAL},
+    {"gt0", kGL_GREATER},
+    {"lt128", kGL_LESS},
+    {"ge128", kGL_GEQUAL},
+    {"noalpha", kGL_ALWAYS},
     // texture-coordinate modifiers
     {"unused", 0},
     {"rotate", 1},
@@ -129,17 +109,17 @@ const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAd
     {"lightmap", 3},
     {"vector", 4},
     // blend factors
-    {"gl_zero", kGlZero},
-    {"gl_one", kGlOne},
-    {"gl_src_color", kGlSrcColor},
-    {"gl_one_minus_src_color", kGlOneMinusSrcColor},
-    {"gl_src_alpha", kGlSrcAlpha},
-    {"gl_one_minus_src_alpha", kGlOneMinusSrcAlpha},
-    {"gl_dst_alpha", kGlDstAlpha},
-    {"gl_one_minus_dst_alpha", kGlOneMinusDstAlpha},
-    {"gl_dst_color", kGlDstColor},
-    {"gl_one_minus_dst_color", kGlOneMinusDstColor},
-    {"gl_src_alpha_saturate", kGlSrcAlphaSaturate},
+    {"gl_zero", kGL_ZERO},
+    {"gl_one", kGL_ONE},
+    {"gl_src_color", kGL_SRC_COLOR},
+    {"gl_one_minus_src_color", kGL_ONE_MINUS_SRC_COLOR},
+    {"gl_src_alpha", kGL_SRC_ALPHA},
+    {"gl_one_minus_src_alpha", kGL_ONE_MINUS_SRC_ALPHA},
+    {"gl_dst_alpha", kGL_DST_ALPHA},
+    {"gl_one_minus_dst_alpha", kGL_ONE_MINUS_DST_ALPHA},
+    {"gl_dst_color", kGL_DST_COLOR},
+    {"gl_one_minus_dst_color", kGL_ONE_MINUS_DST_COLOR},
+    {"gl_src_alpha_saturate", kGL_SRC_ALPHA_SATURATE},
     // vertex deformations, looked up with their "def_" prefix
     {"def_wave", 1},
     {"def_normal", 2},

@@ -1,8 +1,8 @@
 // The keyword table of the shader script language: every keyword argument (cull face, sort,
 // depth and alpha functions, texture-coordinate modifiers, waves, colour generators,
 // texture-coordinate sources, blend factors, deformations, surface parameters) maps to one
-// 32-bit code in a single shared table. OpenGL enumerants are plain constants here so that
-// this code stays free of OpenGL.
+// 32-bit code in a single shared table. The OpenGL enumerants among the codes come from
+// engine/GLConstants.h, so this code stays free of OpenGL.
 #pragma once
 
 #include <array>

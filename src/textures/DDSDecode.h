@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/GLConstants.h"
+
 // The 128 bytes at the start of a DDS file, the fields in file order (reserved words left out).
 struct TDDSHeader {
   std::uint32_t Magic = 0;
@@ -63,18 +65,17 @@ enum class TDDSFormat { DXT1, DXT3, DXT5, BGRA8888, BGR888, BGR5551, BGR565, Pal
 
 inline constexpr int kDDSFormatCount = 8;
 
-// OpenGL enumerants, as OpenGL defines them.
 inline constexpr DDSFormatInfo kDDSFormats[kDDSFormatCount] = {
-    {true, false, false, 4, 8, 0x83F1, 0, 0},                // DXT1: COMPRESSED_RGBA_S3TC_DXT1_EXT
-    {true, false, false, 4, 16, 0x83F2, 0, 0},               // DXT3: COMPRESSED_RGBA_S3TC_DXT3_EXT
-    {true, false, false, 4, 16, 0x83F3, 0, 0},               // DXT5: COMPRESSED_RGBA_S3TC_DXT5_EXT
-    {false, false, false, 1, 4, 0x8058, 0x80E1, 0x1401},     // BGRA 8888: RGBA8, BGRA, UNSIGNED_BYTE
-    {false, false, false, 1, 3, 0x8051, 0x80E0, 0x1401},     // BGR 888: RGB8, BGR, UNSIGNED_BYTE
-    {false, true, false, 1, 2, 0x8057, 0x80E1, 0x8366},      // BGR 5551: RGB5_A1, BGRA, 1_5_5_5_REV
-    // BGR 5-6-5: RGB5, RGB, UNSIGNED_SHORT_5_6_5. OpenGL takes 5_6_5 only with RGB, which puts
-    // red in the top five bits, as the file's red mask 0xF800 has it.
-    {false, true, false, 1, 2, 0x8050, 0x1907, 0x8363},
-    {false, false, true, 1, 1, 0x8051, 0x80E1, 0x1401},      // Palette 8: RGB8, BGRA, UNSIGNED_BYTE
+    {true, false, false, 4, 8, kGL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0},
+    {true, false, false, 4, 16, kGL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0},
+    {true, false, false, 4, 16, kGL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0},
+    {false, false, false, 1, 4, kGL_RGBA8, kGL_BGRA, kGL_UNSIGNED_BYTE},                // BGRA 8888
+    {false, false, false, 1, 3, kGL_RGB8, kGL_BGR, kGL_UNSIGNED_BYTE},                  // BGR 888
+    {false, true, false, 1, 2, kGL_RGB5_A1, kGL_BGRA, kGL_UNSIGNED_SHORT_1_5_5_5_REV},  // BGR 5551
+    // BGR 5-6-5: OpenGL takes 5_6_5 only with RGB, which puts red in the top five bits, as the
+    // file's red mask 0xF800 has it.
+    {false, true, false, 1, 2, kGL_RGB5, kGL_RGB, kGL_UNSIGNED_SHORT_5_6_5},
+    {false, false, true, 1, 1, kGL_RGB8, kGL_BGRA, kGL_UNSIGNED_BYTE},  // Palette 8
 };
 
 // Reads the header from the first 128 bytes of data. Returns false when there are fewer than

@@ -2,14 +2,12 @@
 #include <exception>
 #include <new>
 
+#include "engine/AsciiCase.h"
 #include "engine/Torvik_Filesystem.h"
 #include "textures/DDS.h"
 #include "textures/Textures.h"
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // The extension of name: from its last "." within the last path component, lower-cased.
 std::string LowerExtension(const std::string& name) {
@@ -17,19 +15,16 @@ std::string LowerExtension(const std::string& name) {
   if (dot == std::string::npos) return "";
   const std::size_t sep = name.find_last_of("\\/");
   if (sep != std::string::npos && sep > dot) return "";
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = LowerAscii(c);
-  return ext;
+  return LowerAscii(name.substr(dot));
 }
 
 }  // namespace
 
 bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps) {
-  std::string ending = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName;
-  for (char& c : ending) c = UpperAscii(c);
-  if (ending == ".BMP") return LoadBMPTexture(fileName, texture, nearestFilter, noMipmaps, kGLTexture2D, kGLRepeat);
-  if (ending == ".JPG") return LoadJPGTexture(fileName, texture, nearestFilter, noMipmaps, kGLTexture2D, kGLRepeat);
-  if (ending == ".TGA") return LoadTGATexture(fileName, texture, nearestFilter, noMipmaps, kGLTexture2D, kGLRepeat);
+  const std::string ending = UpperAscii(fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName);
+  if (ending == ".BMP") return LoadBMPTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
+  if (ending == ".JPG") return LoadJPGTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
+  if (ending == ".TGA") return LoadTGATexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
   if (ending == ".DDS") return LoadDDSTexture(fileName, texture);
   return false;
 }

@@ -18,7 +18,7 @@ constexpr std::uint32_t kMaxUploadSide = 0xFFFF;  // the upload takes 16-bit sid
 bool Upload(const TDecodedImage& image, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
             std::uint32_t target, std::uint32_t wrapMode) {
   texture = UploadTexture(static_cast<std::uint16_t>(image.Width), static_cast<std::uint16_t>(image.Height),
-                          image.Channels == 4 ? kGLRGBA : kGLRGB, image.Pixels.data(), nearestFilter, noMipmaps,
+                          image.Channels == 4 ? kGL_RGBA : kGL_RGB, image.Pixels.data(), nearestFilter, noMipmaps,
                           target, wrapMode);
   return true;
 }

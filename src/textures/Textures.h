@@ -8,14 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/GLConstants.h"
 #include "textures/DecodedImage.h"
-
-// GL texture targets and wrap modes the loaders take (the values OpenGL defines).
-inline constexpr std::uint32_t kGLTexture2D = 0x0DE1;
-inline constexpr std::uint32_t kGLRepeat = 0x2901;
-inline constexpr std::uint32_t kGLClampToEdge = 0x812F;
-inline constexpr std::uint32_t kGLRGB = 0x1907;
-inline constexpr std::uint32_t kGLRGBA = 0x1908;
 
 // A picture whose data fails to decode after its header was accepted; FindAndLoadTexture turns
 // it into a silent failure.
@@ -24,7 +18,7 @@ class ETextureDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Creates a texture from a pixel buffer (format kGLRGB or kGLRGBA, Height rows of Width pixels,
+// Creates a texture from a pixel buffer (format kGL_RGB or kGL_RGBA, Height rows of Width pixels,
 // tightly packed, bottom row first; the caller provides Width x Height pixels). Mip-mapped
 // through GLU unless noMipmaps; leaves the texture bound and the target enabled. Returns the new
 // texture name; OpenGL errors are not queried.

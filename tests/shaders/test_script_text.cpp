@@ -32,20 +32,6 @@ TEST(ScriptText, StripLineCutsCommentsTabsAndControlCharacters) {
   }
 }
 
-TEST(ScriptText, ContainsIgnoringCase) {
-  struct TCase {
-    std::string Text, Needle;
-    bool Found;
-  };
-  const TCase cases[] = {
-      {"sintable x", "table ", true},  {"TaBlE ", "table ", true},   {"table", "table ", false},
-      {"tabl e table", "table ", false}, {"\xd4" "able ", "table ", false},  // 0xD4 | 0x20 is no letter
-      {"a{ b", "{ ", true},          {"a[ b", "{ ", false},           {"x", "", true},
-      {"", "a", false},
-  };
-  for (const TCase& c : cases) EXPECT_EQ(ContainsIgnoringCase(c.Text, c.Needle), c.Found) << c.Text << " / " << c.Needle;
-}
-
 TEST(ScriptText, CleanShaderNameDropsTheExtensionAndTurnsSlashes) {
   const std::pair<std::string, std::string> cases[] = {
       {"models/players/hud/head.tga", "models\\players\\hud\\head"},
@@ -70,13 +56,6 @@ TEST(ScriptText, SplitTextLinesKnowsEveryLineEnd) {
   EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitTextLines("a\r\r\n"), (std::vector<std::string>{"a", ""}));
   EXPECT_TRUE(SplitTextLines("").empty());
-}
-
-TEST(ScriptText, UpperCaseOrderingPutsUnderscoreAfterLetters) {
-  EXPECT_LT(CompareUpperAscii("abc", "ABD"), 0);
-  EXPECT_EQ(CompareUpperAscii("Common", "cOMMON"), 0);
-  EXPECT_LT(CompareUpperAscii("zebra", "_under"), 0);  // 'Z' (0x5A) sorts before '_' (0x5F)
-  EXPECT_LT(CompareUpperAscii("a", "ab"), 0);
 }
 
 }  // namespace

@@ -39,11 +39,12 @@ GLint TexParam(std::uint32_t texture, GLenum name) {
 TEST(UploadTexture, FiltersFollowTheFlags) {
   ASSERT_TRUE(HaveGL());
   const TDecodedImage img = Solid(4, 4, 10, 20, 30);
-  const std::uint32_t noMip = UploadTexture(4, 4, kGLRGB, img.Pixels.data(), false, true, kGLTexture2D, kGLRepeat);
+  const std::uint32_t noMip = UploadTexture(4, 4, kGL_RGB, img.Pixels.data(), false, true, kGL_TEXTURE_2D, kGL_REPEAT);
   EXPECT_EQ(TexParam(noMip, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
   EXPECT_EQ(TexParam(noMip, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
   EXPECT_EQ(TextureLevelCount(noMip), 1);
-  const std::uint32_t nearest = UploadTexture(4, 4, kGLRGB, img.Pixels.data(), true, false, kGLTexture2D, kGLRepeat);
+  const std::uint32_t nearest =
+      UploadTexture(4, 4, kGL_RGB, img.Pixels.data(), true, false, kGL_TEXTURE_2D, kGL_REPEAT);
   EXPECT_EQ(TexParam(nearest, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
   EXPECT_EQ(TexParam(nearest, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
   EXPECT_EQ(TextureLevelCount(nearest), 3);
@@ -56,14 +57,15 @@ TEST(UploadTexture, OddRowsAreTightlyPackedAndSidesScaledForMipmaps) {
   ASSERT_TRUE(HaveGL());
   // 3 x 2 RGB: 9 bytes a row. Row 1 starts at byte 9, not at a 4-byte boundary.
   const std::vector<std::uint8_t> px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  const std::uint32_t t = UploadTexture(3, 2, kGLRGB, px.data(), false, true, kGLTexture2D, kGLRepeat);
+  const std::uint32_t t = UploadTexture(3, 2, kGL_RGB, px.data(), false, true, kGL_TEXTURE_2D, kGL_REPEAT);
   TDecodedImage back;
   ASSERT_TRUE(ReadTextureRGBA(t, 0, back));
   EXPECT_EQ(back.Pixels[3 * 4], 10);
   EXPECT_EQ(back.Pixels[3 * 4 + 3], 255);  // four components for RGB data: alpha reads 1
   EXPECT_EQ(back.Pixels[5 * 4 + 2], 18);
   const TDecodedImage big = Solid(100, 60, 1, 2, 3);
-  const std::uint32_t scaled = UploadTexture(100, 60, kGLRGB, big.Pixels.data(), false, false, kGLTexture2D, kGLRepeat);
+  const std::uint32_t scaled =
+      UploadTexture(100, 60, kGL_RGB, big.Pixels.data(), false, false, kGL_TEXTURE_2D, kGL_REPEAT);
   TDecodedImage level0;
   ASSERT_TRUE(ReadTextureRGBA(scaled, 0, level0));
   EXPECT_EQ(level0.Width & (level0.Width - 1), 0u);
@@ -145,10 +147,10 @@ TEST_F(FrontEnd, LoaderMessagesNameTheFile) {
   TMessageCapture messages;
   std::uint32_t t = 0;
   const std::string missing = (Dir.Path / "missing.tga").string();
-  EXPECT_FALSE(LoadTGATexture(missing, t, false, false, kGLTexture2D, kGLRepeat));
+  EXPECT_FALSE(LoadTGATexture(missing, t, false, false, kGL_TEXTURE_2D, kGL_REPEAT));
   const std::string notJpeg = Put("fake.jpg", std::vector<std::uint8_t>(50, 7));
-  EXPECT_FALSE(LoadJPGTexture(notJpeg, t, false, false, kGLTexture2D, kGLRepeat));
-  EXPECT_FALSE(LoadBMPTexture(missing + ".bmp", t, false, false, kGLTexture2D, kGLRepeat));
+  EXPECT_FALSE(LoadJPGTexture(notJpeg, t, false, false, kGL_TEXTURE_2D, kGL_REPEAT));
+  EXPECT_FALSE(LoadBMPTexture(missing + ".bmp", t, false, false, kGL_TEXTURE_2D, kGL_REPEAT));
   ASSERT_EQ(messages.Texts.size(), 3u);
   EXPECT_EQ(messages.Captions[0], "TGA Texture");
   EXPECT_EQ(messages.Texts[0], "File not found  - " + missing);
