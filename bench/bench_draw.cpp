@@ -12,6 +12,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "model/DrawArrays.h"
 #include "model/MDCWriter.h"

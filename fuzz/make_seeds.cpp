@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileData.h"
 #include "model/MDCWriter.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"

@@ -1,6 +1,7 @@
 #include "engine/FileData.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,4 +45,11 @@ void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
   ::close(fd);
   data.resize(got);
   out.swap(data);
+}
+
+bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }

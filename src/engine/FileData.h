@@ -1,4 +1,4 @@
-// Reading a whole file into memory at the system boundary.
+// Reading a whole file into memory, and writing one, at the system boundary.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,7 @@ class EInOutError : public std::runtime_error {
 // (a folder, a device or a pipe is refused rather than read or waited on) or a read fails.
 // Safe on any path: the read is bounded by the size the file has when opened.
 void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
+
+// Writes bytes to path (a native path), replacing any file there. Returns false when the file
+// cannot be created or written completely; never throws for an I/O failure.
+bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -1,6 +1,5 @@
 #include "model/MDCWriter.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -130,13 +129,6 @@ std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& m, TMDCWriterLayout* l
 
   if (layoutOut) *layoutOut = lay;
   return std::move(out.Bytes);
-}
-
-bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint32_t v) {

@@ -59,9 +59,6 @@ struct TMDCWriterLayout {
 // Header counts are taken from the description's list sizes.
 std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& model, TMDCWriterLayout* layout = nullptr);
 
-// Writes the bytes to path; returns false when the file cannot be written.
-bool SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
-
 // Helpers for editing fixtures in place: little-endian stores at an absolute offset.
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint32_t v);
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint16_t v);

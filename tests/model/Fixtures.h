@@ -1,12 +1,10 @@
-// Small model fixtures built with our own MDC writer, and a temp-file helper.
+// Small model fixtures built with our own MDC writer, and the temp-folder helper.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../common/TempDir.h"
 #include "model/MDCWriter.h"
 
 // A surface of numVerts vertices in a fan of triangles, with one base block per frame
@@ -39,29 +37,3 @@ inline TMDCWriterModel SimpleModel(std::uint32_t numFrames, std::vector<TMDCWrit
   m.Surfaces = std::move(surfaces);
   return m;
 }
-
-// A file in a per-test temporary folder, removed with the folder.
-class TTempDir {
- public:
-  TTempDir() {
-    Path = std::filesystem::temp_directory_path() /
-           ("velkor-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter()++));
-    std::filesystem::create_directories(Path);
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const std::string p = (Path / name).string();
-    SaveBytes(p, bytes);
-    return p;
-  }
-  std::filesystem::path Path;
-
- private:
-  static int& Counter() {
-    static int n = 0;
-    return n;
-  }
-};

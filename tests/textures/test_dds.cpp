@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "../model/Fixtures.h"
+#include "../common/TempDir.h"
 #include "GLFixture.h"
 #include "engine/FileData.h"
 #include "textures/DDS.h"

@@ -3,7 +3,7 @@
 
 #include <epoxy/gl.h>
 
-#include "../model/Fixtures.h"
+#include "../common/TempDir.h"
 #include "GLFixture.h"
 #include "textures/ImageWriters.h"
 #include "textures/TextureReadback.h"

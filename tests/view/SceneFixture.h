@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../model/Fixtures.h"
+#include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/MDCWriter.h"
+#include "engine/FileData.h"
 
 const char* const kDemoOwnedFolders[] = {"models/velkor", "textures/velkor", nullptr};
 

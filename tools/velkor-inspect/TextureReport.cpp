@@ -5,7 +5,7 @@
 
 #include "JsonOut.h"
 #include "Sha256.h"
-#include "model/MDCWriter.h"
+#include "engine/FileData.h"
 #include "textures/TextureReadback.h"
 #include "textures/Textures.h"
 #include "view/HeadlessGL.h"

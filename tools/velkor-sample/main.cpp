@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/FileData.h"
 #include "model/MDCWriter.h"
 
 int main(int argc, char** argv) {
