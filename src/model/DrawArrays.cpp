@@ -8,18 +8,6 @@ float LerpFraction(float frameTime) {
   return f;
 }
 
-TMDCVertex LerpVertex(const TMDCSurface& surface, std::int32_t index, float frameTime) {
-  const float f = LerpFraction(frameTime);
-  const TMDCVertex& cur = surface.CurVerts[static_cast<std::size_t>(index)];
-  const TMDCVertex& next = surface.NextVerts[static_cast<std::size_t>(index)];
-  TMDCVertex v;
-  v.Position.x = cur.Position.x - f * (cur.Position.x - next.Position.x);
-  v.Position.y = cur.Position.y - f * (cur.Position.y - next.Position.y);
-  v.Position.z = cur.Position.z - f * (cur.Position.z - next.Position.z);
-  v.Normal = cur.Normal;
-  return v;
-}
-
 void BuildSurfaceDrawArray(TMDCSurface& surface, const float* m, float frameTime) {
   // Each vertex is interpolated, mapped and transformed once, then copied to every corner that
   // uses it: the same arithmetic per vertex as per corner, done fewer times. The scratch buffer

@@ -10,10 +10,6 @@
 // frameTime / 0.1, at most 1.
 float LerpFraction(float frameTime);
 
-// Vertex index of the surface at the frame clock: the position between CurVerts and NextVerts,
-// the normal of CurVerts. The caller keeps index below NumVerts.
-TMDCVertex LerpVertex(const TMDCSurface& surface, std::int32_t index, float frameTime);
-
 // Rewrites all NumTriangles x 3 records of surface.DrawVerts: position interpolated, drawn at
 // (x, z, -y), transformed by matrix (16 floats, column-major); normal as decoded; texture
 // coordinate (s, 1 - t). The surface must be loaded (its triangle indices are checked then).

@@ -56,14 +56,15 @@ TEST(DrawArrays, ModelMatrixMovesEveryCorner) {
   EXPECT_FLOAT_EQ(m.Surfaces[0].DrawVerts[0].Position.z, 26.0f);
 }
 
-TEST(DrawArrays, LerpAgreesWithTheArray) {
+TEST(DrawArrays, FractionOfTheFrameAndNormalOfTheCurrentFrame) {
   TTempDir dir;
   TMDCFile m = TwoFrames(dir);
   EXPECT_FLOAT_EQ(LerpFraction(0.05f), 0.5f);
   EXPECT_FLOAT_EQ(LerpFraction(7.0f), 1.0f);
-  const TMDCVertex v = LerpVertex(m.Surfaces[0], 0, 0.025f);
-  EXPECT_FLOAT_EQ(v.Position.y, 3.0f);
-  EXPECT_EQ(v.Normal.x, m.Surfaces[0].CurVerts[0].Normal.x);
+  TMDCSurface& s = m.Surfaces[0];
+  BuildSurfaceDrawArray(s, m.Matrix, 0.025f);
+  EXPECT_FLOAT_EQ(s.DrawVerts[0].Position.z, -3.0f);  // file y a quarter of the way from 2 to 6
+  EXPECT_EQ(s.DrawVerts[0].Normal.x, s.CurVerts[0].Normal.x);
 }
 
 }  // namespace
