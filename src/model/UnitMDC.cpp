@@ -222,7 +222,11 @@ std::string HeaderErrorText(const TMDCFile& m, const std::string& fileName) {
          "\rVersion: " + std::to_string(m.Version);
 }
 
-// Steps 6 to 13 of a load, after the header has passed; throws TLoadFailure on any fault.
+// Everything of a load after the header has passed: checks that the frame and tag tables lie
+// inside the file and fit the memory budget, then reads the frame records, the surfaces (each
+// with its shaders, frame indices, vertex blocks, triangles and texture coordinates; "h_blink"
+// starts hidden with a blink clock of 2 to 4 seconds), the tag names and the tags of every
+// frame. Throws TLoadFailure on any fault.
 void ReadModelBody(TMDCFile& m, const TBinaryReader& in) {
   TMemoryBudget budget(in.Size);
   TLoadContext ctx{in, budget, m.NumFrames};

@@ -19,8 +19,9 @@ class EHashKeyError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// A map from a case-sensitive byte-string key to a 32-bit signed value. Also serves as the
-// texture table of the shader manager. Every operation refuses the empty key by throwing
+// A map from a case-sensitive byte-string key to a 32-bit signed value: the type of the
+// keyword table. (The shader manager's texture table is a plain map of its own,
+// TShaderManager::TextureTable.) Every operation refuses the empty key by throwing
 // EHashKeyError, so a caller can tell "no word" from "unknown word".
 class TStringIntMap {
  public:
