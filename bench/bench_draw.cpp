@@ -80,8 +80,9 @@ BENCHMARK(BM_WriteCornersBaseline);
 void BM_BuildDrawArray(benchmark::State& state) {
   TMDCFile& m = BigModel();
   TMDCSurface& s = m.Surfaces[0];
+  std::vector<TVec3> placed;
   for (auto _ : state) {
-    BuildSurfaceDrawArray(s, m.Matrix, 0.05f);
+    BuildSurfaceDrawArray(s, m.Matrix, 0.05f, placed);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * s.DrawVerts.size()));

@@ -29,8 +29,7 @@ constexpr const char* kHeadModel = "models/velkor/sentinel/sentinel.mdc";
 
 // A new manager over the demo folder, as the view set-up makes it: an empty texture table.
 void FreshShaderManager() {
-  delete Engine.ShaderManager;
-  Engine.ShaderManager = new TShaderManager(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
+  Engine.ShaderManager = MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
 }
 
 // Textures the binding loaded outside the table (a surface without a shader of its name).

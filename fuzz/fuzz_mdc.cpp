@@ -3,6 +3,7 @@
 // the viewer does while it plays a model.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "engine/FileData.h"
@@ -27,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(m.Surfaces.size() == m.NumSurfaces, "surface list and count differ");
   FuzzCheck(m.Frames.size() == m.NumFrames, "frame list and count differ");
 
+  std::vector<TVec3> placed;
   const auto frames = static_cast<std::int32_t>(m.NumFrames);
   for (std::int32_t f = 0; f < frames; ++f) {
     for (TMDCSurface& s : m.Surfaces) {
       DecodeSurfaceFrame(s, false, m, f);
       DecodeSurfaceFrame(s, true, m, (f + 1) % frames);
-      BuildSurfaceDrawArray(s, m.Matrix, 0.05f);
+      BuildSurfaceDrawArray(s, m.Matrix, 0.05f, placed);
     }
   }
   // Playback from the first frame: steps of a normal frame, a stall and a blink.
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   m.BlinkTime = 0.0f;
   for (float step : {0.03f, 0.25f, 1.0e6f, 0.1f}) {
     AnimateModel(m, step);
-    for (TMDCSurface& s : m.Surfaces) BuildSurfaceDrawArray(s, m.Matrix, m.FrameTime);
+    for (TMDCSurface& s : m.Surfaces) BuildSurfaceDrawArray(s, m.Matrix, m.FrameTime, placed);
   }
   return 0;
 }

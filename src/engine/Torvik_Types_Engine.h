@@ -2,7 +2,9 @@
 // engine objects (frame timer, shader manager). One instance, `Engine`, for the whole run.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 class THiResTimer;
 class TShaderManager;
@@ -14,10 +16,22 @@ struct TEngineMain {
   std::string ExtraDir;     // a further script folder under ProgramDir, used only when not empty
 };
 
+// The owner of one of the record's long-lived objects. Their classes belong to the libraries
+// above this one, so the record cannot name their destructors: the deleter is fixed where the
+// object is made (MakeEngineOwned), and the record frees the object without seeing its class.
+template <class T>
+using TEngineOwned = std::unique_ptr<T, void (*)(T*)>;
+
+// A new T made from args, owned with a deleter that knows its class.
+template <class T, class... Args>
+TEngineOwned<T> MakeEngineOwned(Args&&... args) {
+  return TEngineOwned<T>(new T(std::forward<Args>(args)...), +[](T* object) { delete object; });
+}
+
 struct TEngine {
   TEngineMain Main;
-  THiResTimer* Timer = nullptr;                // created by the view set-up, lives until exit
-  TShaderManager* ShaderManager = nullptr;     // created by the view set-up, lives until exit
+  TEngineOwned<THiResTimer> Timer{nullptr, nullptr};            // made by the view set-up, lives until exit
+  TEngineOwned<TShaderManager> ShaderManager{nullptr, nullptr};  // made by the view set-up, lives until exit
 };
 
 extern TEngine Engine;

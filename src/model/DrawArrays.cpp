@@ -8,11 +8,9 @@ float LerpFraction(float frameTime) {
   return f;
 }
 
-void BuildSurfaceDrawArray(TMDCSurface& surface, const float* m, float frameTime) {
+void BuildSurfaceDrawArray(TMDCSurface& surface, const float* m, float frameTime, std::vector<TVec3>& placed) {
   // Each vertex is interpolated, mapped and transformed once, then copied to every corner that
-  // uses it: the same arithmetic per vertex as per corner, done fewer times. The scratch buffer
-  // lives for the program and grows to the largest surface, so drawing allocates nothing after.
-  static std::vector<TVec3> placed;
+  // uses it: the same arithmetic per vertex as per corner, done fewer times.
   const std::size_t numVerts = surface.CurVerts.size();
   if (placed.size() < numVerts) placed.resize(numVerts);
   const float f = LerpFraction(frameTime);

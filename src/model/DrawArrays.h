@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/math3d.h"
 #include "model/UnitMDC.h"
 
 // frameTime / 0.1, at most 1.
@@ -13,4 +15,6 @@ float LerpFraction(float frameTime);
 // Rewrites all NumTriangles x 3 records of surface.DrawVerts: position interpolated, drawn at
 // (x, z, -y), transformed by matrix (16 floats, column-major); normal as decoded; texture
 // coordinate (s, 1 - t). The surface must be loaded (its triangle indices are checked then).
-void BuildSurfaceDrawArray(TMDCSurface& surface, const float* matrix, float frameTime);
+// placed is scratch the caller keeps between calls: it grows to the surface's vertex count
+// and holds each vertex placed once, so drawing allocates nothing after the largest surface.
+void BuildSurfaceDrawArray(TMDCSurface& surface, const float* matrix, float frameTime, std::vector<TVec3>& placed);

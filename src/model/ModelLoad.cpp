@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/UnitMDC_Shaders.h"
+#include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
 
 namespace {
@@ -13,7 +14,7 @@ std::string RequestAndBindShaders(TMDCFile& model, TShaderManager& manager) {
   RequestModelShaders(model, manager);
   std::string failure;
   try {
-    manager.LoadRequestedShaders();
+    LoadRequestedShaders(manager);
   } catch (const std::exception& e) {
     failure = e.what();
   }

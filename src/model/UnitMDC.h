@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/DrawVertex.h"
 #include "engine/math3d.h"
-#include "model/DrawVertex.h"
 
 // A name stored in a file: 64 bytes, ending at the first zero byte or filling all 64.
 using TMDCName = std::array<char, 64>;

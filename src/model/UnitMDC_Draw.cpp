@@ -8,15 +8,17 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "model/DrawArrays.h"
 #include "model/Torvik_MapSystem.h"
+#include "shaders/ShaderStageState.h"
 #include "shaders/ShaderStages.h"
 #include "shaders/Torvik_Shader_System.h"
 
 namespace {
 
-void DrawPass(TMDCFile& model, bool blending) {
+void DrawPass(TMDCFile& model, bool blending, double shaderClock, TDrawScratch& scratch) {
   for (std::uint32_t i = 0; i < model.NumSurfaces; ++i) {
     TMDCSurface& s = model.Surfaces[i];
-    if (s.Visible && s.NumShaders > 0 && s.Textures[0].Blends == blending) DrawSurface(s, model.Matrix, model.FrameTime);
+    if (s.Visible && s.NumShaders > 0 && s.Textures[0].Blends == blending)
+      DrawSurface(s, model.Matrix, model.FrameTime, shaderClock, scratch);
   }
 }
 
@@ -24,18 +26,18 @@ GLsizei CornerCount(const TMDCSurface& surface) { return static_cast<GLsizei>(su
 
 }  // namespace
 
-void DrawModel(TMDCFile& model) {
-  DrawPass(model, false);
-  DrawPass(model, true);
+void DrawModel(TMDCFile& model, double shaderClock, TDrawScratch& scratch) {
+  DrawPass(model, false, shaderClock, scratch);
+  DrawPass(model, true, shaderClock, scratch);
 }
 
-void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime) {
+void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, double shaderClock, TDrawScratch& scratch) {
   glColor3f(1.0f, 1.0f, 1.0f);
   ResetStageState();
-  BuildSurfaceDrawArray(surface, matrix, frameTime);
+  BuildSurfaceDrawArray(surface, matrix, frameTime, scratch.Placed);
   const TMDCTexture& binding = surface.Textures[0];
   if (binding.ShaderIndex > -1) {
-    DrawSurfaceShaded(surface, binding.ShaderIndex);
+    DrawSurfaceShaded(surface, binding.ShaderIndex, shaderClock, scratch.Stages);
   } else {
     DrawSurfacePlain(surface, binding.TextureId);
   }
@@ -50,11 +52,12 @@ void DrawSurfacePlain(TMDCSurface& surface, std::uint32_t textureId) {
   glDrawArrays(GL_TRIANGLES, 0, CornerCount(surface));
 }
 
-void DrawSurfaceShaded(TMDCSurface& surface, std::int32_t shaderIndex) {
+void DrawSurfaceShaded(TMDCSurface& surface, std::int32_t shaderIndex, double shaderClock, TStageScratch& scratch) {
   if (shaderIndex == -1 || !Engine.ShaderManager) return;
   try {
     // Looking the shader up is guarded too: a stale index abandons this surface, not the frame.
-    const TShader& shader = Engine.ShaderManager->GetShader(shaderIndex);
+    // The stage operations are handed this shader rather than looking it up again.
+    TShader& shader = Engine.ShaderManager->GetShader(shaderIndex);
     if (shader.Cull == 0) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -62,16 +65,16 @@ void DrawSurfaceShaded(TMDCSurface& surface, std::int32_t shaderIndex) {
     }
     const GLsizei n = CornerCount(surface);
     TDrawVertex* vertices = surface.DrawVerts.data();
-    DeformVertexes(shaderIndex, n, vertices);
+    DeformVertexes(shader, shaderClock, n, vertices);
     glVertexPointer(3, GL_FLOAT, sizeof(TDrawVertex), &vertices->Position);
     const std::int32_t stages = std::min<std::int32_t>(shader.LayerCount, static_cast<std::int32_t>(shader.Layers.size()));
     for (std::int32_t s = 0; s < stages; ++s) {
-      ApplyStageVertices(shaderIndex, s, vertices, n);
+      ApplyStageVertices(shader, s, shaderClock, vertices, n, scratch);
       const TLayer& stage = shader.Layers[static_cast<std::size_t>(s)];
       // The frame index is kept within the eight slots, so a bad one cannot read past them.
       glBindTexture(GL_TEXTURE_2D, stage.Textures[std::clamp(stage.CurrentFrame, 0, kMaxStageTextures - 1)]);
-      ApplyStageState(shaderIndex, s);
-      glTexCoordPointer(2, GL_FLOAT, 0, StageTexCoords().data());
+      ApplyStageState(shader, s);
+      glTexCoordPointer(2, GL_FLOAT, 0, scratch.TexCoords.data());
       glDrawArrays(GL_TRIANGLES, 0, n);
     }
     if (shader.Cull == 0) glEnable(GL_CULL_FACE);

@@ -68,7 +68,7 @@ void SetSinglePicture(TLayer& stage, const std::string& name) {
 // missing words counting as "0". Throws EConvertError for a bad number.
 TWave ReadWaveOrZero(const TWords& w, std::size_t first) {
   TWave wave;
-  wave.Func = Low8(LookupShaderValue(WordOrZero(w, first)));
+  wave.Func = static_cast<TWaveFunc>(Low8(LookupShaderValue(WordOrZero(w, first))));
   wave.Base = ConvertShaderFloat(WordOrZero(w, first + 1));
   wave.Amplitude = ConvertShaderFloat(WordOrZero(w, first + 2));
   wave.Phase = ConvertShaderFloat(WordOrZero(w, first + 3));
@@ -80,14 +80,14 @@ TWave ReadWaveOrZero(const TWords& w, std::size_t first) {
 // word, EConvertError for a bad number) before anything is stored.
 TDeform ReadDeform(const TWords& w) {
   TDeform d;
-  d.Kind = Low8(LookupShaderValue("def_" + Word(w, 1)));
+  d.Kind = static_cast<TDeformKind>(Low8(LookupShaderValue("def_" + Word(w, 1))));
   int most = -1;  // highest parameter index the kind reads
   int waveSlot = -1;  // the parameter that holds a wave function code
   switch (d.Kind) {
-    case 1: most = 5; waveSlot = 1; break;  // wave
-    case 2: most = 4; waveSlot = 1; break;  // normal
-    case 3: most = 2; break;                // bulge
-    case 4: most = 7; waveSlot = 3; break;  // move
+    case TDeformKind::Wave: most = 5; waveSlot = 1; break;
+    case TDeformKind::Normal: most = 4; waveSlot = 1; break;
+    case TDeformKind::Bulge: most = 2; break;
+    case TDeformKind::Move: most = 7; waveSlot = 3; break;
     default: return d;
   }
   const std::int64_t extra = static_cast<std::int64_t>(w.size()) - 3;
@@ -137,9 +137,9 @@ bool ApplyShaderKeyword(TShader& s, const TWords& w) {
     const std::string& box = Word(w, 1);
     s.IsSky = true;
     if (box == "-" || IsAllDigits(box) || box == "full") {
-      s.SkyMode = 1;
+      s.SkyMode = TSkyMode::NoBox;
     } else {
-      s.SkyMode = 2;
+      s.SkyMode = TSkyMode::Box;
       s.SkyNames.clear();
       for (const char* suffix : {"_rt", "_lf", "_ft", "_bk", "_up", "_dn"}) s.SkyNames.push_back(ToBackslashes(box + suffix));
       s.SkyTextures.assign(6, 0);
@@ -148,7 +148,7 @@ bool ApplyShaderKeyword(TShader& s, const TWords& w) {
     const TDeform d = ReadDeform(w);
     s.Deforms.push_back(d);
     ++s.DeformCount;
-    if (d.Kind == 5 || d.Kind == 6) s.Cull = 0;  // sprites face the eye from both sides
+    if (d.Kind == TDeformKind::AutoSprite || d.Kind == TDeformKind::AutoSprite2) s.Cull = 0;  // sprites face the eye from both sides
   } else if (k == "fogparms" || k == "fogvars") {
     const float r = ConvertShaderFloat(WordOrZero(w, 2));
     const float g = ConvertShaderFloat(WordOrZero(w, 3));
@@ -262,13 +262,13 @@ void ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
     if (w.size() == 5) st.AlphaWave = ReadWaveOrZero(w, 2);
   } else if (k == "rotate") {
     TStageMod m;
-    m.Kind = 1;
+    m.Kind = KindCode(TTexModKind::Rotate);
     m.Params[0] = ConvertShaderFloat(Word(w, 1));
     st.TexMods.push_back(m);
     ++st.TexModCount;
   } else if (k == "scale") {
     TStageMod m;
-    m.Kind = 2;
+    m.Kind = KindCode(TTexModKind::Scale);
     m.Params[0] = ConvertShaderFloat(Word(w, 1));
     m.Params[1] = ConvertShaderFloat(Word(w, 2));
     st.TexMods.push_back(m);
@@ -278,22 +278,22 @@ void ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
     if (v == -1) v = 0;
     TStageMod m;
     m.Kind = Low8(v);
-    switch (m.Kind) {
-      case 1:  // rotate
+    switch (m.TexMod()) {
+      case TTexModKind::Rotate:
         m.Params[0] = ConvertShaderFloat(WordOrZero(w, 2));
         break;
-      case 2:  // scale
-      case 3:  // scroll
+      case TTexModKind::Scale:
+      case TTexModKind::Scroll:
         m.Params[0] = ConvertShaderFloat(WordOrZero(w, 2));
         m.Params[1] = ConvertShaderFloat(WordOrZero(w, 3));
         break;
-      case 4:  // stretch
+      case TTexModKind::Stretch:
         m.Wave = ReadWaveOrZero(w, 2);
         break;
-      case 5:  // transform
+      case TTexModKind::Transform:
         for (std::size_t j = 0; j < 6; ++j) m.Params[j] = ConvertShaderFloat(Word(w, j + 2));
         break;
-      case 6:  // turb: the base word 2 is skipped
+      case TTexModKind::Turb:  // the base word 2 is skipped
         m.Params[0] = 0.0f;
         m.Params[1] = ConvertShaderFloat(WordOrZero(w, 3));
         m.Params[2] = ConvertShaderFloat(WordOrZero(w, 4));
@@ -307,25 +307,25 @@ void ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
   } else if (k == "rgbgen") {
     TStageMod m;
     m.Kind = Low8(LookupShaderValue(Word(w, 1)));
-    if (m.Kind == 2) m.Wave = ReadWaveOrZero(w, 2);
+    if (m.ColourGen() == TColourGen::Wave) m.Wave = ReadWaveOrZero(w, 2);
     st.ColourGens.push_back(m);
     ++st.ColourGenCount;
-    switch (m.Kind) {
-      case 0:  // identitylighting: mid grey brightened to full, alpha left at half
+    switch (m.ColourGen()) {
+      case TColourGen::IdentityLighting:  // mid grey brightened to full, alpha left at half
         st.VertexColour = false;
         for (std::uint8_t& c : st.Colour) c = 128;
         ScaleColour(st.Colour, 5.0f);
         break;
-      case 1:  // identity
-      case 2:  // wave
-      case 3:  // entity
-      case 4:  // oneminusentity
+      case TColourGen::Identity:
+      case TColourGen::Wave:
+      case TColourGen::Entity:
+      case TColourGen::OneMinusEntity:
         st.VertexColour = false;
         for (std::uint8_t& c : st.Colour) c = 255;
         break;
-      case 5:  // vertex, exactvertex
-      case 6:  // oneminusvertex
-      case 7:  // lightingdiffuse
+      case TColourGen::Vertex:  // also "exactvertex"
+      case TColourGen::OneMinusVertex:
+      case TColourGen::LightingDiffuse:
         st.VertexColour = true;
         break;
       default:
@@ -334,7 +334,7 @@ void ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
   } else if (k == "tcgen") {
     std::int32_t v = LookupShaderValue(Word(w, 1));
     if (v == -1) v = 0;
-    st.TcGen = Low8(v);
+    st.TcGen = static_cast<TTcGen>(Low8(v));
   } else if (k == "hsurface") {
     if (LowerAscii(Word(w, 1)) == "dynamic_texture") st.DynamicTexture = true;
   } else if (k == "videomap") {

@@ -1,11 +1,10 @@
 // Applying a shader stage's OpenGL state just before the stage is drawn.
+#include "shaders/ShaderStageState.h"
+
 #include <epoxy/gl.h>
 
 #include <bit>
 #include <cstdint>
-
-#include "engine/Torvik_Types_Engine.h"
-#include "shaders/ShaderStages.h"
 
 namespace {
 
@@ -18,14 +17,11 @@ constexpr float kOffsetUnits = 100.0f;
 }  // namespace
 
 // Sets depth test and function, alpha test, culling, depth writes, blending, the wrap mode of
-// the texture bound now, and the polygon offset, in that order. The shader and stage are
-// looked up first, so a bad shader index, a bad stage index or a missing manager changes no
-// state; any failure is swallowed and the state set before it stays. Needs the context
-// current.
-void ApplyStageState(std::int32_t shaderIndex, std::int32_t stage) {
+// the texture bound now, and the polygon offset, in that order. The stage is looked up first,
+// so a bad stage index changes no state; any failure is swallowed and the state set before it
+// stays. Needs the context current.
+void ApplyStageState(const TShader& s, std::int32_t stage) {
   try {
-    if (Engine.ShaderManager == nullptr) return;
-    const TShader& s = Engine.ShaderManager->GetShader(shaderIndex);
     if (stage < 0 || static_cast<std::size_t>(stage) >= s.Layers.size()) return;
     const TLayer& l = s.Layers[static_cast<std::size_t>(stage)];
 

@@ -13,14 +13,9 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/Torvik_Types_Engine.h"
 #include "engine/math3d.h"
-#include "view/Torvik_Timer.h"
 
 namespace {
-
-// The buffer's starting size: room for the largest surface the drawing expects.
-constexpr std::size_t kStageTexCoordPairs = 16384;
 
 constexpr float kTwoPi = 6.283185307179586f;
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -28,9 +23,9 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // The 8-bit wave function code held in a deformation parameter: the value cut toward zero and
 // wrapped to 8 bits, as an unknown word's -1 becomes 255. A value that is not finite or lies
 // outside the 32-bit range gives 0 instead of an undefined conversion; both mean "no wave".
-std::uint8_t WaveFuncOf(float code) {
-  if (!(code > -2147483648.0f && code < 2147483648.0f)) return 0;
-  return static_cast<std::uint8_t>(static_cast<std::int32_t>(std::trunc(code)) & 0xFF);
+TWaveFunc WaveFuncOf(float code) {
+  if (!(code > -2147483648.0f && code < 2147483648.0f)) return TWaveFunc::None;
+  return static_cast<TWaveFunc>(static_cast<std::int32_t>(std::trunc(code)) & 0xFF);
 }
 
 // The entries of a list that are both counted and stored: a count that disagrees with the
@@ -39,13 +34,6 @@ template <class T>
 std::size_t UsedCount(std::int32_t count, const std::vector<T>& list) {
   if (count < 1) return 0;
   return std::min(static_cast<std::size_t>(count), list.size());
-}
-
-// The shader at index through the engine's manager; EListError for a bad index, or while
-// there is no manager.
-TShader& ShaderAt(std::int32_t index) {
-  if (Engine.ShaderManager == nullptr) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-  return Engine.ShaderManager->GetShader(index);
 }
 
 // The stage at index, or EListError for an index outside the shader's stages.
@@ -70,29 +58,21 @@ void Displace(TDrawVertex& v, float s, const TVec3& d) {
   v.Position.z += s * d.z;
 }
 
-// One texture-coordinate modifier with the values that are the same for every vertex worked
-// out once (they depend on the clock alone).
-struct TPreparedMod {
-  const TStageMod* Mod = nullptr;
-  float A = 0.0f;  // rotate: cosine; scroll: u offset; stretch: the scale k
-  float B = 0.0f;  // rotate: sine; scroll: v offset
-};
-
-TPreparedMod PrepareMod(const TStageMod& m, double t) {
-  TPreparedMod p{&m};
-  switch (m.Kind) {
-    case 1: {  // rotate: degrees per second
+TPreparedTexMod PrepareMod(const TStageMod& m, double t) {
+  TPreparedTexMod p{&m};
+  switch (m.TexMod()) {
+    case TTexModKind::Rotate: {  // degrees per second
       const float a = static_cast<float>(static_cast<double>(m.Params[0]) * t / kDegreesPerRadian);
       p.A = std::cos(a);
       p.B = std::sin(a);
       break;
     }
-    case 3:  // scroll
+    case TTexModKind::Scroll:
       p.A = static_cast<float>(static_cast<double>(m.Params[0]) * t);
       p.B = static_cast<float>(static_cast<double>(m.Params[1]) * t);
       break;
-    case 4:  // stretch
-      p.A = 1.0f / EvaluateWave(m.Wave);
+    case TTexModKind::Stretch:
+      p.A = 1.0f / EvaluateWave(m.Wave, t);
       break;
     default:
       break;
@@ -101,36 +81,36 @@ TPreparedMod PrepareMod(const TStageMod& m, double t) {
 }
 
 // Applies one prepared modifier to the pair of a vertex whose position has height z.
-void ApplyMod(const TPreparedMod& p, float z, double t, TStageTexCoord& c) {
+void ApplyMod(const TPreparedTexMod& p, float z, double t, TStageTexCoord& c) {
   const float* q = p.Mod->Params;
-  switch (p.Mod->Kind) {
-    case 1: {  // rotate about (0.5, 0.5)
+  switch (p.Mod->TexMod()) {
+    case TTexModKind::Rotate: {  // about (0.5, 0.5)
       const float du = c.U - 0.5f;
       const float dv = c.V - 0.5f;
       c.U = du * p.A - dv * p.B + 0.5f;
       c.V = du * p.B + dv * p.A + 0.5f;
       break;
     }
-    case 2:  // scale about (0.5, 0.5)
+    case TTexModKind::Scale:  // about (0.5, 0.5)
       c.U = (c.U - 0.5f) * q[0] + 0.5f;
       c.V = (c.V - 0.5f) * q[1] + 0.5f;
       break;
-    case 3:  // scroll; v goes down because the draw array holds v flipped
+    case TTexModKind::Scroll:  // v goes down because the draw array holds v flipped
       c.U = c.U + p.A;
       c.V = c.V - p.B;
       break;
-    case 4:  // stretch about (0.5, 0.5)
+    case TTexModKind::Stretch:  // about (0.5, 0.5)
       c.U = (c.U - 0.5f) * p.A + 0.5f;
       c.V = (c.V - 0.5f) * p.A + 0.5f;
       break;
-    case 5: {  // transform: both results from the pair as it came in
+    case TTexModKind::Transform: {  // both results from the pair as it came in
       const float u = c.U * q[0] + c.V * q[2] + q[4];
       const float v = c.U * q[1] + c.V * q[3] + q[5];
       c.U = u;
       c.V = v;
       break;
     }
-    case 6: {  // turb: the v term has no position part
+    case TTexModKind::Turb: {  // the v term has no position part
       const float su = static_cast<float>(std::sin(static_cast<double>((c.U + z) * 0.1f * q[3]) + t + q[2]));
       const float sv = static_cast<float>(std::sin(static_cast<double>(c.V * 0.1f * q[3]) + t + q[2]));
       c.U = c.U + su * q[1] * 0.5f;
@@ -144,29 +124,21 @@ void ApplyMod(const TPreparedMod& p, float z, double t, TStageTexCoord& c) {
 
 }  // namespace
 
-std::vector<TStageTexCoord>& StageTexCoords() {
-  static std::vector<TStageTexCoord> buffer(kStageTexCoordPairs);
-  return buffer;
-}
-
-double ShaderClock() { return Engine.Timer != nullptr ? Engine.Timer->TotalTime : 0.0; }
-
-// The wave at the shader clock. A function code of 0 or above 6 (a word the keyword table did
-// not know) has the value 0, so the wave is its Base. Never fails; a frequency or phase that
-// is not finite gives NaN.
-float EvaluateWave(const TWave& wave) {
+// The wave at the clock t. A function code of 0 or above 6 (a word the keyword table did not
+// know) has the value 0, so the wave is its Base. Never fails; a frequency or phase that is
+// not finite gives NaN.
+float EvaluateWave(const TWave& wave, double t) {
   // t + Phase and the product are taken in double, since t is a double; x is rounded once.
-  const float x = static_cast<float>((ShaderClock() + static_cast<double>(wave.Phase)) *
-                                     static_cast<double>(wave.Frequency));
+  const float x = static_cast<float>((t + static_cast<double>(wave.Phase)) * static_cast<double>(wave.Frequency));
   const float f = x - std::trunc(x);  // in (-1, 0] for negative x
   float v = 0.0f;
   switch (wave.Func) {
-    case 1: v = std::sin(kTwoPi * f); break;
-    case 2: v = f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f; break;
-    case 3: v = f < 0.5f ? 1.0f : -1.0f; break;
-    case 4: v = f; break;
-    case 5: v = 1.0f - f; break;
-    case 6: v = 1.0f; break;
+    case TWaveFunc::Sin: v = std::sin(kTwoPi * f); break;
+    case TWaveFunc::Triangle: v = f < 0.5f ? 4.0f * f - 1.0f : 3.0f - 4.0f * f; break;
+    case TWaveFunc::Square: v = f < 0.5f ? 1.0f : -1.0f; break;
+    case TWaveFunc::Sawtooth: v = f; break;
+    case TWaveFunc::InverseSawtooth: v = 1.0f - f; break;
+    case TWaveFunc::Noise: v = 1.0f; break;
     default: v = 0.0f; break;
   }
   return v * wave.Amplitude + wave.Base;
@@ -176,9 +148,8 @@ float EvaluateWave(const TWave& wave) {
 // base that a later normal deformation uses. The normal deformation adds the wave value s to
 // each component of the normal and then normalises it (a zero normal stays zero): the
 // direction wobbles with the wave while its length stays one, so a later wave or bulge
-// deformation still moves the vertex by s units. Throws EListError for a bad shader index.
-void DeformVertexes(std::int32_t shaderIndex, std::int32_t vertexCount, TDrawVertex* vertices) {
-  const TShader& shader = ShaderAt(shaderIndex);
+// deformation still moves the vertex by s units. Never fails.
+void DeformVertexes(const TShader& shader, double t, std::int32_t vertexCount, TDrawVertex* vertices) {
   if (shader.DeformCount < 1 || vertexCount < 1 || vertices == nullptr) return;
   const std::size_t n = static_cast<std::size_t>(vertexCount);
   float d = 1.0f;
@@ -189,7 +160,7 @@ void DeformVertexes(std::int32_t shaderIndex, std::int32_t vertexCount, TDrawVer
     const float* q = def.Params;
     TWave wave;
     switch (def.Kind) {
-      case 1:  // wave
+      case TDeformKind::Wave:
         wave.Func = WaveFuncOf(q[1]);
         wave.Base = q[2];
         wave.Amplitude = q[3];
@@ -199,10 +170,10 @@ void DeformVertexes(std::int32_t shaderIndex, std::int32_t vertexCount, TDrawVer
         for (std::size_t i = 0; i < n; ++i) {
           TDrawVertex& v = vertices[i];
           wave.Phase = p + (v.Position.x + v.Position.y + v.Position.z) / d;
-          Displace(v, EvaluateWave(wave), v.Normal);
+          Displace(v, EvaluateWave(wave, t), v.Normal);
         }
         break;
-      case 2:  // normal
+      case TDeformKind::Normal:
         wave.Func = WaveFuncOf(q[1]);
         wave.Base = q[2];
         wave.Amplitude = q[3];
@@ -210,31 +181,31 @@ void DeformVertexes(std::int32_t shaderIndex, std::int32_t vertexCount, TDrawVer
         for (std::size_t i = 0; i < n; ++i) {
           TDrawVertex& v = vertices[i];
           wave.Phase = p + (v.Position.x + v.Position.y + v.Position.z) / (2.0f * d);
-          const float s = EvaluateWave(wave);
+          const float s = EvaluateWave(wave, t);
           v.Normal.x += s;
           v.Normal.y += s;
           v.Normal.z += s;
           Vec3Normalise(v.Normal);
         }
         break;
-      case 3:  // bulge: width, height, speed
-        wave.Func = 1;
+      case TDeformKind::Bulge:  // width, height, speed
+        wave.Func = TWaveFunc::Sin;
         wave.Base = 0.0f;
         wave.Amplitude = q[1];
         wave.Frequency = 1.0f / (2.0f * q[0]);
         for (std::size_t i = 0; i < n; ++i) {
           TDrawVertex& v = vertices[i];
           wave.Phase = v.TexCoord[0] * 2.0f * q[2];
-          Displace(v, EvaluateWave(wave), v.Normal);
+          Displace(v, EvaluateWave(wave, t), v.Normal);
         }
         break;
-      case 4: {  // move: one offset for the whole surface
+      case TDeformKind::Move: {  // one offset for the whole surface
         wave.Func = WaveFuncOf(q[3]);
         wave.Base = q[4];
         wave.Amplitude = q[5];
         wave.Phase = q[6];
         wave.Frequency = q[7];
-        const float s = EvaluateWave(wave);
+        const float s = EvaluateWave(wave, t);
         const TVec3 dir{q[0], q[1], q[2]};
         for (std::size_t i = 0; i < n; ++i) Displace(vertices[i], s, dir);
         break;
@@ -249,20 +220,18 @@ void DeformVertexes(std::int32_t shaderIndex, std::int32_t vertexCount, TDrawVer
 // The frame is trunc(t * AnimFrequency) modulo the pictures that have a texture slot: the
 // frame count, at most 8 (the texture loader fills the first eight slots of a longer
 // "animmap"), so CurrentFrame always indexes a slot. Throws EStageFrameError for an animated
-// stage with no pictures (CurrentFrame then stays), EListError for a bad shader or stage
-// index. Safe for any vertexCount: the buffer grows to fit, and a count below 1 fills nothing.
-void ApplyStageVertices(std::int32_t shaderIndex, std::int32_t stage, const TDrawVertex* vertices,
-                        std::int32_t vertexCount) {
-  TShader& shader = ShaderAt(shaderIndex);
+// stage with no pictures (CurrentFrame then stays), EListError for a bad stage index. Safe for
+// any vertexCount: the buffer grows to fit, and a count below 1 fills nothing.
+void ApplyStageVertices(TShader& shader, std::int32_t stage, double t, const TDrawVertex* vertices,
+                        std::int32_t vertexCount, TStageScratch& scratch) {
   const std::size_t n = vertexCount > 0 && vertices != nullptr ? static_cast<std::size_t>(vertexCount) : 0;
-  std::vector<TStageTexCoord>& buffer = StageTexCoords();
+  std::vector<TStageTexCoord>& buffer = scratch.TexCoords;
   if (buffer.size() < n) buffer.resize(n);  // only a surface larger than any before allocates
   TStageTexCoord* out = buffer.data();
   for (std::size_t i = 0; i < n; ++i) out[i] = TStageTexCoord{vertices[i].TexCoord[0], vertices[i].TexCoord[1]};
 
   if (shader.LayerCount < 1) return;
   TLayer& layer = StageOf(shader, stage);
-  const double t = ShaderClock();
 
   if (layer.AnimFrequency != 0.0f) {
     if (layer.FrameCount == 0) throw EStageFrameError("Division by zero");
@@ -273,25 +242,25 @@ void ApplyStageVertices(std::int32_t shaderIndex, std::int32_t stage, const TDra
     layer.CurrentFrame = 0;
   }
 
-  if (layer.TcGen == 1) {  // environment
+  if (layer.TcGen == TTcGen::Environment) {
     for (std::size_t i = 0; i < n; ++i) {
       TVec3 dir = vertices[i].Position;
       Vec3Normalise(dir);
       out[i] = TStageTexCoord{dir.x + vertices[i].Normal.x, dir.z + vertices[i].Normal.z};
     }
-  } else if (layer.TcGen == 3) {  // lightmap: the second pair
+  } else if (layer.TcGen == TTcGen::Lightmap) {  // the second pair
     for (std::size_t i = 0; i < n; ++i) out[i] = TStageTexCoord{vertices[i].TexCoord2[0], vertices[i].TexCoord2[1]};
   }
 
   const std::size_t mods = UsedCount(layer.TexModCount, layer.TexMods);
   if (mods == 0) return;
-  // The per-surface values of the modifiers, kept in one reused list: it allocates only when a
-  // stage has more modifiers than any stage before.
-  static std::vector<TPreparedMod> prepared;
+  // The per-surface values of the modifiers, kept in the caller's reused list: it allocates
+  // only when a stage has more modifiers than any stage before.
+  std::vector<TPreparedTexMod>& prepared = scratch.TexMods;
   prepared.clear();
   for (std::size_t k = 0; k < mods; ++k) prepared.push_back(PrepareMod(layer.TexMods[k], t));
   for (std::size_t i = 0; i < n; ++i) {
     const float z = vertices[i].Position.z;
-    for (const TPreparedMod& m : prepared) ApplyMod(m, z, t, out[i]);
+    for (const TPreparedTexMod& m : prepared) ApplyMod(m, z, t, out[i]);
   }
 }

@@ -1,13 +1,16 @@
-// Applying a shader when a surface is drawn: vertex deformations, each stage's texture
-// coordinates and animation frame, and each stage's OpenGL state. The shader is read through
-// Engine.ShaderManager; the clock is the frame timer's TotalTime.
+// Applying a shader when a surface is drawn, the part without OpenGL: the wave function, the
+// vertex deformations, and each stage's texture coordinates and animation frame. The caller
+// hands in the shader, the shader clock (the frame timer's TotalTime, in seconds) and the
+// scratch buffers it keeps; the stage's OpenGL state is set by ApplyStageState
+// (shaders/ShaderStageState.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
-#include "model/DrawVertex.h"
+#include "engine/DrawVertex.h"
 #include "shaders/Torvik_Shader_System.h"
 
 // One packed texture-coordinate pair of the stage buffer.
@@ -17,10 +20,26 @@ struct TStageTexCoord {
 };
 static_assert(sizeof(TStageTexCoord) == 8);
 
-// The stage texture-coordinate buffer shared by all surfaces and stages: pair i belongs to
-// vertex i. It starts with room for 16384 pairs and grows to the largest surface drawn, so a
-// surface of any size gets its coordinates.
-std::vector<TStageTexCoord>& StageTexCoords();
+// One texture-coordinate modifier with the values that are the same for every vertex worked
+// out once (they depend on the clock alone).
+struct TPreparedTexMod {
+  const TStageMod* Mod = nullptr;
+  float A = 0.0f;  // rotate: cosine; scroll: u offset; stretch: the scale k
+  float B = 0.0f;  // rotate: sine; scroll: v offset
+};
+
+// The room the stage buffer starts with: enough for the largest surface the drawing expects.
+inline constexpr std::size_t kStageTexCoordPairs = 16384;
+
+// The scratch buffers of the stage operations, kept by the caller from surface to surface so
+// that drawing allocates nothing once they have grown to the largest surface.
+struct TStageScratch {
+  // The stage texture coordinates, packed pairs for the draw call: pair i belongs to vertex i.
+  // ApplyStageVertices grows it to the surface, so a surface of any size gets its coordinates.
+  std::vector<TStageTexCoord> TexCoords = std::vector<TStageTexCoord>(kStageTexCoordPairs);
+  // The modifiers of the stage in hand, prepared for the clock.
+  std::vector<TPreparedTexMod> TexMods;
+};
 
 // A stage that animates but has no pictures: its frame index cannot be computed. The drawing
 // catches it and abandons that surface for the frame.
@@ -29,22 +48,16 @@ class EStageFrameError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The shader clock in seconds: Engine.Timer's TotalTime, or 0 while there is no timer.
-double ShaderClock();
+// The value of a periodic wave at clock (seconds).
+float EvaluateWave(const TWave& wave, double clock);
 
-// The value of a periodic wave at the shader clock.
-float EvaluateWave(const TWave& wave);
+// Applies the shader's deformations at clock to the first vertexCount records of vertices, in
+// place. The caller provides at least vertexCount records.
+void DeformVertexes(const TShader& shader, double clock, std::int32_t vertexCount, TDrawVertex* vertices);
 
-// Applies the shader's deformations to the first vertexCount records of vertices, in place.
-// The caller provides at least vertexCount records and a valid shader index.
-void DeformVertexes(std::int32_t shaderIndex, std::int32_t vertexCount, TDrawVertex* vertices);
-
-// Writes the stage's texture coordinates for the first vertexCount records into
-// StageTexCoords() and sets the stage's CurrentFrame. Throws EStageFrameError for a stage that
-// animates with no pictures. Does not change vertices.
-void ApplyStageVertices(std::int32_t shaderIndex, std::int32_t stage, const TDrawVertex* vertices,
-                        std::int32_t vertexCount);
-
-// Sets the OpenGL state of the stage (depth, alpha test, culling, depth writes, blending, the
-// bound texture's wrap mode, polygon offset). Needs the context current; swallows every failure.
-void ApplyStageState(std::int32_t shaderIndex, std::int32_t stage);
+// Writes the texture coordinates of the shader's stage at clock for the first vertexCount
+// records into scratch.TexCoords and sets the stage's CurrentFrame. Throws EStageFrameError for
+// a stage that animates with no pictures, EListError for a stage index outside the shader's
+// stages. Does not change vertices.
+void ApplyStageVertices(TShader& shader, std::int32_t stage, double clock, const TDrawVertex* vertices,
+                        std::int32_t vertexCount, TStageScratch& scratch);

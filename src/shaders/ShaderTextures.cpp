@@ -1,5 +1,7 @@
 // Parsing the requested shaders and loading every picture they name, once for the program's
 // life: the texture table is consulted before any load and never emptied.
+#include "shaders/ShaderTextures.h"
+
 #include <algorithm>
 
 #include "engine/AsciiCase.h"
@@ -31,38 +33,24 @@ std::string StripImageExtension(const std::string& name) {
   return name;
 }
 
-void TShaderManager::RequestShader(const std::string& name) {
-  const std::string k = LowerAscii(CleanShaderName(name));
-  // All entries are lower case, so byte order is the case-insensitive order.
-  const auto at = std::lower_bound(Requested.begin(), Requested.end(), k);
-  if (at != Requested.end() && *at == k) return;
-  Requested.insert(at, k);
-}
-
-void TShaderManager::LoadRequestedShaders() {
-  Clear();
-  if (SourceCount() >= 1 && !Requested.empty()) {
-    for (const std::string& name : Requested) {
-      const std::int32_t i = FindShaderSource(name);
-      if (i >= 0) ParseShader(Sources[static_cast<std::size_t>(i)].Name, Sources[static_cast<std::size_t>(i)].Body);
+void LoadRequestedShaders(TShaderManager& manager) {
+  manager.Clear();
+  if (manager.SourceCount() >= 1 && !manager.Requested.empty()) {
+    for (const std::string& name : manager.Requested) {
+      const std::int32_t i = manager.FindShaderSource(name);
+      if (i < 0) continue;
+      const TShaderSrc& source = manager.Sources[static_cast<std::size_t>(i)];
+      manager.ParseShader(source.Name, source.Body);
     }
   }
-  if (Count() >= 1) LoadShaderTextures();
+  if (manager.Count() >= 1) LoadShaderTextures(manager);
 }
 
-std::int32_t TShaderManager::FindShader(const std::string& name) const {
-  if (Count() == 0) return -1;
-  const std::string wanted = LowerAscii(name);
-  for (std::int32_t i = 0; i < Count(); ++i)
-    if (LowerAscii(GetShader(i).Name) == wanted) return i;
-  return -1;
-}
-
-std::uint32_t TShaderManager::FindShaderTexture(const std::string& name, bool nearestFilter, bool noMipmaps) {
+std::uint32_t FindShaderTexture(TShaderManager& manager, const std::string& name, bool nearestFilter, bool noMipmaps) {
   const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
   std::string stem;
-  const auto known = PictureStems.find(k);
-  if (known != PictureStems.end()) {
+  const auto known = manager.PictureStems.find(k);
+  if (known != manager.PictureStems.end()) {
     stem = known->second;
   } else {
     std::string path;
@@ -73,27 +61,27 @@ std::uint32_t TShaderManager::FindShaderTexture(const std::string& name, bool ne
     if (path.empty()) return 0;  // not remembered: a picture that appears later is found then
     // The file's folder and stem; the table knows it in lower case, the loader on disk as found.
     stem = CutPictureExtensions(path);
-    PictureStems.emplace(k, stem);
+    manager.PictureStems.emplace(k, stem);
   }
   const std::string key = LowerAscii(stem);
-  const auto found = TextureTable.find(key);
-  if (found != TextureTable.end()) return found->second;
+  const auto found = manager.TextureTable.find(key);
+  if (found != manager.TextureTable.end()) return found->second;
   std::uint32_t texture = 0;
   FindAndLoadTexture("", stem, texture, nearestFilter, noMipmaps);
   if (texture == 0) return 0;
-  TextureTable[key] = texture;
+  manager.TextureTable[key] = texture;
   return texture;
 }
 
-void TShaderManager::LoadShaderTextures() {
-  ClearShaderErrors();
-  for (std::int32_t index = 0; index < Count(); ++index) {
-    TShader& shader = GetShader(index);
+void LoadShaderTextures(TShaderManager& manager) {
+  manager.ClearShaderErrors();
+  for (std::int32_t index = 0; index < manager.Count(); ++index) {
+    TShader& shader = manager.GetShader(index);
     if (!shader.EditorImage.empty())
-      shader.EditorTexture = FindShaderTexture(shader.EditorImage, shader.NoPicmip, shader.NoMipmap);
-    if (!shader.BumpMap.empty()) shader.BumpTexture = FindShaderTexture(shader.BumpMap, false, true);
-    if (!shader.DiffuseMap.empty()) shader.DiffuseTexture = FindShaderTexture(shader.DiffuseMap, false, true);
-    if (!shader.SpecularMap.empty()) shader.SpecularTexture = FindShaderTexture(shader.SpecularMap, false, true);
+      shader.EditorTexture = FindShaderTexture(manager, shader.EditorImage, shader.NoPicmip, shader.NoMipmap);
+    if (!shader.BumpMap.empty()) shader.BumpTexture = FindShaderTexture(manager, shader.BumpMap, false, true);
+    if (!shader.DiffuseMap.empty()) shader.DiffuseTexture = FindShaderTexture(manager, shader.DiffuseMap, false, true);
+    if (!shader.SpecularMap.empty()) shader.SpecularTexture = FindShaderTexture(manager, shader.SpecularMap, false, true);
 
     if (shader.BumpTexture == 0 && shader.LayerCount < 1 && !shader.DiffuseMap.empty()) {
       // A shader with only a diffuse map draws it as its one stage, without stage defaults.
@@ -112,12 +100,12 @@ void TShaderManager::LoadShaderTextures() {
       stage.HasTexture = false;
       if (stage.BlendBump) {
         shader.BumpMap = StripAddNormals(stage.TextureNames[0]);
-        shader.BumpTexture = FindShaderTexture(shader.BumpMap, false, true);
+        shader.BumpTexture = FindShaderTexture(manager, shader.BumpMap, false, true);
         continue;
       }
       if (stage.BlendDiffuse) {
         shader.DiffuseMap = stage.TextureNames[0];
-        shader.DiffuseTexture = FindShaderTexture(shader.DiffuseMap, false, true);
+        shader.DiffuseTexture = FindShaderTexture(manager, shader.DiffuseMap, false, true);
         continue;
       }
       // A stage has eight slots: an "animmap" with more names loads the first eight.
@@ -126,15 +114,15 @@ void TShaderManager::LoadShaderTextures() {
       for (std::size_t k = 0; k < pictures; ++k) {
         const std::string& picture = stage.TextureNames[k];
         if (picture.empty() || picture[0] != '$') {
-          std::uint32_t texture = FindShaderTexture(picture, shader.NoPicmip, shader.NoMipmap);
+          std::uint32_t texture = FindShaderTexture(manager, picture, shader.NoPicmip, shader.NoMipmap);
           if (texture == 0 && shader.LayerCount == 1) texture = shader.DiffuseTexture;
           stage.Textures[k] = texture;
           if (texture != 0) {
             ++loaded;
             // A failed picture is not recorded, so it is looked for again next time.
-            TextureTable[StripImageExtension(picture)] = texture;
+            manager.TextureTable[StripImageExtension(picture)] = texture;
           } else {
-            AddShaderError(index, shader.Name, j + 1, "Error Loading Texture: " + picture);
+            manager.AddShaderError(index, shader.Name, j + 1, "Error Loading Texture: " + picture);
           }
           stage.NamedImage = false;
           if (texture != 0) stage.HasTexture = true;
@@ -146,6 +134,6 @@ void TShaderManager::LoadShaderTextures() {
         if (stage.ColourGenCount == 0) std::fill(std::begin(stage.Colour), std::end(stage.Colour), std::uint8_t{255});
       }
     }
-    if (loaded == 0) AddShaderError(index, shader.Name, 0, "Error No Textures Loaded");
+    if (loaded == 0) manager.AddShaderError(index, shader.Name, 0, "Error No Textures Loaded");
   }
 }

@@ -1,7 +1,9 @@
-// The shader system: the records of a parsed shader, and the one shader manager that finds and
-// cuts the game's scripts into named blocks and parses the blocks a model asks for.
-// This code reads script text only; it holds texture names as plain numbers and makes no
-// OpenGL call, so it is tested without a display.
+// The shader system: the records of a parsed shader with their kind codes, and the one shader
+// manager that finds and cuts the game's scripts into named blocks, keeps the names a model
+// requests and parses blocks into shaders. Part of velkor_shaders, which reads script text only:
+// it holds texture names as plain numbers and makes no OpenGL call, so it is tested without a
+// display. Loading the requested shaders with their pictures is the OpenGL side, in
+// shaders/ShaderTextures.h (velkor_shaders_gl).
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,23 +28,99 @@ class EListError : public std::out_of_range {
 // Stage texture slots: a stage holds one picture, or at most this many of an "animmap".
 inline constexpr int kMaxStageTextures = 8;
 
+// The kind codes the keyword table gives and the records keep, one byte each. A record keeps
+// whatever code its word looked up, so it may hold a value no enumerator names (an unknown
+// word's -1 is kept as 255); such a code does nothing where it is applied.
+
+// Vertex deformations of "deformvertexes", looked up with the prefix "def_".
+enum class TDeformKind : std::uint8_t {
+  None = 0,
+  Wave = 1,
+  Normal = 2,
+  Bulge = 3,
+  Move = 4,
+  AutoSprite = 5,
+  AutoSprite2 = 6,
+};
+
+// Texture-coordinate modifiers of "tcmod" (and of the "rotate" and "scale" stage keywords).
+enum class TTexModKind : std::uint8_t {
+  Unused = 0,
+  Rotate = 1,
+  Scale = 2,
+  Scroll = 3,
+  Stretch = 4,
+  Transform = 5,
+  Turb = 6,
+};
+
+// Periodic wave functions.
+enum class TWaveFunc : std::uint8_t {
+  None = 0,
+  Sin = 1,
+  Triangle = 2,
+  Square = 3,
+  Sawtooth = 4,
+  InverseSawtooth = 5,
+  Noise = 6,
+};
+
+// Colour generators of "rgbgen"; "exactvertex" is Vertex too.
+enum class TColourGen : std::uint8_t {
+  IdentityLighting = 0,
+  Identity = 1,
+  Wave = 2,
+  Entity = 3,
+  OneMinusEntity = 4,
+  Vertex = 5,
+  OneMinusVertex = 6,
+  LightingDiffuse = 7,
+};
+
+// Texture-coordinate sources of "tcgen". Only Environment and Lightmap change the stage's
+// coordinates; None (no "tcgen", or an unknown word), Base and Vector keep the surface's own.
+enum class TTcGen : std::uint8_t {
+  None = 0,
+  Environment = 1,
+  Base = 2,
+  Lightmap = 3,
+  Vector = 4,
+};
+
+// What "skyparms" made of a shader.
+enum class TSkyMode : std::int32_t {
+  None = -1,   // no sky
+  NoBox = 1,   // a sky without a box of pictures
+  Box = 2,     // a box of six pictures
+};
+
+// The stored number of a kind code, as the keyword table and the reports give it.
+template <class E>
+constexpr std::underlying_type_t<E> KindCode(E kind) {
+  return static_cast<std::underlying_type_t<E>>(kind);
+}
+
 struct TWave {
-  std::uint8_t Func = 0;  // 1 sin, 2 triangle, 3 square, 4 sawtooth, 5 inversesawtooth, 6 noise
+  TWaveFunc Func = TWaveFunc::None;
   float Base = 0.0f;
   float Amplitude = 0.0f;
   float Phase = 0.0f;
   float Frequency = 0.0f;
 };
 
-// A texture-coordinate modifier or a colour generator.
+// A texture-coordinate modifier or a colour generator: one record for both lists, so its
+// code is kept as a byte and read as the kind of the list it is in.
 struct TStageMod {
-  std::uint8_t Kind = 0;
+  std::uint8_t Kind = 0;  // a TTexModKind in TexMods, a TColourGen in ColourGens
   float Params[6] = {};
   TWave Wave;
+
+  TTexModKind TexMod() const { return static_cast<TTexModKind>(Kind); }
+  TColourGen ColourGen() const { return static_cast<TColourGen>(Kind); }
 };
 
 struct TDeform {
-  std::uint8_t Kind = 0;  // 1 wave, 2 normal, 3 bulge, 4 move, 5 autosprite, 6 autosprite2
+  TDeformKind Kind = TDeformKind::None;
   float Params[8] = {};
 };
 
@@ -71,7 +150,7 @@ struct TLayer {
   std::int32_t CurrentFrame = 0;
   std::uint8_t Colour[4] = {};
   bool Clamp = false;
-  std::uint8_t TcGen = 0;  // 1 environment, 3 second coordinate pair, else the surface's own
+  TTcGen TcGen = TTcGen::None;
   bool DynamicTexture = false;
   bool HasTexture = false;
   bool BlendBump = false;
@@ -102,7 +181,7 @@ struct TShader {
   std::uint8_t Sort = 3;
   bool Translucent = false;
   bool NonOpaque = false;
-  std::int32_t SkyMode = -1;  // -1 no sky, 1 sky without a box, 2 box of six pictures
+  TSkyMode SkyMode = TSkyMode::None;
   std::vector<std::string> SkyNames;
   std::vector<std::uint32_t> SkyTextures;
   bool PolygonOffset = false;
@@ -136,9 +215,6 @@ struct TShaderErrors {
 // Rewrites a script's lines once before they are cut: comments, blank lines and tabs go, lines
 // mentioning "table " go, and "name {" at the outer level becomes "name" and "{".
 void NormaliseScriptLines(std::vector<std::string>& lines);
-
-// The text before the first ".tga" of name, else before the first ".jpg", else name.
-std::string StripImageExtension(const std::string& name);
 
 class TShaderManager {
  public:
@@ -178,20 +254,12 @@ class TShaderManager {
   // shader then keeps exactly what the lines before it set.
   bool ParseShader(const std::string& name, const std::string& body);
 
-  // Shader textures (these need the OpenGL context current; they live in the
-  // velkor_shader_textures library).
+  // The shaders a model asks for. Loading them (LoadRequestedShaders) is in ShaderTextures.h.
   // Adds lower-case CleanShaderName(name) to Requested in sorted position, once.
   void RequestShader(const std::string& name);
-  // Parses every requested shader that has a block, in Requested order, then loads their
-  // pictures. A parse failure ends it (EConvertError or EListError) before any picture loads;
-  // the shaders parsed so far stay.
-  void LoadRequestedShaders();
   // Index of the first shader whose lower-cased name equals the lower-cased name, or -1.
   std::int32_t FindShader(const std::string& name) const;
-  // The texture of a picture named in a script, loaded once for the program's life; 0 when no
-  // file of that name exists or its load fails (a failed picture is tried again next time).
-  std::uint32_t FindShaderTexture(const std::string& name, bool nearestFilter, bool noMipmaps);
-  void LoadShaderTextures();
+
   void ClearShaderErrors() { Errors.Items.clear(); }
   void AddShaderError(std::int32_t shaderIndex, const std::string& shaderName, std::int32_t stage,
                       const std::string& message) {
@@ -205,12 +273,13 @@ class TShaderManager {
   std::vector<TShaderSrc> Sources;
   TShaderErrors Errors;
   std::vector<std::string> ScriptReadErrors;  // one message per script that could not be read
+  // Where a picture name was found on disk (its folder and stem), so that a picture already in
+  // the texture table is found again without searching the folders. Kept by the texture
+  // loading beside TextureTable, and like it never emptied.
+  std::unordered_map<std::string, std::string> PictureStems;
 
  private:
   std::vector<std::unique_ptr<TShader>> Shaders;
   std::unordered_set<std::string> SeenNames;  // lower-cased bare script names taken by the scan
-  // Where a picture name was found on disk (its folder and stem), so that a picture already in
-  // the texture table is found again without searching the folders.
-  std::unordered_map<std::string, std::string> PictureStems;
   bool ScanProgramFolder = true;
 };

@@ -5,6 +5,7 @@
 #include "engine/Convert.h"
 #include "engine/GLConstants.h"
 #include "engine/Messages.h"
+#include "shaders/Torvik_Shader_System.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ std::optional<std::int32_t> TStringIntMap::Find(const std::string& key) const {
 }
 
 // Built with std::to_array so that a missing or extra entry fails to compile instead of
-// leaving a zero-filled slot.
+// leaving a zero-filled slot. The system's own kind codes are the enumerators of the shader
+// records (Torvik_Shader_System.h), so the table, the parser and the stages read one list.
 const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAdditions =
     std::to_array<TShaderValueAddition>({
     // cull face
@@ -79,35 +81,35 @@ const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAd
     {"ge128", kGL_GEQUAL},
     {"noalpha", kGL_ALWAYS},
     // texture-coordinate modifiers
-    {"unused", 0},
-    {"rotate", 1},
-    {"scale", 2},
-    {"scroll", 3},
-    {"stretch", 4},
-    {"transform", 5},
-    {"turb", 6},
+    {"unused", KindCode(TTexModKind::Unused)},
+    {"rotate", KindCode(TTexModKind::Rotate)},
+    {"scale", KindCode(TTexModKind::Scale)},
+    {"scroll", KindCode(TTexModKind::Scroll)},
+    {"stretch", KindCode(TTexModKind::Stretch)},
+    {"transform", KindCode(TTexModKind::Transform)},
+    {"turb", KindCode(TTexModKind::Turb)},
     // wave functions
-    {"sin", 1},
-    {"triangle", 2},
-    {"square", 3},
-    {"sawtooth", 4},
-    {"inversesawtooth", 5},
-    {"noise", 6},
+    {"sin", KindCode(TWaveFunc::Sin)},
+    {"triangle", KindCode(TWaveFunc::Triangle)},
+    {"square", KindCode(TWaveFunc::Square)},
+    {"sawtooth", KindCode(TWaveFunc::Sawtooth)},
+    {"inversesawtooth", KindCode(TWaveFunc::InverseSawtooth)},
+    {"noise", KindCode(TWaveFunc::Noise)},
     // colour generators
-    {"identitylighting", 0},
-    {"identity", 1},
-    {"wave", 2},
-    {"entity", 3},
-    {"oneminusentity", 4},
-    {"vertex", 5},
-    {"exactvertex", 5},
-    {"oneminusvertex", 6},
-    {"lightingdiffuse", 7},
+    {"identitylighting", KindCode(TColourGen::IdentityLighting)},
+    {"identity", KindCode(TColourGen::Identity)},
+    {"wave", KindCode(TColourGen::Wave)},
+    {"entity", KindCode(TColourGen::Entity)},
+    {"oneminusentity", KindCode(TColourGen::OneMinusEntity)},
+    {"vertex", KindCode(TColourGen::Vertex)},
+    {"exactvertex", KindCode(TColourGen::Vertex)},
+    {"oneminusvertex", KindCode(TColourGen::OneMinusVertex)},
+    {"lightingdiffuse", KindCode(TColourGen::LightingDiffuse)},
     // texture-coordinate sources
-    {"environment", 1},
-    {"base", 2},
-    {"lightmap", 3},
-    {"vector", 4},
+    {"environment", KindCode(TTcGen::Environment)},
+    {"base", KindCode(TTcGen::Base)},
+    {"lightmap", KindCode(TTcGen::Lightmap)},
+    {"vector", KindCode(TTcGen::Vector)},
     // blend factors
     {"gl_zero", kGL_ZERO},
     {"gl_one", kGL_ONE},
@@ -121,12 +123,12 @@ const std::array<TShaderValueAddition, kShaderValueAdditionCount> kShaderValueAd
     {"gl_one_minus_dst_color", kGL_ONE_MINUS_DST_COLOR},
     {"gl_src_alpha_saturate", kGL_SRC_ALPHA_SATURATE},
     // vertex deformations, looked up with their "def_" prefix
-    {"def_wave", 1},
-    {"def_normal", 2},
-    {"def_bulge", 3},
-    {"def_move", 4},
-    {"def_autosprite", 5},
-    {"def_autosprite2", 6},
+    {"def_wave", KindCode(TDeformKind::Wave)},
+    {"def_normal", KindCode(TDeformKind::Normal)},
+    {"def_bulge", KindCode(TDeformKind::Bulge)},
+    {"def_move", KindCode(TDeformKind::Move)},
+    {"def_autosprite", KindCode(TDeformKind::AutoSprite)},
+    {"def_autosprite2", KindCode(TDeformKind::AutoSprite2)},
     // surface parameters, as bit values
     {"alphashadow", 0x2},
     {"areaportal", 0x4},

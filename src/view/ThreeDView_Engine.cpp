@@ -30,6 +30,7 @@ std::int32_t ViewWidth = 0;
 std::int32_t ViewHeight = 0;
 bool OverlayEnabled = true;
 std::function<void()> ViewSwapBuffers;
+TDrawScratch DrawScratch;
 std::uint64_t FramesDrawn = 0;
 
 namespace {
@@ -74,8 +75,9 @@ void InitView() {
   CameraYaw = 0.0f;
   CameraDistance = -90.0f;
   // The objects live for the whole run; a tool may have made its own already.
-  if (!Engine.ShaderManager) Engine.ShaderManager = new TShaderManager(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
-  if (!Engine.Timer) Engine.Timer = new THiResTimer();
+  if (!Engine.ShaderManager)
+    Engine.ShaderManager = MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
+  if (!Engine.Timer) Engine.Timer = MakeEngineOwned<THiResTimer>();
   ViewReady = true;
   SetProjection(ViewWidth, ViewHeight);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -158,7 +160,7 @@ void RenderScene() {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     AnimateModel(Model, static_cast<float>(timer.FrameTime));
-    DrawModel(Model);
+    DrawModel(Model, timer.TotalTime, DrawScratch);
   }
   glDisable(GL_TEXTURE_2D);
   glLoadIdentity();

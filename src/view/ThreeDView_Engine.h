@@ -10,6 +10,8 @@
 
 #include "engine/math3d.h"
 
+struct TDrawScratch;
+
 // The view state, one set for the program.
 extern bool ViewReady;
 extern bool View3DEnabled;
@@ -33,6 +35,8 @@ extern std::int32_t ViewHeight;
 extern bool OverlayEnabled;
 // Presents the finished frame; the viewer's widget presents by itself, so it may stay empty.
 extern std::function<void()> ViewSwapBuffers;
+// The model drawing's scratch buffers, kept from frame to frame so a frame allocates nothing.
+extern TDrawScratch DrawScratch;
 
 // Empty when the current context can draw the view (desktop OpenGL 1.3 or later with the
 // fixed-function pipeline), else one line naming what is missing.

@@ -1,6 +1,8 @@
 // The draw array of a surface, built on the CPU.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Fixtures.h"
 #include "model/DrawArrays.h"
 
@@ -34,8 +36,9 @@ TEST(DrawArrays, InterpolatesMapsAxesAndFlipsT) {
     TVec3 Expected;  // vertex 0 in view axes
   };
   const TCase cases[] = {{0.0f, {1, 3, -2}}, {0.05f, {2, 6, -4}}, {0.1f, {3, 9, -6}}, {0.5f, {3, 9, -6}}};
+  std::vector<TVec3> placed;
   for (const TCase& c : cases) {
-    BuildSurfaceDrawArray(s, m.Matrix, c.FrameTime);
+    BuildSurfaceDrawArray(s, m.Matrix, c.FrameTime, placed);
     EXPECT_FLOAT_EQ(s.DrawVerts[0].Position.x, c.Expected.x) << c.FrameTime;
     EXPECT_FLOAT_EQ(s.DrawVerts[0].Position.y, c.Expected.y) << c.FrameTime;
     EXPECT_FLOAT_EQ(s.DrawVerts[0].Position.z, c.Expected.z) << c.FrameTime;
@@ -50,7 +53,8 @@ TEST(DrawArrays, ModelMatrixMovesEveryCorner) {
   TTempDir dir;
   TMDCFile m = TwoFrames(dir);
   float matrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 10, 20, 30, 1};
-  BuildSurfaceDrawArray(m.Surfaces[0], matrix, 0.0f);
+  std::vector<TVec3> placed;
+  BuildSurfaceDrawArray(m.Surfaces[0], matrix, 0.0f, placed);
   EXPECT_FLOAT_EQ(m.Surfaces[0].DrawVerts[0].Position.x, 12.0f);
   EXPECT_FLOAT_EQ(m.Surfaces[0].DrawVerts[0].Position.y, 26.0f);
   EXPECT_FLOAT_EQ(m.Surfaces[0].DrawVerts[0].Position.z, 26.0f);
@@ -62,7 +66,8 @@ TEST(DrawArrays, FractionOfTheFrameAndNormalOfTheCurrentFrame) {
   EXPECT_FLOAT_EQ(LerpFraction(0.05f), 0.5f);
   EXPECT_FLOAT_EQ(LerpFraction(7.0f), 1.0f);
   TMDCSurface& s = m.Surfaces[0];
-  BuildSurfaceDrawArray(s, m.Matrix, 0.025f);
+  std::vector<TVec3> placed;
+  BuildSurfaceDrawArray(s, m.Matrix, 0.025f, placed);
   EXPECT_FLOAT_EQ(s.DrawVerts[0].Position.z, -3.0f);  // file y a quarter of the way from 2 to 6
   EXPECT_EQ(s.DrawVerts[0].Normal.x, s.CurVerts[0].Normal.x);
 }

@@ -7,6 +7,7 @@
 
 #include "../textures/GLFixture.h"
 #include "ScriptFixtures.h"
+#include "shaders/ShaderTextures.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
 
@@ -61,7 +62,7 @@ TEST_F(BadPictures, FoldersLoopsAndUnreadableFilesLeaveTheSlotEmpty) {
   TShaderManager m = Game.Manager();
   m.RequestShader("s");
   TMessageCapture messages;
-  m.LoadRequestedShaders();
+  LoadRequestedShaders(m);
   const TShader& s = m.GetShader(0);
   EXPECT_EQ(s.Layers[0].Textures[0], 0u);
   EXPECT_EQ(s.Layers[1].Textures[0], 0u);

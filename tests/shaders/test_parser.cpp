@@ -195,7 +195,7 @@ TEST_F(Parser, NewShaderHasItsInitialValues) {
   EXPECT_EQ(s.Name, "test");
   EXPECT_EQ(s.Cull, kGL_FRONT);
   EXPECT_EQ(s.Sort, 3);
-  EXPECT_EQ(s.SkyMode, -1);
+  EXPECT_EQ(s.SkyMode, TSkyMode::None);
   EXPECT_EQ(s.LayerCount, 0);
   EXPECT_TRUE(s.Layers.empty());
   EXPECT_FALSE(s.PolygonOffset);
@@ -251,11 +251,11 @@ TEST_F(Parser, SkyParms) {
   for (const char* box : {"-", "512", "full"}) {
     const TShader& s = Parse({std::string("skyparms ") + box + " 512 -"});
     EXPECT_TRUE(s.IsSky);
-    EXPECT_EQ(s.SkyMode, 1) << box;
+    EXPECT_EQ(s.SkyMode, TSkyMode::NoBox) << box;
     EXPECT_TRUE(s.SkyNames.empty());
   }
   const TShader& s = Parse({"skyparms env/night 512 -"});
-  EXPECT_EQ(s.SkyMode, 2);
+  EXPECT_EQ(s.SkyMode, TSkyMode::Box);
   EXPECT_EQ(s.SkyNames, (TStrings{"env\\night_rt", "env\\night_lf", "env\\night_ft", "env\\night_bk", "env\\night_up",
                                   "env\\night_dn"}));
   EXPECT_EQ(s.SkyTextures, (std::vector<std::uint32_t>(6, 0)));
@@ -264,16 +264,16 @@ TEST_F(Parser, SkyParms) {
 TEST_F(Parser, DeformVertexes) {
   const struct {
     const char* line;
-    int kind;
+    TDeformKind kind;
     std::vector<float> params;
   } cases[] = {
-      {"deformvertexes wave 100 sin 0 3 0 0.5", 1, {100, 1, 0, 3, 0, 0.5f, 0, 0}},
-      {"deformvertexes wave 100 sin 0 3 0 0.5 9 9", 1, {100, 1, 0, 3, 0, 0.5f, 0, 0}},  // extra words unread
-      {"deformvertexes wave 100", 1, {100, 0, 0, 0, 0, 0, 0, 0}},
-      {"deformvertexes normal 0.5 triangle 1 2 3", 2, {0.5f, 2, 1, 2, 3, 0, 0, 0}},
-      {"deformvertexes bulge 1 2 3 4", 3, {1, 2, 3, 0, 0, 0, 0, 0}},
-      {"deformvertexes move 1 2 3 square 0 1 0 2", 4, {1, 2, 3, 3, 0, 1, 0, 2}},
-      {"deformvertexes ripple 1 2", 255, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"deformvertexes wave 100 sin 0 3 0 0.5", TDeformKind::Wave, {100, 1, 0, 3, 0, 0.5f, 0, 0}},
+      {"deformvertexes wave 100 sin 0 3 0 0.5 9 9", TDeformKind::Wave, {100, 1, 0, 3, 0, 0.5f, 0, 0}},  // extra words unread
+      {"deformvertexes wave 100", TDeformKind::Wave, {100, 0, 0, 0, 0, 0, 0, 0}},
+      {"deformvertexes normal 0.5 triangle 1 2 3", TDeformKind::Normal, {0.5f, 2, 1, 2, 3, 0, 0, 0}},
+      {"deformvertexes bulge 1 2 3 4", TDeformKind::Bulge, {1, 2, 3, 0, 0, 0, 0, 0}},
+      {"deformvertexes move 1 2 3 square 0 1 0 2", TDeformKind::Move, {1, 2, 3, 3, 0, 1, 0, 2}},
+      {"deformvertexes ripple 1 2", static_cast<TDeformKind>(255), {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     const TShader& s = Parse({c.line});
@@ -287,7 +287,7 @@ TEST_F(Parser, DeformVertexes) {
   const TShader& s = Parse({"deformVertexes autosprite2", "deformvertexes bulge 1 2 3"});
   EXPECT_EQ(s.Cull, 0);
   EXPECT_EQ(s.DeformCount, 2);
-  EXPECT_EQ(s.Deforms[0].Kind, 6);
+  EXPECT_EQ(s.Deforms[0].Kind, TDeformKind::AutoSprite2);
 }
 
 TEST_F(Parser, FogAndPictureNames) {
@@ -362,7 +362,7 @@ TEST_F(Parser, NewStageHasItsDefaults) {
   EXPECT_EQ(st.AlphaRef, 1.0f);
   EXPECT_FALSE(st.Blend);
   EXPECT_EQ(st.FrameCount, 0);
-  EXPECT_EQ(st.TcGen, 0);
+  EXPECT_EQ(st.TcGen, TTcGen::None);
 }
 
 // ----- stage keywords -----
@@ -436,37 +436,38 @@ TEST_F(Parser, DepthWriteAgainstBlending) {
 
 TEST_F(Parser, AlphaGenOnlyInItsFiveWordForm) {
   const TWave w = Stage({"alphagen wave sin 0.25 1"}).AlphaWave;
-  EXPECT_EQ(w.Func, 1);
+  EXPECT_EQ(w.Func, TWaveFunc::Sin);
   EXPECT_EQ(w.Base, 0.25f);
   EXPECT_EQ(w.Amplitude, 1.0f);
   EXPECT_EQ(w.Phase, 0.0f);
   EXPECT_EQ(w.Frequency, 0.0f);
-  EXPECT_EQ(Stage({"alphagen anything 3 0 1"}).AlphaWave.Func, 3);  // word 1 is not examined
-  EXPECT_EQ(Stage({"alphagen wave sin 0 1 0 1"}).AlphaWave.Func, 0);
-  EXPECT_EQ(Stage({"alphagen vertex"}).AlphaWave.Func, 0);
+  EXPECT_EQ(Stage({"alphagen anything 3 0 1"}).AlphaWave.Func, TWaveFunc::Square);  // word 1 is not examined
+  EXPECT_EQ(Stage({"alphagen wave sin 0 1 0 1"}).AlphaWave.Func, TWaveFunc::None);
+  EXPECT_EQ(Stage({"alphagen vertex"}).AlphaWave.Func, TWaveFunc::None);
 }
 
 TEST_F(Parser, TextureModifiers) {
   const TLayer& st = Stage({"rotate 30", "scale 2 0.5", "tcmod rotate 15", "tcmod scale 3", "tcmod scroll 0.5",
                             "tcmod stretch sin 1 0.5 0.25 2", "tcmod transform 1 2 3 4 5 6",
                             "tcmod turb 9 0.1 0.2 0.3", "tcmod wobble 1", "tcmod sky 1"});
+  using K = TTexModKind;
   const struct {
-    int kind;
+    TTexModKind kind;
     std::vector<float> params;
   } expected[] = {
-      {1, {30, 0, 0, 0, 0, 0}}, {2, {2, 0.5f, 0, 0, 0, 0}}, {1, {15, 0, 0, 0, 0, 0}}, {2, {3, 0, 0, 0, 0, 0}},
-      {3, {0.5f, 0, 0, 0, 0, 0}}, {4, {0, 0, 0, 0, 0, 0}}, {5, {1, 2, 3, 4, 5, 6}},
-      {6, {0, 0.1f, 0.2f, 0.3f, 0, 0}}, {0, {0, 0, 0, 0, 0, 0}},
-      {0, {0, 0, 0, 0, 0, 0}},  // the low byte of the surface value of "sky"
+      {K::Rotate, {30, 0, 0, 0, 0, 0}}, {K::Scale, {2, 0.5f, 0, 0, 0, 0}}, {K::Rotate, {15, 0, 0, 0, 0, 0}},
+      {K::Scale, {3, 0, 0, 0, 0, 0}}, {K::Scroll, {0.5f, 0, 0, 0, 0, 0}}, {K::Stretch, {0, 0, 0, 0, 0, 0}},
+      {K::Transform, {1, 2, 3, 4, 5, 6}}, {K::Turb, {0, 0.1f, 0.2f, 0.3f, 0, 0}}, {K::Unused, {0, 0, 0, 0, 0, 0}},
+      {K::Unused, {0, 0, 0, 0, 0, 0}},  // the low byte of the surface value of "sky"
   };
   ASSERT_EQ(st.TexMods.size(), std::size(expected));
   EXPECT_EQ(st.TexModCount, static_cast<std::int32_t>(std::size(expected)));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(st.TexMods[i].Kind, expected[i].kind) << i;
+    EXPECT_EQ(st.TexMods[i].TexMod(), expected[i].kind) << i;
     EXPECT_EQ(std::vector<float>(st.TexMods[i].Params, st.TexMods[i].Params + 6), expected[i].params) << i;
   }
   const TWave& stretch = st.TexMods[5].Wave;
-  EXPECT_EQ(stretch.Func, 1);
+  EXPECT_EQ(stretch.Func, TWaveFunc::Sin);
   EXPECT_EQ(stretch.Base, 1.0f);
   EXPECT_EQ(stretch.Amplitude, 0.5f);
   EXPECT_EQ(stretch.Phase, 0.25f);
@@ -476,31 +477,31 @@ TEST_F(Parser, TextureModifiers) {
 TEST_F(Parser, ColourGenerators) {
   const struct {
     const char* line;
-    int kind;
+    TColourGen kind;
     bool vertexColour;
     std::uint8_t colour[4];
   } cases[] = {
-      {"rgbgen identitylighting", 0, false, {255, 255, 255, 128}},
-      {"rgbgen identity", 1, false, {255, 255, 255, 255}},
-      {"rgbgen entity", 3, false, {255, 255, 255, 255}},
-      {"rgbgen oneminusentity", 4, false, {255, 255, 255, 255}},
-      {"rgbgen wave sin 0 1", 2, false, {255, 255, 255, 255}},
-      {"rgbgen vertex", 5, true, {0, 0, 0, 0}},
-      {"rgbgen exactvertex", 5, true, {0, 0, 0, 0}},
-      {"rgbgen oneminusvertex", 6, true, {0, 0, 0, 0}},
-      {"rgbgen lightingdiffuse", 7, true, {0, 0, 0, 0}},
-      {"rgbgen const", 255, false, {0, 0, 0, 0}},
+      {"rgbgen identitylighting", TColourGen::IdentityLighting, false, {255, 255, 255, 128}},
+      {"rgbgen identity", TColourGen::Identity, false, {255, 255, 255, 255}},
+      {"rgbgen entity", TColourGen::Entity, false, {255, 255, 255, 255}},
+      {"rgbgen oneminusentity", TColourGen::OneMinusEntity, false, {255, 255, 255, 255}},
+      {"rgbgen wave sin 0 1", TColourGen::Wave, false, {255, 255, 255, 255}},
+      {"rgbgen vertex", TColourGen::Vertex, true, {0, 0, 0, 0}},
+      {"rgbgen exactvertex", TColourGen::Vertex, true, {0, 0, 0, 0}},
+      {"rgbgen oneminusvertex", TColourGen::OneMinusVertex, true, {0, 0, 0, 0}},
+      {"rgbgen lightingdiffuse", TColourGen::LightingDiffuse, true, {0, 0, 0, 0}},
+      {"rgbgen const", static_cast<TColourGen>(255), false, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     const TLayer& st = Stage({c.line});
     ASSERT_EQ(st.ColourGens.size(), 1u) << c.line;
     EXPECT_EQ(st.ColourGenCount, 1);
-    EXPECT_EQ(st.ColourGens[0].Kind, c.kind) << c.line;
+    EXPECT_EQ(st.ColourGens[0].ColourGen(), c.kind) << c.line;
     EXPECT_EQ(st.VertexColour, c.vertexColour) << c.line;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(st.Colour[i], c.colour[i]) << c.line << " channel " << i;
   }
   const TWave& w = Stage({"rgbgen wave triangle 0.5 0.25 0.1 2"}).ColourGens[0].Wave;
-  EXPECT_EQ(w.Func, 2);
+  EXPECT_EQ(w.Func, TWaveFunc::Triangle);
   EXPECT_EQ(w.Base, 0.5f);
   EXPECT_EQ(w.Amplitude, 0.25f);
   EXPECT_EQ(w.Phase, 0.1f);
@@ -512,9 +513,9 @@ TEST_F(Parser, ColourGenerators) {
 }
 
 TEST_F(Parser, TcGen) {
-  EXPECT_EQ(Stage({"tcgen environment"}).TcGen, 1);
-  EXPECT_EQ(Stage({"tcgen lightmap"}).TcGen, 3);
-  EXPECT_EQ(Stage({"tcgen nowhere"}).TcGen, 0);
+  EXPECT_EQ(Stage({"tcgen environment"}).TcGen, TTcGen::Environment);
+  EXPECT_EQ(Stage({"tcgen lightmap"}).TcGen, TTcGen::Lightmap);
+  EXPECT_EQ(Stage({"tcgen nowhere"}).TcGen, TTcGen::None);
 }
 
 TEST_F(Parser, BlendFunctions) {
@@ -595,7 +596,7 @@ TEST_F(Parser, FailingLineEndsTheParseAndLeavesNothingBehind) {
     EXPECT_FALSE(l.Blend) << c.line;
     EXPECT_FALSE(l.Clamp) << c.line;
     EXPECT_EQ(l.FrameCount, 0) << c.line;
-    EXPECT_EQ(l.AlphaWave.Func, 0) << c.line;
+    EXPECT_EQ(l.AlphaWave.Func, TWaveFunc::None) << c.line;
     EXPECT_EQ(l.DepthFunc, kGL_LEQUAL) << c.line;
     EXPECT_TRUE(l.TexMods.empty()) << c.line;
   }

@@ -1,5 +1,5 @@
 // The shader stage operations without OpenGL: waves, vertex deformations, stage texture
-// coordinates and animation frames, clocked by a timer whose total time the test sets.
+// coordinates and animation frames, at a shader clock the test sets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "ScriptFixtures.h"
-#include "engine/Torvik_Types_Engine.h"
 #include "shaders/ShaderStages.h"
-#include "view/Torvik_Timer.h"
 
 namespace {
 
@@ -27,22 +25,17 @@ TDrawVertex Vertex(TVec3 position, TVec3 normal = {}, float u = 0.0f, float v = 
   return r;
 }
 
-// Installs a manager over an empty game folder and a timer that stands still as the engine's,
-// and puts the engine's own back afterwards.
+// A manager of its own over an empty game folder, a shader clock and the stage scratch,
+// handed to the stage operations as the drawing hands in its own.
 class ShaderStages : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SavedManager = Engine.ShaderManager;
-    SavedTimer = Engine.Timer;
-    Engine.ShaderManager = &Manager;
-    Engine.Timer = &Timer;
-  }
-  void TearDown() override {
-    Engine.ShaderManager = SavedManager;
-    Engine.Timer = SavedTimer;
-  }
+  void At(double t) { Clock = t; }
 
-  void At(double t) { Timer.TotalTime = t; }
+  // The stage operations on the shader at index, as the drawing calls them.
+  void Apply(std::int32_t shader, std::int32_t stage, const TDrawVertex* v, std::int32_t n) {
+    ApplyStageVertices(Manager.GetShader(shader), stage, Clock, v, n, Scratch);
+  }
+  void Deform(std::int32_t shader, std::int32_t n, TDrawVertex* v) { DeformVertexes(Manager.GetShader(shader), Clock, n, v); }
 
   // Parses a shader of the outer lines followed by one stage of the stage lines (none when
   // stage is empty) and returns its index.
@@ -63,27 +56,19 @@ class ShaderStages : public ::testing::Test {
 
   // The stage coordinates of the one stage of shader for the vertices.
   std::vector<TStageTexCoord> Coords(std::int32_t shader, const std::vector<TDrawVertex>& v) {
-    ApplyStageVertices(shader, 0, v.data(), static_cast<std::int32_t>(v.size()));
-    return {StageTexCoords().begin(), StageTexCoords().begin() + static_cast<std::ptrdiff_t>(v.size())};
+    Apply(shader, 0, v.data(), static_cast<std::int32_t>(v.size()));
+    return {Scratch.TexCoords.begin(), Scratch.TexCoords.begin() + static_cast<std::ptrdiff_t>(v.size())};
   }
 
   TGameFolder Game;
   TShaderManager Manager = Game.Manager();
-  THiResTimer Timer{[] { return std::int64_t{0}; }, 1};
-  TShaderManager* SavedManager = nullptr;
-  THiResTimer* SavedTimer = nullptr;
+  double Clock = 0.0;
+  TStageScratch Scratch;
 };
-
-TEST_F(ShaderStages, ClockIsTheTimersTotalOrZeroWithoutTimer) {
-  At(12.5);
-  EXPECT_EQ(ShaderClock(), 12.5);
-  Engine.Timer = nullptr;
-  EXPECT_EQ(ShaderClock(), 0.0);
-}
 
 struct TWaveCase {
   const char* What;
-  std::uint8_t Func;
+  TWaveFunc Func;
   float Base, Amplitude, Phase, Frequency;
   double T;
   float Expected;
@@ -91,38 +76,37 @@ struct TWaveCase {
 
 TEST_F(ShaderStages, EvaluateWave) {
   const TWaveCase cases[] = {
-      {"sine at a quarter", 1, 0, 1, 0, 1, 0.25, 1.0f},
-      {"sine at a half", 1, 0, 1, 0, 1, 0.5, 0.0f},
-      {"sine, base and amplitude", 1, 2, 3, 0, 1, 0.75, -1.0f},
-      {"noise at 0", 6, 0.5f, 2, 0, 1, 0.0, 2.5f},
-      {"noise at 7.3", 6, 0.5f, 2, 0, 1, 7.3, 2.5f},
-      {"triangle f 0", 2, 0, 1, 0, 1, 3.0, -1.0f},
-      {"triangle f 0.25", 2, 0, 1, 0, 1, 3.25, 0.0f},
-      {"triangle f 0.5", 2, 0, 1, 0, 1, 3.5, 1.0f},
-      {"triangle f 0.75", 2, 0, 1, 0, 1, 3.75, 0.0f},
-      {"square below a half", 3, 0, 1, 0, 1, 0.25, 1.0f},
-      {"square exactly a half", 3, 0, 1, 0, 1, 0.5, -1.0f},
-      {"sawtooth", 4, 1, 2, 0, 1, 0.25, 1.5f},
-      {"inverse sawtooth", 5, 1, 2, 0, 1, 0.25, 2.5f},
-      {"phase and frequency: (1.6 + 0.15) * 2 = 3.5", 4, 0, 1, 0.15f, 2, 1.6, 0.5f},
-      {"negative fraction, sawtooth", 4, 0, 1, -0.25f, 1, 0.0, -0.25f},
-      {"negative fraction, square", 3, 0, 1, -0.25f, 1, 0.0, 1.0f},
-      {"negative fraction, inverse sawtooth", 5, 0, 1, -0.25f, 1, 0.0, 1.25f},
-      {"function 0 is the base", 0, 0.75f, 5, 0, 1, 0.3, 0.75f},
-      {"function 7 is the base", 7, 0.75f, 5, 0, 1, 0.3, 0.75f},
-      {"function 255 is the base", 255, -2, 5, 0, 1, 0.3, -2.0f},
+      {"sine at a quarter", TWaveFunc::Sin, 0, 1, 0, 1, 0.25, 1.0f},
+      {"sine at a half", TWaveFunc::Sin, 0, 1, 0, 1, 0.5, 0.0f},
+      {"sine, base and amplitude", TWaveFunc::Sin, 2, 3, 0, 1, 0.75, -1.0f},
+      {"noise at 0", TWaveFunc::Noise, 0.5f, 2, 0, 1, 0.0, 2.5f},
+      {"noise at 7.3", TWaveFunc::Noise, 0.5f, 2, 0, 1, 7.3, 2.5f},
+      {"triangle f 0", TWaveFunc::Triangle, 0, 1, 0, 1, 3.0, -1.0f},
+      {"triangle f 0.25", TWaveFunc::Triangle, 0, 1, 0, 1, 3.25, 0.0f},
+      {"triangle f 0.5", TWaveFunc::Triangle, 0, 1, 0, 1, 3.5, 1.0f},
+      {"triangle f 0.75", TWaveFunc::Triangle, 0, 1, 0, 1, 3.75, 0.0f},
+      {"square below a half", TWaveFunc::Square, 0, 1, 0, 1, 0.25, 1.0f},
+      {"square exactly a half", TWaveFunc::Square, 0, 1, 0, 1, 0.5, -1.0f},
+      {"sawtooth", TWaveFunc::Sawtooth, 1, 2, 0, 1, 0.25, 1.5f},
+      {"inverse sawtooth", TWaveFunc::InverseSawtooth, 1, 2, 0, 1, 0.25, 2.5f},
+      {"phase and frequency: (1.6 + 0.15) * 2 = 3.5", TWaveFunc::Sawtooth, 0, 1, 0.15f, 2, 1.6, 0.5f},
+      {"negative fraction, sawtooth", TWaveFunc::Sawtooth, 0, 1, -0.25f, 1, 0.0, -0.25f},
+      {"negative fraction, square", TWaveFunc::Square, 0, 1, -0.25f, 1, 0.0, 1.0f},
+      {"negative fraction, inverse sawtooth", TWaveFunc::InverseSawtooth, 0, 1, -0.25f, 1, 0.0, 1.25f},
+      {"function 0 is the base", TWaveFunc::None, 0.75f, 5, 0, 1, 0.3, 0.75f},
+      {"function 7 is the base", static_cast<TWaveFunc>(7), 0.75f, 5, 0, 1, 0.3, 0.75f},
+      {"function 255 is the base", static_cast<TWaveFunc>(255), -2, 5, 0, 1, 0.3, -2.0f},
   };
   for (const TWaveCase& c : cases) {
-    At(c.T);
     const TWave wave{c.Func, c.Base, c.Amplitude, c.Phase, c.Frequency};
-    EXPECT_NEAR(EvaluateWave(wave), c.Expected, 1e-6f) << c.What;
+    EXPECT_NEAR(EvaluateWave(wave, c.T), c.Expected, 1e-6f) << c.What;
   }
 }
 
 TEST_F(ShaderStages, WaveWithZeroOrInfiniteFrequencyDoesNotFail) {
-  At(1.0);
-  EXPECT_EQ(EvaluateWave(TWave{4, 0.5f, 1, 0, 0}), 0.5f);
-  EXPECT_TRUE(std::isnan(EvaluateWave(TWave{4, 0, 1, 0, std::numeric_limits<float>::infinity()})));
+  EXPECT_EQ(EvaluateWave(TWave{TWaveFunc::Sawtooth, 0.5f, 1, 0, 0}, 1.0), 0.5f);
+  EXPECT_TRUE(std::isnan(
+      EvaluateWave(TWave{TWaveFunc::Sawtooth, 0, 1, 0, std::numeric_limits<float>::infinity()}, 1.0)));
 }
 
 struct TModCase {
@@ -189,7 +173,7 @@ TEST_F(ShaderStages, ShaderWithoutStagesGetsTheSurfaceCoordinates) {
   EXPECT_EQ(c[1].U, 0.75f);
   EXPECT_EQ(c[1].V, 1.0f);
   // With no stage to look at, even a stage number past the end is not read.
-  EXPECT_NO_THROW(ApplyStageVertices(s, 5, nullptr, 0));
+  EXPECT_NO_THROW(Apply(s, 5, nullptr, 0));
 }
 
 struct TFrameCase {
@@ -203,7 +187,7 @@ TEST_F(ShaderStages, AnimationFrame) {
   const TDrawVertex v = Vertex({});
   for (const TFrameCase& c : {TFrameCase{3.6, 3}, {0.0, 0}, {0.49, 0}, {0.5, 1}, {2.0, 0}, {1e6 + 0.75, 1}}) {
     At(c.T);
-    ApplyStageVertices(s, 0, &v, 1);
+    Apply(s, 0, &v, 1);
     EXPECT_EQ(Layer(s).CurrentFrame, c.Expected) << "t " << c.T;
   }
 }
@@ -214,13 +198,13 @@ TEST_F(ShaderStages, AnimationFrameStaysInsideTheSlots) {
   const std::int32_t ten = Shader({}, {"animmap 1 a b c d e f g h i j"});
   ASSERT_EQ(Layer(ten).FrameCount, 10);
   At(9.5);
-  ApplyStageVertices(ten, 0, &v, 1);
+  Apply(ten, 0, &v, 1);
   EXPECT_EQ(Layer(ten).CurrentFrame, 1);
 
   // A negative frequency gives a negative remainder, shown as frame 0.
   const std::int32_t back = Shader({}, {"animmap -2 a b c"});
   At(1.0);
-  ApplyStageVertices(back, 0, &v, 1);
+  Apply(back, 0, &v, 1);
   EXPECT_EQ(Layer(back).CurrentFrame, 0);
 
   // A product beyond 64 bits, or not finite, counts as frame 0.
@@ -229,14 +213,14 @@ TEST_F(ShaderStages, AnimationFrameStaysInsideTheSlots) {
                          -1e300}) {
     Layer(s).CurrentFrame = 2;
     At(t);
-    ApplyStageVertices(s, 0, &v, 1);
+    Apply(s, 0, &v, 1);
     EXPECT_EQ(Layer(s).CurrentFrame, 0) << t;
   }
 
   // No frequency: frame 0, whatever was shown before.
   const std::int32_t still = Shader({}, {"map a"});
   Layer(still).CurrentFrame = 5;
-  ApplyStageVertices(still, 0, &v, 1);
+  Apply(still, 0, &v, 1);
   EXPECT_EQ(Layer(still).CurrentFrame, 0);
 }
 
@@ -245,23 +229,21 @@ TEST_F(ShaderStages, AnimatedStageWithoutPicturesFails) {
   ASSERT_EQ(Layer(s).FrameCount, 0);
   const TDrawVertex v = Vertex({}, {}, 0.5f, 0.25f);
   At(3.0);
-  EXPECT_THROW(ApplyStageVertices(s, 0, &v, 1), EStageFrameError);
+  EXPECT_THROW(Apply(s, 0, &v, 1), EStageFrameError);
   // Without a frequency there is nothing to divide.
   const std::int32_t quiet = Shader({}, {"animmap 0"});
-  EXPECT_NO_THROW(ApplyStageVertices(quiet, 0, &v, 1));
+  EXPECT_NO_THROW(Apply(quiet, 0, &v, 1));
   EXPECT_EQ(Layer(quiet).CurrentFrame, 0);
 }
 
 TEST_F(ShaderStages, BadIndexesFail) {
   const std::int32_t s = Shader({}, {"map a"});
   TDrawVertex v = Vertex({});
-  EXPECT_THROW(ApplyStageVertices(s + 1, 0, &v, 1), EListError);
-  EXPECT_THROW(ApplyStageVertices(s, 1, &v, 1), EListError);
-  EXPECT_THROW(ApplyStageVertices(s, -1, &v, 1), EListError);
-  EXPECT_THROW(DeformVertexes(-1, 1, &v), EListError);
-  Engine.ShaderManager = nullptr;
-  EXPECT_THROW(DeformVertexes(0, 1, &v), EListError);
-  EXPECT_THROW(ApplyStageVertices(0, 0, &v, 1), EListError);
+  // A shader index outside the collection fails where the drawing looks the shader up.
+  EXPECT_THROW(Apply(s + 1, 0, &v, 1), EListError);
+  EXPECT_THROW(Apply(s, 1, &v, 1), EListError);
+  EXPECT_THROW(Apply(s, -1, &v, 1), EListError);
+  EXPECT_THROW(Deform(-1, 1, &v), EListError);
 }
 
 TEST_F(ShaderStages, SurfaceLargerThanTheBufferGetsAllItsCoordinates) {
@@ -269,8 +251,8 @@ TEST_F(ShaderStages, SurfaceLargerThanTheBufferGetsAllItsCoordinates) {
   At(1.0);
   std::vector<TDrawVertex> verts(20000);
   for (std::size_t i = 0; i < verts.size(); ++i) verts[i] = Vertex({}, {}, 0.0f, static_cast<float>(i));
-  ApplyStageVertices(s, 0, verts.data(), static_cast<std::int32_t>(verts.size()));
-  const std::vector<TStageTexCoord>& buffer = StageTexCoords();
+  Apply(s, 0, verts.data(), static_cast<std::int32_t>(verts.size()));
+  const std::vector<TStageTexCoord>& buffer = Scratch.TexCoords;
   ASSERT_GE(buffer.size(), verts.size());
   for (std::size_t i : {std::size_t{0}, std::size_t{16383}, std::size_t{16384}, std::size_t{19999}}) {
     EXPECT_EQ(buffer[i].U, 1.0f) << i;
@@ -279,7 +261,7 @@ TEST_F(ShaderStages, SurfaceLargerThanTheBufferGetsAllItsCoordinates) {
 }
 
 TEST_F(ShaderStages, BufferStartsWithRoomForTheUsualSurfaces) {
-  EXPECT_GE(StageTexCoords().size(), 16384u);
+  EXPECT_GE(TStageScratch{}.TexCoords.size(), 16384u);
 }
 
 struct TDeformCase {
@@ -311,7 +293,7 @@ TEST_F(ShaderStages, Deformations) {
     const std::int32_t s = Shader(c.Lines);
     At(c.T);
     std::vector<TDrawVertex> v = {c.In, c.In};
-    DeformVertexes(s, 1, v.data());
+    Deform(s, 1, v.data());
     EXPECT_NEAR(v[0].Position.x, c.Expected.x, 1e-5f) << c.What;
     EXPECT_NEAR(v[0].Position.y, c.Expected.y, 1e-5f) << c.What;
     EXPECT_NEAR(v[0].Position.z, c.Expected.z, 1e-5f) << c.What;
@@ -323,7 +305,7 @@ TEST_F(ShaderStages, Deformations) {
 TEST_F(ShaderStages, ZeroDivisorDeformationGivesNonFiniteValuesWithoutFailing) {
   const std::int32_t s = Shader({"deformvertexes wave 0 sin 0 1 0 1"});
   TDrawVertex v = Vertex({1, 0, 0}, {0, 1, 0});
-  EXPECT_NO_THROW(DeformVertexes(s, 1, &v));
+  EXPECT_NO_THROW(Deform(s, 1, &v));
   EXPECT_FALSE(std::isfinite(v.Position.y));
 }
 
@@ -331,7 +313,7 @@ TEST_F(ShaderStages, NormalDeformationTurnsTheNormalAndKeepsItsLength) {
   // s = 0.5 + 0.5 = 1 (noise): (1, 0, 0) becomes (2, 1, 1) normalised; the position stays.
   const std::int32_t s = Shader({"deformvertexes normal 0 noise 0.5 0.5 0"});
   TDrawVertex v = Vertex({1, 2, 3}, {1, 0, 0});
-  DeformVertexes(s, 1, &v);
+  Deform(s, 1, &v);
   const float k = 1.0f / std::sqrt(6.0f);
   EXPECT_NEAR(v.Normal.x, 2 * k, 1e-6f);
   EXPECT_NEAR(v.Normal.y, k, 1e-6f);
@@ -342,7 +324,7 @@ TEST_F(ShaderStages, NormalDeformationTurnsTheNormalAndKeepsItsLength) {
   // sawtooth of phase 0.25 + 0.4 / (2 * 2) = 0.35 turns (1, 0, 0) by s = 0.35.
   const std::int32_t after = Shader({"deformvertexes wave 2 sawtooth 0 0 0.25 0", "deformvertexes normal 0 sawtooth 0 1 1"});
   TDrawVertex w = Vertex({0.4f, 0, 0}, {1, 0, 0});
-  DeformVertexes(after, 1, &w);
+  Deform(after, 1, &w);
   TVec3 expected{1.35f, 0.35f, 0.35f};
   Vec3Normalise(expected);
   EXPECT_NEAR(w.Normal.x, expected.x, 1e-6f);
@@ -354,10 +336,10 @@ TEST_F(ShaderStages, DeformationCountsThatDisagreeWithTheListReadNoFurther) {
   const std::int32_t s = Shader({"deformvertexes move 0 0 1 noise 0 1 0 0"});
   Manager.GetShader(s).DeformCount = 5;
   TDrawVertex v = Vertex({});
-  DeformVertexes(s, 1, &v);
+  Deform(s, 1, &v);
   EXPECT_EQ(v.Position.z, 1.0f);
   Manager.GetShader(s).DeformCount = 0;
-  DeformVertexes(s, 1, &v);
+  Deform(s, 1, &v);
   EXPECT_EQ(v.Position.z, 1.0f);
 }
 

@@ -5,6 +5,7 @@
 #include "ScriptFixtures.h"
 #include "engine/Torvik_Filesystem.h"
 #include "shaders/ShaderText.h"
+#include "shaders/ShaderTextures.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
 
@@ -30,7 +31,7 @@ class ShaderTextures : public ::testing::Test {
     Game.Write("RTCW/scripts/test.shader", script);
     TShaderManager m = Game.Manager();
     for (const std::string& r : requests) m.RequestShader(r);
-    m.LoadRequestedShaders();
+    LoadRequestedShaders(m);
     return m;
   }
   std::vector<std::string> ErrorLines(const TShaderManager& m) {
@@ -71,7 +72,7 @@ TEST_F(ShaderTextures, PicturesLoadOnceAcrossStagesShadersAndLoads) {
   EXPECT_EQ(m.GetShader(0).Layers[1].Textures[0], t);
   EXPECT_EQ(m.GetShader(1).Layers[0].Textures[0], t);
   EXPECT_TRUE(m.Errors.Items.empty());
-  m.LoadRequestedShaders();  // a second "Load Model": no picture is loaded again
+  LoadRequestedShaders(m);  // a second "Load Model": no picture is loaded again
   EXPECT_EQ(m.GetShader(0).Layers[0].Textures[0], t);
   EXPECT_TRUE(m.GetShader(0).Layers[0].HasTexture);
 }
@@ -133,7 +134,7 @@ TEST_F(ShaderTextures, ParseFailureStopsBeforeAnyPictureLoads) {
   TShaderManager m = Game.Manager();
   m.RequestShader("a");
   m.RequestShader("b");
-  EXPECT_ANY_THROW(m.LoadRequestedShaders());
+  EXPECT_ANY_THROW(LoadRequestedShaders(m));
   ASSERT_EQ(m.Count(), 2);
   EXPECT_EQ(m.GetShader(0).Layers[0].Textures[0], 0u);
 }

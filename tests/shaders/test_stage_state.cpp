@@ -7,8 +7,7 @@
 
 #include "../textures/GLFixture.h"
 #include "ScriptFixtures.h"
-#include "engine/Torvik_Types_Engine.h"
-#include "shaders/ShaderStages.h"
+#include "shaders/ShaderStageState.h"
 
 namespace {
 
@@ -30,19 +29,15 @@ bool DepthWrites() {
   return v == GL_TRUE;
 }
 
-// A manager of hand-made shaders installed as the engine's, with a texture bound; the
-// engine's own manager is put back afterwards.
+// A manager of hand-made shaders of its own, with a texture bound.
 class StageState : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(HaveGL());
-    Saved = Engine.ShaderManager;
-    Engine.ShaderManager = &Manager;
     glGenTextures(2, Tex);
     glBindTexture(GL_TEXTURE_2D, Tex[0]);
   }
   void TearDown() override {
-    Engine.ShaderManager = Saved;
     if (HaveGL()) {
       glBindTexture(GL_TEXTURE_2D, 0);
       glDeleteTextures(2, Tex);
@@ -60,9 +55,11 @@ class StageState : public ::testing::Test {
     return Manager.Count() - 1;
   }
 
+  // The stage state of the shader at index, as the drawing applies it.
+  void Apply(std::int32_t shader, std::int32_t stage) { ApplyStageState(Manager.GetShader(shader), stage); }
+
   TGameFolder Game;
   TShaderManager Manager = Game.Manager();
-  TShaderManager* Saved = nullptr;
   GLuint Tex[2] = {};
 };
 
@@ -81,7 +78,7 @@ TEST_F(StageState, StageWithEverythingOn) {
   l->Clamp = true;
   glDisable(GL_DEPTH_TEST);
 
-  ApplyStageState(index, 0);
+  Apply(index, 0);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_EQUAL);
   EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
@@ -109,7 +106,7 @@ TEST_F(StageState, StageWithEverythingOff) {
   glEnable(GL_BLEND);
   glEnable(GL_CULL_FACE);
 
-  ApplyStageState(index, 0);
+  Apply(index, 0);
   EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_LEQUAL);
   EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
   EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
@@ -152,7 +149,7 @@ TEST_F(StageState, DepthWrites) {
     l->AlphaTest = c.AlphaTest;
     l->DepthWrite = c.DepthWrite;
     glDepthMask(c.Expected ? GL_FALSE : GL_TRUE);  // start from the other answer
-    ApplyStageState(index, 0);
+    Apply(index, 0);
     EXPECT_EQ(DepthWrites(), c.Expected)
         << "cull " << c.Cull << " translucent " << c.Translucent << " alpha " << c.AlphaTest << " write "
         << c.DepthWrite;
@@ -166,9 +163,9 @@ TEST_F(StageState, ClampStaysOnItsTextureObject) {
   const std::int32_t b = Add(&repeated);
   clamped->Clamp = true;
   glBindTexture(GL_TEXTURE_2D, Tex[0]);
-  ApplyStageState(a, 0);
+  Apply(a, 0);
   glBindTexture(GL_TEXTURE_2D, Tex[1]);
-  ApplyStageState(b, 0);
+  Apply(b, 0);
 
   GLint wrap = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
@@ -180,19 +177,15 @@ TEST_F(StageState, ClampStaysOnItsTextureObject) {
   EXPECT_EQ(wrap, GL_CLAMP);
 }
 
-TEST_F(StageState, BadIndexesAreSwallowedAndChangeNothing) {
+TEST_F(StageState, BadStageIndexesAreSwallowedAndChangeNothing) {
   TLayer* l = nullptr;
   const std::int32_t index = Add(&l);
   l->DepthFunc = GL_GREATER;
   glDepthFunc(GL_NEVER);
-  EXPECT_NO_THROW(ApplyStageState(index + 1, 0));
-  EXPECT_NO_THROW(ApplyStageState(-1, 0));
-  EXPECT_NO_THROW(ApplyStageState(index, 1));
-  Engine.ShaderManager = nullptr;
-  EXPECT_NO_THROW(ApplyStageState(index, 0));
+  EXPECT_NO_THROW(Apply(index, 1));
+  EXPECT_NO_THROW(Apply(index, -1));
   EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_NEVER);
-  Engine.ShaderManager = &Manager;
-  ApplyStageState(index, 0);
+  Apply(index, 0);
   EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_GREATER);
 }
 

@@ -81,10 +81,8 @@ class TScene : public ::testing::Test {
   }
   void TearDown() override {
     Model = TMDCFile{};
-    delete Engine.ShaderManager;
-    Engine.ShaderManager = nullptr;
-    delete Engine.Timer;
-    Engine.Timer = nullptr;
+    Engine.ShaderManager.reset();
+    Engine.Timer.reset();
     ViewReady = false;
     std::error_code ec;
     std::filesystem::remove_all(Root, ec);
@@ -99,7 +97,7 @@ class TScene : public ::testing::Test {
   }
   // Sets the view up over the game folder as written so far, with a clock that stands still.
   void StartView() {
-    Engine.Timer = new THiResTimer([] { return std::int64_t{0}; }, 1000000000);
+    Engine.Timer = MakeEngineOwned<THiResTimer>([] { return std::int64_t{0}; }, 1000000000);
     ViewWidth = kSceneWidth;
     ViewHeight = kSceneHeight;
     InitView();

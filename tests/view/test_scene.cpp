@@ -96,6 +96,21 @@ TEST_F(TScene, OpaqueSurfacesAreDrawnBeforeBlendingOnes) {
   EXPECT_EQ(Pixel(kCx, kCy), (TRGB{255, 255, 0}));
 }
 
+TEST_F(TScene, ShaderStagesRunOnTheTimersTotalTime) {
+  WriteFile("textures/red.tga", WriteTGA(SolidPicture(255, 0, 0), false));
+  WriteFile("textures/blue.tga", WriteTGA(SolidPicture(0, 0, 255), false));
+  WriteText("scripts/test.shader", "models/anim\n{\n{\nanimmap 1 textures/red.tga textures/blue.tga\n}\n}\n");
+  StartView();
+  LoadModel({FacingQuad("anim", "models/anim", 10.0f, 0.0f)});
+  // The clock stands still, so the frame shows the picture of the total time set here.
+  Engine.Timer->TotalTime = 0.5;
+  RenderScene();
+  EXPECT_EQ(Pixel(kCx, kCy), (TRGB{255, 0, 0}));
+  Engine.Timer->TotalTime = 1.5;
+  RenderScene();
+  EXPECT_EQ(Pixel(kCx, kCy), (TRGB{0, 0, 255}));
+}
+
 TEST_F(TScene, ResetStageStateAndTheEndOfAFrame) {
   StartView();
   glEnable(GL_ALPHA_TEST);

@@ -25,7 +25,7 @@ TJson StringArray(const std::vector<std::string>& values) {
 }  // namespace
 
 TJson WaveJson(const TWave& w) {
-  return TJson{{"Func", w.Func},
+  return TJson{{"Func", KindCode(w.Func)},
                {"Base", JsonFloat(w.Base)},
                {"Amplitude", JsonFloat(w.Amplitude)},
                {"Phase", JsonFloat(w.Phase)},
@@ -36,7 +36,7 @@ TJson StageModJson(const TStageMod& m) {
   return TJson{{"Kind", m.Kind}, {"Params", FloatArray(m.Params, 6)}, {"Wave", WaveJson(m.Wave)}};
 }
 
-TJson DeformJson(const TDeform& d) { return TJson{{"Kind", d.Kind}, {"Params", FloatArray(d.Params, 8)}}; }
+TJson DeformJson(const TDeform& d) { return TJson{{"Kind", KindCode(d.Kind)}, {"Params", FloatArray(d.Params, 8)}}; }
 
 TJson LayerJson(const TLayer& l) {
   TJson texMods = TJson::array(), colourGens = TJson::array();
@@ -66,7 +66,7 @@ TJson LayerJson(const TLayer& l) {
   j["CurrentFrame"] = l.CurrentFrame;
   j["Colour"] = IntArray(l.Colour, 4);
   j["Clamp"] = l.Clamp;
-  j["TcGen"] = l.TcGen;
+  j["TcGen"] = KindCode(l.TcGen);
   j["DynamicTexture"] = l.DynamicTexture;
   j["HasTexture"] = l.HasTexture;
   j["BlendBump"] = l.BlendBump;
@@ -98,7 +98,7 @@ TJson ShaderJson(const TShader& s) {
   j["Sort"] = s.Sort;
   j["Translucent"] = s.Translucent;
   j["NonOpaque"] = s.NonOpaque;
-  j["SkyMode"] = s.SkyMode;
+  j["SkyMode"] = KindCode(s.SkyMode);
   j["SkyNames"] = StringArray(s.SkyNames);
   j["SkyTextures"] = s.SkyTextures;
   j["PolygonOffset"] = s.PolygonOffset;

@@ -9,6 +9,7 @@
 #include "ShaderJson.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "view/HeadlessGL.h"
 
@@ -87,7 +88,7 @@ int RunInspectShaders(const std::vector<std::string>& args) {
     doc["requested"] = std::move(names);
     std::string failure;
     try {
-      manager.LoadRequestedShaders();
+      LoadRequestedShaders(manager);
     } catch (const std::exception& e) {
       failure = e.what();  // the shaders parsed so far stay, without textures
     }

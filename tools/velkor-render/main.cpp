@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A clock that stands still: the frame shows the moment --time names, and nothing advances.
-  Engine.Timer = new THiResTimer([] { return std::int64_t{0}; }, 1000000000);
+  Engine.Timer = MakeEngineOwned<THiResTimer>([] { return std::int64_t{0}; }, 1000000000);
   Engine.Timer->TotalTime = o.Time;
   ViewWidth = o.Width;
   ViewHeight = o.HeightPx;

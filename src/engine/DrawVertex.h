@@ -1,5 +1,6 @@
-// The 80-byte record of a surface's draw array. It is handed to OpenGL as interleaved client
-// arrays with a stride of 80 bytes, so its layout is fixed and checked at compile time.
+// The 80-byte record of a surface's draw array: the model drawing builds it and the shader
+// stages change it in place, so it lives below both. It is handed to OpenGL as interleaved
+// client arrays with a stride of 80 bytes, so its layout is fixed and checked at compile time.
 #pragma once
 
 #include <cstddef>
