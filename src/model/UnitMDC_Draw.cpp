@@ -31,7 +31,8 @@ void DrawModel(TMDCFile& model, double shaderClock, TDrawScratch& scratch) {
   DrawPass(model, true, shaderClock, scratch);
 }
 
-void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, double shaderClock, TDrawScratch& scratch) {
+void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, double shaderClock,
+                 TDrawScratch& scratch) {
   glColor3f(1.0f, 1.0f, 1.0f);
   ResetStageState();
   BuildSurfaceDrawArray(surface, matrix, frameTime, scratch.Placed);

@@ -148,7 +148,8 @@ bool ApplyShaderKeyword(TShader& s, const TWords& w) {
     const TDeform d = ReadDeform(w);
     s.Deforms.push_back(d);
     ++s.DeformCount;
-    if (d.Kind == TDeformKind::AutoSprite || d.Kind == TDeformKind::AutoSprite2) s.Cull = 0;  // sprites face the eye from both sides
+    // Sprites face the eye from both sides.
+    if (d.Kind == TDeformKind::AutoSprite || d.Kind == TDeformKind::AutoSprite2) s.Cull = 0;
   } else if (k == "fogparms" || k == "fogvars") {
     const float r = ConvertShaderFloat(WordOrZero(w, 2));
     const float g = ConvertShaderFloat(WordOrZero(w, 3));

@@ -81,7 +81,8 @@ void LoadShaderTextures(TShaderManager& manager) {
       shader.EditorTexture = FindShaderTexture(manager, shader.EditorImage, shader.NoPicmip, shader.NoMipmap);
     if (!shader.BumpMap.empty()) shader.BumpTexture = FindShaderTexture(manager, shader.BumpMap, false, true);
     if (!shader.DiffuseMap.empty()) shader.DiffuseTexture = FindShaderTexture(manager, shader.DiffuseMap, false, true);
-    if (!shader.SpecularMap.empty()) shader.SpecularTexture = FindShaderTexture(manager, shader.SpecularMap, false, true);
+    if (!shader.SpecularMap.empty())
+      shader.SpecularTexture = FindShaderTexture(manager, shader.SpecularMap, false, true);
 
     if (shader.BumpTexture == 0 && shader.LayerCount < 1 && !shader.DiffuseMap.empty()) {
       // A shader with only a diffuse map draws it as its one stage, without stage defaults.

@@ -28,7 +28,7 @@ class EListError : public std::out_of_range {
 // Stage texture slots: a stage holds one picture, or at most this many of an "animmap".
 inline constexpr int kMaxStageTextures = 8;
 
-// The kind codes the keyword table gives and the records keep, one byte each. A record keeps
+// The kind codes the keyword table gives and the records keep in one byte each. A record keeps
 // whatever code its word looked up, so it may hold a value no enumerator names (an unknown
 // word's -1 is kept as 255); such a code does nothing where it is applied.
 

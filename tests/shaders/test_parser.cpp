@@ -268,7 +268,8 @@ TEST_F(Parser, DeformVertexes) {
     std::vector<float> params;
   } cases[] = {
       {"deformvertexes wave 100 sin 0 3 0 0.5", TDeformKind::Wave, {100, 1, 0, 3, 0, 0.5f, 0, 0}},
-      {"deformvertexes wave 100 sin 0 3 0 0.5 9 9", TDeformKind::Wave, {100, 1, 0, 3, 0, 0.5f, 0, 0}},  // extra words unread
+      // extra words unread
+      {"deformvertexes wave 100 sin 0 3 0 0.5 9 9", TDeformKind::Wave, {100, 1, 0, 3, 0, 0.5f, 0, 0}},
       {"deformvertexes wave 100", TDeformKind::Wave, {100, 0, 0, 0, 0, 0, 0, 0}},
       {"deformvertexes normal 0.5 triangle 1 2 3", TDeformKind::Normal, {0.5f, 2, 1, 2, 3, 0, 0, 0}},
       {"deformvertexes bulge 1 2 3 4", TDeformKind::Bulge, {1, 2, 3, 0, 0, 0, 0, 0}},

@@ -35,7 +35,9 @@ class ShaderStages : public ::testing::Test {
   void Apply(std::int32_t shader, std::int32_t stage, const TDrawVertex* v, std::int32_t n) {
     ApplyStageVertices(Manager.GetShader(shader), stage, Clock, v, n, Scratch);
   }
-  void Deform(std::int32_t shader, std::int32_t n, TDrawVertex* v) { DeformVertexes(Manager.GetShader(shader), Clock, n, v); }
+  void Deform(std::int32_t shader, std::int32_t n, TDrawVertex* v) {
+    DeformVertexes(Manager.GetShader(shader), Clock, n, v);
+  }
 
   // Parses a shader of the outer lines followed by one stage of the stage lines (none when
   // stage is empty) and returns its index.
