@@ -13,7 +13,7 @@ namespace {
 }
 }  // namespace
 
-void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
   // O_NONBLOCK so that opening a pipe never waits for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) Fail("Cannot open file", path, errno);
@@ -26,6 +26,11 @@ void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     Fail("Not a regular file", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    throw EInOutError("File too large \"" + path + "\": " + std::to_string(st.st_size) + " bytes, more than " +
+                      std::to_string(maxBytes));
   }
   // Read at most the size seen at open: a file that grows while it is read cannot make us loop.
   const std::size_t size = static_cast<std::size_t>(st.st_size);

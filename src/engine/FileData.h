@@ -14,9 +14,11 @@ class EInOutError : public std::runtime_error {
 
 // Reads the regular file at path (a native path) into out.
 // Throws EInOutError naming the file when it cannot be opened, is not a regular file
-// (a folder, a device or a pipe is refused rather than read or waited on) or a read fails.
+// (a folder, a device or a pipe is refused rather than read or waited on), is larger than
+// maxBytes when opened (refused unread: nothing is allocated for it) or a read fails.
 // Safe on any path: the read is bounded by the size the file has when opened.
-void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
+void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out,
+                   std::uint64_t maxBytes = UINT64_MAX);
 
 // Writes bytes to path (a native path), replacing any file there. Returns false when the file
 // cannot be created or written completely; never throws for an I/O failure.

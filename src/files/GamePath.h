@@ -1,0 +1,29 @@
+// Game paths: the names models, scripts and archives use for the game's files ("\" or "/" as
+// separator, any ASCII letter case), and the one rule that keeps them inside the game.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A game path in the two forms the file index uses: as spelled (separators turned into "/",
+// empty and "." components dropped) and its key (the spelled form with ASCII letters
+// lower-cased; bytes above 127 are compared exactly).
+struct TGamePath {
+  std::string Spelled;
+  std::string Key;
+};
+
+// Splits name into a game path. Returns false, leaving out in an unspecified state, when name
+// is no game path: empty, holding a NUL byte, starting with a separator ("/" or "\"), starting
+// with a drive letter ("C:"), holding a ".." component, naming a folder (a trailing separator or ".")
+// or having no component left once the empty and "." ones are dropped. Such a name can never
+// name a file of the game: the caller treats it as not found and makes no file-system call.
+// Safe on any bytes; linear in the length of name.
+bool SplitGamePath(std::string_view name, TGamePath& out);
+
+// The key of a name that is already spelled as SplitGamePath spells it: ASCII letters
+// lower-cased, every other byte unchanged.
+std::string GamePathKey(std::string_view spelled);
+
+// True when the last size bytes of name equal suffix ignoring ASCII letter case.
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);

@@ -1,0 +1,25 @@
+// Writing .pk3 (zip) archives into memory with libzip: the fixtures of tests, fuzz seeds and
+// benchmarks, and any tool that packs game files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TPk3Method { Store, Deflate };
+
+struct TPk3WriteMember {
+  std::string Name;                 // stored as given; a name ending in "/" makes a folder entry
+  std::vector<std::uint8_t> Bytes;  // ignored for a folder entry
+  TPk3Method Method = TPk3Method::Deflate;
+  std::string Password;             // not empty: encrypted with traditional PKWARE encryption
+};
+
+// Returns the bytes of a zip archive that holds members in the given order (the order of its
+// central directory), every time stamp the same so equal input gives equal bytes. libzip adds
+// ZIP64 records where more than 65 535 members need them. Returns an empty vector when libzip
+// refuses a member (two members of exactly the same name, for example).
+std::vector<std::uint8_t> WritePk3(const std::vector<TPk3WriteMember>& members);
+
+// The bytes of text, for a member's contents.
+std::vector<std::uint8_t> Pk3Bytes(const std::string& text);
