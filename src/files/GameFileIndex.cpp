@@ -208,6 +208,8 @@ std::vector<const TGameFileEntry*> TGameFileIndex::List() const {
 
 std::vector<const TGameFileEntry*> TGameFileIndex::ListFolder(std::string_view folder, std::string_view extension) const {
   std::vector<const TGameFileEntry*> out;
+  // "scripts/" names the same folder as "scripts".
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
   TGamePath path;
   if (!SplitGamePath(folder, path)) return out;
   const std::string prefix = path.Key + "/";

@@ -94,9 +94,10 @@ class TGameFileIndex {
   // Every winning entry, sorted by Key.
   std::vector<const TGameFileEntry*> List() const;
 
-  // The winning entries that lie directly in folder (a game path such as "scripts", any case;
-  // files in its subfolders are not listed) and whose names end in extension (such as
-  // ".shader"), ignoring ASCII case; sorted by Key. A folder that is no game path lists nothing.
+  // The winning entries that lie directly in folder (a game path such as "scripts" or
+  // "scripts/", any case; files in its subfolders are not listed) and whose names end in
+  // extension (such as ".shader"), ignoring ASCII case; sorted by Key. A folder that is no game
+  // path lists nothing. One pass over the entries.
   std::vector<const TGameFileEntry*> ListFolder(std::string_view folder, std::string_view extension) const;
 
   // The archives that were opened, in search order (the first wins): their file names.

@@ -18,7 +18,8 @@ struct TPk3WriteMember {
 // Returns the bytes of a zip archive that holds members in the given order (the order of its
 // central directory), every time stamp the same so equal input gives equal bytes. libzip adds
 // ZIP64 records where more than 65 535 members need them. Returns an empty vector when libzip
-// refuses a member (two members of exactly the same name, for example).
+// refuses a member (two members of exactly the same name, for example), and for no members
+// (libzip writes nothing for an archive without entries).
 std::vector<std::uint8_t> WritePk3(const std::vector<TPk3WriteMember>& members);
 
 // The bytes of text, for a member's contents.

@@ -1,0 +1,131 @@
+// Hostile archives beside a good one: an archive that cannot be opened is left out with one
+// message naming it, a member that cannot be read fails with a message and counts as missing,
+// and everything else of the game still loads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameFolderFixture.h"
+#include "files/GameFileIndex.h"
+#include "files/Pk3Writer.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+const char* const kModelText = "the model's bytes, stored as they are";
+
+// zz_mod.pk3 before its patch: the member under test, stored, and a sound one.
+TBytes ModArchive(const std::string& password = "") {
+  return WritePk3({{"models/m.mdc", Pk3Bytes(kModelText), TPk3Method::Store, password},
+                   {"zz/ok.txt", Pk3Bytes("ok"), TPk3Method::Deflate, ""}});
+}
+
+// Sets the uncompressed size of models/m.mdc in both of its headers.
+TBytes WithDeclaredSize(std::uint32_t size) {
+  TBytes b = ModArchive();
+  const TMemberHeaders h = FindMember(b, "models/m.mdc");
+  WriteLE(b, h.Local + 22, 4, size);
+  WriteLE(b, h.Central + 24, 4, size);
+  return b;
+}
+
+struct THostileCase {
+  const char* Label;
+  std::function<TBytes()> Make;
+  const char* OpenError;   // the archive's start-up message, "" when it opens
+  const char* ReadReason;  // for an archive that opens: what reading models/m.mdc reports
+};
+
+const THostileCase kCases[] = {
+    {"not a zip", [] { return Pk3Bytes("PK but no more than a text file\n"); }, "zz_mod.pk3: not a zip archive", ""},
+    {"empty file", [] { return TBytes(); }, "zz_mod.pk3: empty file", ""},
+    {"truncated in the central directory",
+     [] {
+       TBytes b = ModArchive();
+       b.resize(FindMember(b, "zz/ok.txt").Central + 20);
+       return b;
+     },
+     "zz_mod.pk3: not a zip archive", ""},
+    {"entry count larger than the central directory",
+     [] {
+       TBytes b = ModArchive();
+       const std::size_t eocd = b.size() - 22;
+       WriteLE(b, eocd + 8, 2, 3);
+       WriteLE(b, eocd + 10, 2, 3);
+       return b;
+     },
+     "zz_mod.pk3: inconsistent archive", ""},
+    {"bad CRC",
+     [] {
+       TBytes b = ModArchive();
+       b[FindMember(b, "models/m.mdc").Data + 4] ^= 0x20;
+       return b;
+     },
+     "", "CRC error"},
+    {"encrypted member", [] { return ModArchive("password"); }, "", "encrypted"},
+    {"unknown compression method",
+     [] {
+       TBytes b = ModArchive();
+       const TMemberHeaders h = FindMember(b, "models/m.mdc");
+       WriteLE(b, h.Local + 8, 2, 77);
+       WriteLE(b, h.Central + 10, 2, 77);
+       return b;
+     },
+     "", "unsupported compression method 77"},
+    {"declares more than 256 MiB", [] { return WithDeclaredSize(0x10000001); }, "",
+     "declares 268435457 bytes, more than the 256 MiB"},
+    {"more bytes than it declares", [] { return WithDeclaredSize(5); }, "", "more data than the 5 bytes it declares"},
+};
+
+class HostileArchiveTest : public TGameFolderTest, public ::testing::WithParamInterface<THostileCase> {};
+
+TEST_P(HostileArchiveTest, TheRestLoads) {
+  const THostileCase& c = GetParam();
+  Put("pak0.pk3", WritePk3({{"scripts/good.shader", Pk3Bytes("good"), TPk3Method::Deflate, ""}}));
+  Put("zz_mod.pk3", c.Make());
+  const TGameFileIndex index(Game.string());
+
+  const TGameFileRead good = index.Read("scripts/good.shader");
+  EXPECT_TRUE(good.Ok());
+  EXPECT_EQ(std::string(good.Bytes.begin(), good.Bytes.end()), "good");
+  if (*c.OpenError) {
+    EXPECT_EQ(index.Errors(), std::vector<std::string>{c.OpenError});
+    EXPECT_EQ(index.Archives(), std::vector<std::string>{"pak0.pk3"});
+    EXPECT_EQ(index.Find("models/m.mdc"), nullptr);
+    return;
+  }
+  EXPECT_TRUE(index.Errors().empty()) << index.Errors().front();
+  const TGameFileRead r = index.Read("models/m.mdc");
+  EXPECT_EQ(r.Status, TGameFileReadStatus::Failed);
+  EXPECT_TRUE(r.Bytes.empty());
+  const std::string prefix = "cannot read models/m.mdc from zz_mod.pk3: ";
+  EXPECT_EQ(r.Error.substr(0, prefix.size()), prefix) << r.Error;
+  EXPECT_NE(r.Error.find(c.ReadReason), std::string::npos) << r.Error;
+  EXPECT_TRUE(index.Read("zz/ok.txt").Ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<THostileCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.Label; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+// The member count of ZIP64 archives, far above what the 16-bit count of a plain zip holds.
+TEST_F(TGameFolderTest, SeventyThousandMembers) {
+  std::vector<TPk3WriteMember> members;
+  for (int i = 0; i < 70000; ++i)
+    members.push_back({"textures/many/t" + std::to_string(i) + ".tga", Pk3Bytes(std::to_string(i)), TPk3Method::Store, ""});
+  Put("pak0.pk3", WritePk3(members));
+  const TGameFileIndex index(Game.string());
+  EXPECT_TRUE(index.Errors().empty());
+  EXPECT_EQ(index.Count(), 70001u);  // and the archive itself
+  const TGameFileRead last = index.Read("TEXTURES/MANY/T69999.TGA");
+  ASSERT_TRUE(last.Ok());
+  EXPECT_EQ(std::string(last.Bytes.begin(), last.Bytes.end()), "69999");
+}
+
+}  // namespace
