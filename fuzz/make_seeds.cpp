@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
 // Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, scripts,
-// tga, bmp, jpg, dds) and OUTDIR/scripts.dict; exits 1 when a file cannot be written.
+// tga, bmp, jpg, dds, pk3) and OUTDIR/scripts.dict; exits 1 when a file cannot be written.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/FileData.h"
+#include "files/Pk3Writer.h"
 #include "model/MDCWriter.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
@@ -156,6 +157,29 @@ void WriteMDCSeeds(const fs::path& dir) {
   Save(dir, "no-frames.mdc", WriteMDC(Model(0, {}, {Surface("empty", 0, 0, false, 0)})));
 }
 
+// Archives of the layouts a game folder holds: stored and deflated members, folder entries,
+// names that differ in case or separator only, names the index refuses, an encrypted member.
+void WritePk3Seeds(const fs::path& dir) {
+  const TBytes script = Pk3Bytes("models/fuzz/a\n{\n\t{\n\t\tmap models/fuzz/a.tga\n\t}\n}\n");
+  Save(dir, "stored-and-deflated.pk3",
+       WritePk3({{"scripts/", {}, TPk3Method::Store, ""},
+                 {"scripts/fuzz.shader", script, TPk3Method::Deflate, ""},
+                 {"models/fuzz/a.tga", WriteTGA(Picture(4, 4, 3), false), TPk3Method::Store, ""},
+                 {"empty.txt", {}, TPk3Method::Store, ""}}));
+  Save(dir, "spellings.pk3",
+       WritePk3({{"Models\\Fuzz\\A.MDC", Pk3Bytes("first"), TPk3Method::Deflate, ""},
+                 {"models/fuzz/a.mdc", Pk3Bytes("second"), TPk3Method::Store, ""},
+                 {"./models//fuzz/b.mdc", Pk3Bytes("dots"), TPk3Method::Store, ""}}));
+  Save(dir, "refused-names.pk3",
+       WritePk3({{"../outside.tga", Pk3Bytes("up"), TPk3Method::Store, ""},
+                 {"/absolute.tga", Pk3Bytes("abs"), TPk3Method::Store, ""},
+                 {"c:/drive.tga", Pk3Bytes("drive"), TPk3Method::Store, ""},
+                 {"inside.tga", Pk3Bytes("in"), TPk3Method::Deflate, ""}}));
+  Save(dir, "encrypted.pk3",
+       WritePk3({{"secret.txt", Pk3Bytes("secret"), TPk3Method::Deflate, "password"},
+                 {"plain.txt", Pk3Bytes("plain plain plain"), TPk3Method::Deflate, ""}}));
+}
+
 // Scripts with a line of nearly every keyword, in both block-opening styles, CR LF and LF.
 const char* const kScripts[] = {
     "// every outer keyword\n"
@@ -236,6 +260,7 @@ int main(int argc, char** argv) {
   WriteJPGSeeds(root / "jpg");
   WriteDDSSeeds(root / "dds");
   WriteMDCSeeds(root / "mdc");
+  WritePk3Seeds(root / "pk3");
   int i = 0;
   for (const char* text : kScripts) {
     Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));

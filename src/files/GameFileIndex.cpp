@@ -131,13 +131,24 @@ void TGameFileIndex::AddArchives(std::vector<std::pair<std::string, std::unique_
 }
 
 const TGameFileEntry* TGameFileIndex::Find(std::string_view gamePath) const {
-  TGamePath path;
-  if (!SplitGamePath(gamePath, path)) return nullptr;
-  const std::uint32_t i =
-      Table.Find(path.Key, [this](std::uint32_t k) -> std::string_view { return Entries[k].Key; });
+  // The key is built on the stack for names of every usual length: a lookup allocates nothing.
+  char small[256];
+  std::string large;
+  char* key = small;
+  if (gamePath.size() > sizeof small) {
+    large.resize(gamePath.size());
+    key = large.data();
+  }
+  const std::size_t length = GamePathKeyInto(gamePath, key);
+  if (length == std::string_view::npos) return nullptr;
+  const std::uint32_t i = Table.Find(std::string_view(key, length),
+                                     [this](std::uint32_t k) -> std::string_view { return Entries[k].Key; });
   if (i == TKeyTable::kNone) return nullptr;
   const TGameFileEntry& e = Entries[i];
-  return e.OtherSpellings ? PickSpelling(e, path.Spelled) : &e;
+  if (!e.OtherSpellings) return &e;
+  TGamePath path;
+  SplitGamePath(gamePath, path);
+  return PickSpelling(e, path.Spelled);
 }
 
 const TGameFileEntry* TGameFileIndex::PickSpelling(const TGameFileEntry& winner, std::string_view spelled) const {

@@ -10,30 +10,62 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-bool SplitGamePath(std::string_view name, TGamePath& out) {
-  if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back())) return false;
-  // "C:" would make a path relative to a drive on the system the name was written for.
-  if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') return false;
-  if (name.find('\0') != std::string_view::npos) return false;
-  out.Spelled.clear();
-  out.Spelled.reserve(name.size());
+std::size_t SpellGamePath(std::string_view name, char* out) {
+  constexpr std::size_t kRefused = std::string_view::npos;
+  if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back())) return kRefused;
+  std::size_t length = 0;
   std::string_view part;
   std::size_t start = 0;
   while (start < name.size()) {
     std::size_t end = start;
-    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    while (end < name.size() && !IsSeparator(name[end])) {
+      if (name[end] == '\0') return kRefused;
+      ++end;
+    }
     part = name.substr(start, end - start);
-    if (part == "..") return false;
+    if (part == "..") return kRefused;
     if (!part.empty() && part != ".") {
-      if (!out.Spelled.empty()) out.Spelled += '/';
-      out.Spelled += part;
+      if (length > 0) out[length++] = '/';
+      for (char c : part) out[length++] = c;
     }
     start = end + 1;
   }
   // A last component "." names a folder, like a trailing separator.
-  if (out.Spelled.empty() || part == ".") return false;
+  if (length == 0 || part == ".") return kRefused;
+  // "C:" would make a path relative to a drive on the system the name was written for; it is
+  // tested on what is kept, so "./C:/x" is refused like "C:/x".
+  if (length >= 2 && IsAsciiLetter(out[0]) && out[1] == ':') return kRefused;
+  return length;
+}
+
+bool SplitGamePath(std::string_view name, TGamePath& out) {
+  out.Spelled.resize(name.size());
+  const std::size_t length = SpellGamePath(name, out.Spelled.data());
+  if (length == std::string_view::npos) return false;
+  out.Spelled.resize(length);
   out.Key = GamePathKey(out.Spelled);
   return true;
+}
+
+std::size_t GamePathKeyInto(std::string_view name, char* out) {
+  if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back())) return std::string_view::npos;
+  // The usual name has no "." component and no doubled separator: one pass writes its key.
+  // Anything else (a component starting with ".", "//", a NUL) takes the full rule.
+  bool afterSeparator = true;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool separator = IsSeparator(c);
+    if ((separator || c == '.' || c == '\0') && (afterSeparator || c == '\0')) {
+      const std::size_t length = SpellGamePath(name, out);
+      if (length != std::string_view::npos)
+        for (std::size_t k = 0; k < length; ++k) out[k] = FoldAscii(out[k]);
+      return length;
+    }
+    out[i] = separator ? '/' : FoldAscii(c);
+    afterSeparator = separator;
+  }
+  if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') return std::string_view::npos;
+  return name.size();
 }
 
 std::string GamePathKey(std::string_view spelled) {

@@ -2,6 +2,7 @@
 // separator, any ASCII letter case), and the one rule that keeps them inside the game.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,22 @@ struct TGamePath {
 };
 
 // Splits name into a game path. Returns false, leaving out in an unspecified state, when name
-// is no game path: empty, holding a NUL byte, starting with a separator ("/" or "\"), starting
-// with a drive letter ("C:"), holding a ".." component, naming a folder (a trailing separator or ".")
-// or having no component left once the empty and "." ones are dropped. Such a name can never
-// name a file of the game: the caller treats it as not found and makes no file-system call.
-// Safe on any bytes; linear in the length of name.
+// is no game path: empty, holding a NUL byte, starting with a separator ("/" or "\"), holding
+// a ".." component, naming a folder (a trailing separator or a last "." component), having no
+// component left once the empty and "." ones are dropped, or starting with a drive letter
+// ("C:", also after dropped components: "./C:/x"). Such a name can never name a file of the
+// game: the caller treats it as not found and makes no file-system call. Safe on any bytes;
+// linear in the length of name.
 bool SplitGamePath(std::string_view name, TGamePath& out);
+
+// SplitGamePath's spelled form without an allocation: writes it to out, which has room for
+// name.size() bytes, and returns its length, or std::string_view::npos when name is no game
+// path (out then unspecified). Never writes more than name.size() bytes.
+std::size_t SpellGamePath(std::string_view name, char* out);
+
+// SplitGamePath's key without an allocation, written to out as SpellGamePath writes the
+// spelled form; returns its length or std::string_view::npos. One pass for the usual name.
+std::size_t GamePathKeyInto(std::string_view name, char* out);
 
 // The key of a name that is already spelled as SplitGamePath spells it: ASCII letters
 // lower-cased, every other byte unchanged.

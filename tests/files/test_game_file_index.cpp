@@ -108,7 +108,7 @@ TEST(GamePath, SplitsAndRefuses) {
   ASSERT_TRUE(SplitGamePath("..a/b..", p));  // names that only start or end with dots
   EXPECT_EQ(p.Key, "..a/b..");
   ASSERT_TRUE(SplitGamePath("1:/x", p));  // no drive letter: a digit
-  for (const std::string bad : {"", ".", "./", "a/..", "..", "a/../b", "/a", "\\a", "Z:a", "a/", "a\\", "a/."})
+  for (const std::string bad : {"", ".", "./", "a/..", "..", "a/../b", "/a", "\\a", "Z:a", "./z:/a", "a/", "a\\", "a/."})
     EXPECT_FALSE(SplitGamePath(bad, p)) << bad;
 }
 

@@ -1,0 +1,134 @@
+// The game file index over a generated archive of 30 000 members: building the index next to
+// libzip's own opening of the archive with every name enumerated (the floor of the same work),
+// and game-path lookups, found and missing, next to a plain hash-map lookup of the lower-cased
+// key.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "files/GameFileIndex.h"
+#include "files/GamePath.h"
+#include "files/Pk3Writer.h"
+
+namespace {
+
+constexpr int kMembers = 30000;
+constexpr int kLookups = 1000;
+
+// A member's name as a model or script would spell it, in a layout like a game's archive.
+std::string MemberName(int i) {
+  return "models/mapobjects/set" + std::to_string(i / 100) + "/Model_" + std::to_string(i) + (i % 2 ? ".mdc" : ".tga");
+}
+
+struct TArchiveFolder {
+  std::filesystem::path Root;
+  std::string Archive;
+  TArchiveFolder() {
+    Root = std::filesystem::temp_directory_path() / ("velkor-bench-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Root);
+    std::vector<TPk3WriteMember> members;
+    for (int i = 0; i < kMembers; ++i)
+      members.push_back({MemberName(i), Pk3Bytes("member " + std::to_string(i)), TPk3Method::Deflate, ""});
+    const std::vector<std::uint8_t> bytes = WritePk3(members);
+    Archive = (Root / "pak0.pk3").string();
+    std::ofstream(Archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+  }
+  ~TArchiveFolder() { std::filesystem::remove_all(Root); }
+};
+
+const TArchiveFolder& Folder() {
+  static const TArchiveFolder folder;
+  return folder;
+}
+
+void OpenAndEnumerate(benchmark::State& state, int flags) {
+  const TArchiveFolder& f = Folder();
+  for (auto _ : state) {
+    int error = 0;
+    zip_t* archive = zip_open(f.Archive.c_str(), flags, &error);
+    if (archive == nullptr) {
+      state.SkipWithError("zip_open failed");
+      return;
+    }
+    const zip_int64_t n = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < n; ++i) benchmark::DoNotOptimize(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(archive);
+  }
+}
+
+void BM_ZipOpenBaseline(benchmark::State& state) { OpenAndEnumerate(state, ZIP_RDONLY); }
+BENCHMARK(BM_ZipOpenBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZipOpenCheckCons(benchmark::State& state) { OpenAndEnumerate(state, ZIP_RDONLY | ZIP_CHECKCONS); }
+BENCHMARK(BM_ZipOpenCheckCons)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IndexArchive(benchmark::State& state) {
+  const TArchiveFolder& f = Folder();
+  for (auto _ : state) {
+    const TGameFileIndex index(f.Root.string());
+    if (index.Count() != kMembers + 1) {
+      state.SkipWithError("the index lost members");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_IndexArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Names spread over the archive, spelled as a model file spells them: "\" and upper case.
+std::vector<std::string> LookupNames(bool missing) {
+  std::vector<std::string> names;
+  for (int i = 0; i < kLookups; ++i) {
+    std::string n = MemberName((i * 7919) % kMembers) + (missing ? "x" : "");
+    for (char& c : n) {
+      if (c == '/') c = '\\';
+      if (c >= 'a' && c <= 'z' && i % 2) c = static_cast<char>(c - 'a' + 'A');
+    }
+    names.push_back(n);
+  }
+  return names;
+}
+
+void Lookups(benchmark::State& state, bool missing) {
+  const TGameFileIndex index(Folder().Root.string());
+  const std::vector<std::string> names = LookupNames(missing);
+  for (auto _ : state)
+    for (const std::string& n : names) {
+      const TGameFileEntry* e = index.Find(n);
+      if ((e == nullptr) != missing) {
+        state.SkipWithError("wrong lookup result");
+        return;
+      }
+      benchmark::DoNotOptimize(e);
+    }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+void BM_LookupFound(benchmark::State& state) { Lookups(state, false); }
+BENCHMARK(BM_LookupFound)->UseRealTime();
+
+void BM_LookupMissing(benchmark::State& state) { Lookups(state, true); }
+BENCHMARK(BM_LookupMissing)->UseRealTime();
+
+// The floor: a standard hash map of the lower-cased keys, asked with keys already folded.
+void BM_HashMapLookupBaseline(benchmark::State& state) {
+  std::unordered_map<std::string, int> map;
+  for (int i = 0; i < kMembers; ++i) map.emplace(GamePathKey(MemberName(i)), i);
+  std::vector<std::string> keys;
+  for (int i = 0; i < kLookups; ++i) keys.push_back(GamePathKey(MemberName((i * 7919) % kMembers)));
+  for (auto _ : state)
+    for (const std::string& k : keys) benchmark::DoNotOptimize(map.find(k));
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_HashMapLookupBaseline)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
