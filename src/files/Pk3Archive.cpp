@@ -26,6 +26,25 @@ std::string OpenFailureReason(zip_error_t& error) {
   }
 }
 
+// libzip tries every end-of-central-directory record it finds in the last 64 KiB of an
+// archive and reads the whole directory for each one, checking them against each other: a
+// hostile archive with thousands of such records (each 22 bytes) takes minutes to open. One is
+// normal; a second can stand in a comment or in the data of a last member that is itself a
+// zip. Past that the archive is refused, so opening stays in proportion to its size.
+constexpr std::size_t kEndRecordSearch = 65535 + 22;
+constexpr int kMaxEndRecords = 2;
+
+// True when the last bytes of an archive, tail, hold more end records than kMaxEndRecords.
+bool TooManyEndRecords(const std::uint8_t* tail, std::size_t size, std::string& reason) {
+  int count = 0;
+  for (std::size_t i = 0; i + 4 <= size; ++i)
+    if (tail[i] == 'P' && tail[i + 1] == 'K' && tail[i + 2] == 5 && tail[i + 3] == 6 && ++count > kMaxEndRecords) {
+      reason = "inconsistent archive (more than " + std::to_string(kMaxEndRecords) + " end records)";
+      return true;
+    }
+  return false;
+}
+
 // Opens an archive from source, which is freed on failure and owned by the archive otherwise.
 zip_t* OpenSource(zip_source_t* source, std::string& reason) {
   zip_error_t error;
@@ -76,6 +95,13 @@ std::unique_ptr<TPk3Archive> TPk3Archive::OpenFile(const std::string& path, std:
     reason = "empty file";
     return nullptr;
   }
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::min<off_t>(st.st_size, kEndRecordSearch)));
+  const ssize_t got = ::pread(fd, tail.data(), tail.size(), st.st_size - static_cast<off_t>(tail.size()));
+  if (got < 0 || TooManyEndRecords(tail.data(), static_cast<std::size_t>(got), reason)) {
+    if (got < 0) reason = "read error";
+    ::close(fd);
+    return nullptr;
+  }
   FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
     reason = std::string("cannot open: ") + std::strerror(errno);
@@ -102,6 +128,8 @@ std::unique_ptr<TPk3Archive> TPk3Archive::OpenBytes(std::vector<std::uint8_t> by
     reason = "empty file";
     return nullptr;
   }
+  const std::size_t tail = std::min(bytes.size(), kEndRecordSearch);
+  if (TooManyEndRecords(bytes.data() + bytes.size() - tail, tail, reason)) return nullptr;
   zip_error_t error;
   zip_error_init(&error);
   // The buffer is not copied: bytes move into the object, whose heap block stays where it is.

@@ -24,8 +24,10 @@ class TPk3Archive {
   // Opens the archive file at path (a native path) read-only and reads its central directory.
   // Returns nullptr and sets reason to a short text ("not a zip archive", "inconsistent
   // archive", "empty file", "not a regular file", ...) when the file cannot be opened or is no
-  // readable zip archive. A pipe or a device is refused before it is read, so opening never
-  // waits. The file stays open for the life of the object. Safe on untrusted files.
+  // readable zip archive; also when its last 64 KiB hold more than two end-of-directory
+  // records, which would make libzip read the directory once for each. A pipe or a device is
+  // refused before it is read, so opening never waits. The file stays open for the life of the
+  // object. Safe on untrusted files; time and memory in proportion to the file's size.
   static std::unique_ptr<TPk3Archive> OpenFile(const std::string& path, std::string& reason);
 
   // Opens an archive held in memory; bytes are kept for the life of the object. Fails and

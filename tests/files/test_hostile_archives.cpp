@@ -58,6 +58,16 @@ const THostileCase kCases[] = {
        return b;
      },
      "zz_mod.pk3: inconsistent archive", ""},
+    // libzip reads the whole directory again for every end record it finds: thousands of them
+    // would take minutes.
+    {"thousands of end records",
+     [] {
+       TBytes b = ModArchive();
+       const TBytes end(b.end() - 22, b.end());
+       for (int i = 0; i < 2900; ++i) b.insert(b.end(), end.begin(), end.end());
+       return b;
+     },
+     "zz_mod.pk3: inconsistent archive (more than 2 end records)", ""},
     {"bad CRC",
      [] {
        TBytes b = ModArchive();
