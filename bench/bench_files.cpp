@@ -74,7 +74,7 @@ void BM_IndexArchive(benchmark::State& state) {
   const TArchiveFolder& f = Folder();
   for (auto _ : state) {
     const TGameFileIndex index(f.Root.string());
-    if (index.Count() != kMembers + 1) {
+    if (index.Count() != kMembers) {
       state.SkipWithError("the index lost members");
       return;
     }

@@ -34,7 +34,7 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameF
     const TLooseFile& f = walk.Files[i];
     // Names on disk hold no "\", so every one of them is a game path; the check costs little.
     if (!SplitGamePath(f.Name, path)) continue;
-    AddLoose(path, f.Size, 0);
+    // An archive directly in the game folder holds game files; it is not one itself.
     if (f.Name.find('/') == std::string::npos && EndsWithIgnoringCase(f.Name, ".pk3")) {
       std::string reason;
       std::unique_ptr<TPk3Archive> archive = TPk3Archive::OpenFile(folder + f.Name, reason);
@@ -43,7 +43,9 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameF
       } else {
         BuildErrors.push_back(f.Name + ": " + reason);
       }
+      continue;
     }
+    AddLoose(path, f.Size, 0);
   }
   FinishLoose();
   AddArchives(std::move(archives));

@@ -56,10 +56,10 @@ TEST_F(GameFileIndexTest, PrecedenceAndCaseFolding) {
   EXPECT_EQ(index.Find("bare.txt"), nullptr);
   EXPECT_EQ(index.Read("no/such/file.tga").Status, TGameFileReadStatus::NotFound);
 
-  // One entry per game path, sorted by lower-cased name; loose files (archives too) included.
-  EXPECT_EQ(Names(index.List()), (std::vector<std::string>{"MODELS/M.MDC", "only/pak0.txt", "pak0.pk3", "pak1.pk3",
-                                                           "pk3", "sub/deep.pk3", "textures/Wall.tga", "z_over.PK3"}));
-  EXPECT_EQ(index.Count(), 8u);
+  // One entry per game path, sorted by lower-cased name; the archives themselves are none.
+  EXPECT_EQ(Names(index.List()),
+            (std::vector<std::string>{"MODELS/M.MDC", "only/pak0.txt", "pk3", "sub/deep.pk3", "textures/Wall.tga"}));
+  EXPECT_EQ(index.Count(), 5u);
 }
 
 // Script discovery: direct children of a folder with one extension, loose and archived, one
@@ -95,7 +95,7 @@ TEST_F(GameFileIndexTest, NamesStayInsideTheGame) {
     EXPECT_EQ(index.Find(name), nullptr) << name;
     EXPECT_EQ(index.Read(name).Status, TGameFileReadStatus::NotFound) << name;
   }
-  EXPECT_EQ(Names(index.List()), (std::vector<std::string>{"inside.tga", "pak0.pk3"}));
+  EXPECT_EQ(Names(index.List()), std::vector<std::string>{"inside.tga"});
   // Empty and "." components mean nothing, as on disk.
   EXPECT_EQ(Text(index.Read(".//inside.tga")), "in");
 }

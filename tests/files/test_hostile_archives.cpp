@@ -132,7 +132,7 @@ TEST_F(TGameFolderTest, SeventyThousandMembers) {
   Put("pak0.pk3", WritePk3(members));
   const TGameFileIndex index(Game.string());
   EXPECT_TRUE(index.Errors().empty());
-  EXPECT_EQ(index.Count(), 70001u);  // and the archive itself
+  EXPECT_EQ(index.Count(), 70000u);
   const TGameFileRead last = index.Read("TEXTURES/MANY/T69999.TGA");
   ASSERT_TRUE(last.Ok());
   EXPECT_EQ(std::string(last.Bytes.begin(), last.Bytes.end()), "69999");
