@@ -1,6 +1,7 @@
 #include "files/GameFileIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/FileData.h"
@@ -29,11 +30,8 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameF
   std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> archives;
   const std::string folder = (!gameFolder.empty() && gameFolder.back() == '/') ? gameFolder : gameFolder + "/";
   Table.Reserve(walk.Files.size());
-  TGamePath path;
-  for (std::size_t i = 0; i < walk.Files.size(); ++i) {
-    const TLooseFile& f = walk.Files[i];
-    // Names on disk hold no "\", so every one of them is a game path; the check costs little.
-    if (!SplitGamePath(f.Name, path)) continue;
+  std::string scratch;
+  for (const TLooseFile& f : walk.Files) {
     // An archive directly in the game folder holds game files; it is not one itself.
     if (f.Name.find('/') == std::string::npos && EndsWithIgnoringCase(f.Name, ".pk3")) {
       std::string reason;
@@ -45,7 +43,7 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameF
       }
       continue;
     }
-    AddLoose(path, f.Size, 0);
+    Add(f.Name, TGameFileEntry::kLoose, 0, f.Size, scratch);
   }
   FinishLoose();
   AddArchives(std::move(archives));
@@ -53,11 +51,10 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameF
 
 TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vector<TMemoryGameFile> archives)
     : FromMemory(true) {
-  TGamePath path;
+  std::string scratch;
   for (TMemoryGameFile& f : looseFiles) {
-    if (!SplitGamePath(f.Name, path)) continue;
-    AddLoose(path, f.Bytes.size(), MemoryFiles.size());
     MemoryFiles.push_back(std::move(f.Bytes));
+    Add(f.Name, TGameFileEntry::kLoose, MemoryFiles.size() - 1, MemoryFiles.back().size(), scratch);
   }
   FinishLoose();
   std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> opened;
@@ -73,21 +70,39 @@ TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vec
   AddArchives(std::move(opened));
 }
 
-void TGameFileIndex::AddLoose(const TGamePath& path, std::uint64_t size, std::uint64_t source) {
-  TGameFileEntry e;
-  e.Key = path.Key;
-  e.Name = path.Spelled;
-  e.Member = source;
-  e.Size = size;
-  const auto keyOf = [this](std::uint32_t i) -> std::string_view { return Entries[i].Key; };
+void TGameFileIndex::Add(std::string_view name, std::uint32_t archive, std::uint64_t member, std::uint64_t size,
+                         std::string& scratch) {
+  // The spelled form, then the key, side by side in scratch: no allocation per name.
+  scratch.resize(2 * name.size());
+  char* spelled = scratch.data();
+  const std::size_t length = SpellGamePath(name, spelled);
+  if (length == std::string_view::npos) return;
+  char* key = spelled + name.size();
+  std::memcpy(key, spelled, length);
+  FoldAsciiInPlace(key, length);
+  const std::string_view keyView(key, length), spelledView(spelled, length);
+
   const std::uint32_t next = static_cast<std::uint32_t>(Entries.size());
-  const std::uint32_t stored = Table.Insert(e.Key, next, keyOf);
-  if (stored == next) {
-    Entries.push_back(std::move(e));
-  } else {
+  if (next == TKeyTable::kNone) return;
+  const std::uint32_t stored =
+      Table.Insert(keyView, next, [this](std::uint32_t i) -> std::string_view { return Entries[i].Key; });
+  TGameFileEntry e;
+  e.Archive = archive;
+  e.Member = member;
+  e.Size = size;
+  if (stored != next) {
+    // An earlier source has the path. Loose files come first, so only they meet each other here.
+    if (archive != TGameFileEntry::kLoose) return;
     Entries[stored].OtherSpellings = true;
-    OtherSpellings.push_back(std::move(e));
+    e.Key = Entries[stored].Key;
+    e.Name = Names.Store(spelledView);
+    OtherSpellings.push_back(e);
+    return;
   }
+  e.Key = Names.Store(keyView);
+  // Most names are spelled in lower case already: then one copy serves both.
+  e.Name = spelledView == keyView ? e.Key : Names.Store(spelledView);
+  Entries.push_back(e);
 }
 
 void TGameFileIndex::FinishLoose() {
@@ -103,29 +118,20 @@ void TGameFileIndex::AddArchives(std::vector<std::pair<std::string, std::unique_
   });
   std::uint64_t members = 0;
   for (const auto& a : archives) members += a.second->MemberCount();
-  Table.Reserve(Entries.size() + static_cast<std::size_t>(std::min<std::uint64_t>(members, UINT32_MAX / 4)));
-  Entries.reserve(Entries.size() + static_cast<std::size_t>(std::min<std::uint64_t>(members, UINT32_MAX / 4)));
+  const std::size_t total = Entries.size() + static_cast<std::size_t>(std::min<std::uint64_t>(members, UINT32_MAX / 4));
+  Table.Reserve(total);
+  Entries.reserve(total);
 
-  const auto keyOf = [this](std::uint32_t i) -> std::string_view { return Entries[i].Key; };
   TPk3Member member;
-  TGamePath path;
+  std::string scratch;
   for (auto& [name, archive] : archives) {
     const std::uint32_t archiveIndex = static_cast<std::uint32_t>(ArchiveNames.size());
     const std::uint64_t count = archive->MemberCount();
     for (std::uint64_t m = 0; m < count; ++m) {
       if (!archive->Member(m, member)) continue;
-      // A folder entry; or a name that could point outside the game, which stays unreachable.
+      // A folder entry is no file. (A name that is no game path is refused by Add.)
       if (!member.Name.empty() && (member.Name.back() == '/' || member.Name.back() == '\\')) continue;
-      if (!SplitGamePath(member.Name, path)) continue;
-      const std::uint32_t next = static_cast<std::uint32_t>(Entries.size());
-      if (next == TKeyTable::kNone) break;
-      if (Table.Insert(path.Key, next, keyOf) != next) continue;  // an earlier source has it
-      TGameFileEntry& e = Entries.emplace_back();
-      e.Key = std::move(path.Key);
-      e.Name = std::move(path.Spelled);
-      e.Archive = archiveIndex;
-      e.Member = m;
-      e.Size = member.Size;
+      Add(member.Name, archiveIndex, m, member.Size, scratch);
     }
     ArchiveNames.push_back(std::move(name));
     ArchiveFiles.push_back(std::move(archive));
@@ -186,7 +192,7 @@ TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
       return r;
     }
     try {
-      ReadFileBytes(GameFolder + "/" + entry.Name, r.Bytes, kMaxGameFileBytes);
+      ReadFileBytes(GameFolder + "/" + std::string(entry.Name), r.Bytes, kMaxGameFileBytes);
       r.Status = TGameFileReadStatus::Ok;
     } catch (const EInOutError& e) {
       r.Status = TGameFileReadStatus::Failed;
@@ -200,7 +206,7 @@ TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
   } else {
     r.Status = TGameFileReadStatus::Failed;
     r.Bytes.clear();
-    r.Error = "cannot read " + entry.Name + " from " + ArchiveNames[entry.Archive] + ": " + reason;
+    r.Error = "cannot read " + std::string(entry.Name) + " from " + ArchiveNames[entry.Archive] + ": " + reason;
   }
   return r;
 }

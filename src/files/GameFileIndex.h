@@ -23,13 +23,15 @@
 
 #include "files/GamePath.h"
 #include "files/KeyTable.h"
+#include "files/NameArena.h"
 #include "files/Pk3Archive.h"
 
-// One file of the game, the one that wins for its game path.
+// One file of the game, the one that wins for its game path. The names are views of the
+// index's own storage, valid for the life of the index.
 struct TGameFileEntry {
   static constexpr std::uint32_t kLoose = UINT32_MAX;
-  std::string Key;                  // the lower-cased game path
-  std::string Name;                 // as spelled in its source, "/" separators
+  std::string_view Key;             // the lower-cased game path
+  std::string_view Name;            // as spelled in its source, "/" separators
   std::uint32_t Archive = kLoose;   // index into TGameFileIndex::Archives(), kLoose for a loose file
   std::uint64_t Member = 0;         // the entry's index in its archive's central directory
   std::uint64_t Size = 0;           // bytes: as the archive declares, or the loose file's size at indexing
@@ -119,8 +121,10 @@ class TGameFileIndex {
  private:
   // Adds the archives in search order (sorting names and archives together) to the index.
   void AddArchives(std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> archives);
-  // Adds one loose file; a second spelling of the same key becomes an alternative.
-  void AddLoose(const TGamePath& path, std::uint64_t size, std::uint64_t source);
+  // Adds the file called name (a loose file when archive is kLoose) unless an earlier source has
+  // its game path or name is no game path; a second loose spelling of a key is kept aside.
+  // scratch is the caller's buffer for the two forms of the name.
+  void Add(std::string_view name, std::uint32_t archive, std::uint64_t member, std::uint64_t size, std::string& scratch);
   // Sorts the other spellings by key once every loose file is in.
   void FinishLoose();
   // Among winner and its other spellings, the one today's lookup of spelled would find.
@@ -133,6 +137,7 @@ class TGameFileIndex {
   bool FromMemory = false;                                 // loose files are MemoryFiles, not files on disk
   std::vector<std::vector<std::uint8_t>> MemoryFiles;      // indexed by TGameFileEntry::Member
   std::vector<std::string> BuildErrors;
+  TNameArena Names;
   TKeyTable Table;
   // Loose files whose keys another loose file has already: rare, looked at only for those keys.
   std::vector<TGameFileEntry> OtherSpellings;

@@ -8,9 +8,8 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-}  // namespace
-
-std::size_t SpellGamePath(std::string_view name, char* out) {
+// The full rule: components split, empty and "." ones dropped, the refused forms refused.
+std::size_t SpellByComponents(std::string_view name, char* out) {
   constexpr std::size_t kRefused = std::string_view::npos;
   if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back())) return kRefused;
   std::size_t length = 0;
@@ -38,6 +37,35 @@ std::size_t SpellGamePath(std::string_view name, char* out) {
   return length;
 }
 
+// The spelled form (fold false) or the key (fold true) of name into out.
+template <bool fold>
+std::size_t Convert(std::string_view name, char* out) {
+  if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back())) return std::string_view::npos;
+  // The usual name has no "." component and no doubled separator: one pass writes it.
+  // Anything else (a component starting with ".", "//", a NUL) takes the full rule.
+  bool afterSeparator = true;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool separator = IsSeparator(c);
+    if (c == '\0' || ((separator || c == '.') && afterSeparator)) {
+      const std::size_t length = SpellByComponents(name, out);
+      if (fold && length != std::string_view::npos)
+        for (std::size_t k = 0; k < length; ++k) out[k] = FoldAscii(out[k]);
+      return length;
+    }
+    out[i] = separator ? '/' : (fold ? FoldAscii(c) : c);
+    afterSeparator = separator;
+  }
+  if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') return std::string_view::npos;
+  return name.size();
+}
+
+}  // namespace
+
+std::size_t SpellGamePath(std::string_view name, char* out) { return Convert<false>(name, out); }
+
+std::size_t GamePathKeyInto(std::string_view name, char* out) { return Convert<true>(name, out); }
+
 bool SplitGamePath(std::string_view name, TGamePath& out) {
   out.Spelled.resize(name.size());
   const std::size_t length = SpellGamePath(name, out.Spelled.data());
@@ -47,25 +75,8 @@ bool SplitGamePath(std::string_view name, TGamePath& out) {
   return true;
 }
 
-std::size_t GamePathKeyInto(std::string_view name, char* out) {
-  if (name.empty() || IsSeparator(name.front()) || IsSeparator(name.back())) return std::string_view::npos;
-  // The usual name has no "." component and no doubled separator: one pass writes its key.
-  // Anything else (a component starting with ".", "//", a NUL) takes the full rule.
-  bool afterSeparator = true;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    const bool separator = IsSeparator(c);
-    if ((separator || c == '.' || c == '\0') && (afterSeparator || c == '\0')) {
-      const std::size_t length = SpellGamePath(name, out);
-      if (length != std::string_view::npos)
-        for (std::size_t k = 0; k < length; ++k) out[k] = FoldAscii(out[k]);
-      return length;
-    }
-    out[i] = separator ? '/' : FoldAscii(c);
-    afterSeparator = separator;
-  }
-  if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') return std::string_view::npos;
-  return name.size();
+void FoldAsciiInPlace(char* text, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) text[i] = FoldAscii(text[i]);
 }
 
 std::string GamePathKey(std::string_view spelled) {

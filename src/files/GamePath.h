@@ -28,6 +28,10 @@ bool SplitGamePath(std::string_view name, TGamePath& out);
 // path (out then unspecified). Never writes more than name.size() bytes.
 std::size_t SpellGamePath(std::string_view name, char* out);
 
+// Lower-cases the ASCII letters of the size bytes at text where they stand: a spelled form
+// becomes its key.
+void FoldAsciiInPlace(char* text, std::size_t size);
+
 // SplitGamePath's key without an allocation, written to out as SpellGamePath writes the
 // spelled form; returns its length or std::string_view::npos. One pass for the usual name.
 std::size_t GamePathKeyInto(std::string_view name, char* out);

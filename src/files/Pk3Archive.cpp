@@ -151,7 +151,7 @@ bool TPk3Archive::Member(std::uint64_t index, TPk3Member& out) const {
   // Raw names: game paths are byte strings, compared as the game compares them.
   if (zip_stat_index(Zip, index, ZIP_FL_ENC_RAW, &st) != 0) return false;
   if (!(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE) || st.name == nullptr) return false;
-  out.Name = st.name;
+  out.Name = std::string_view(st.name);
   out.Size = st.size;
   return true;
 }

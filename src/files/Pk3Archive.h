@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct zip;
@@ -15,7 +16,8 @@ inline constexpr std::uint64_t kMaxGameFileBytes = std::uint64_t{256} << 20;
 
 // One member as the central directory describes it.
 struct TPk3Member {
-  std::string Name;         // the raw bytes of the stored name (not converted to UTF-8)
+  std::string_view Name;    // the raw bytes of the stored name (not converted to UTF-8), held
+                            // by the archive for its life
   std::uint64_t Size = 0;   // the uncompressed size it declares
 };
 

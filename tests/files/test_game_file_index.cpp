@@ -19,7 +19,7 @@ TPk3WriteMember M(const std::string& name, const std::string& text, TPk3Method m
 
 std::vector<std::string> Names(const std::vector<const TGameFileEntry*>& entries) {
   std::vector<std::string> out;
-  for (const TGameFileEntry* e : entries) out.push_back(e->Name);
+  for (const TGameFileEntry* e : entries) out.emplace_back(e->Name);
   return out;
 }
 
