@@ -1,7 +1,9 @@
 // The game file index over a generated archive of 30 000 members: building the index next to
 // libzip's own opening of the archive with every name enumerated (the floor of the same work),
 // and game-path lookups, found and missing, next to a plain hash-map lookup of the lower-cased
-// key.
+// key. libzip turns every member's DOS time stamp into a time_t with mktime, and glibc's mktime
+// looks at /etc/localtime on every call unless TZ is set: in a default environment that is most
+// of both indexing figures (run with TZ=:/etc/localtime to see the rest).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

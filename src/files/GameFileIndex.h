@@ -12,6 +12,8 @@
 // Names from archives are only keys: a member whose name is no game path (a ".." component, a
 // drive letter, a leading separator) is left out when the index is built, and no member name
 // is ever joined to a folder on disk. Folder entries (names ending in "/") are not files.
+// Names are byte strings: archive names are taken as stored, not converted to UTF-8, so a
+// caller that writes them as JSON or shows them in a widget must allow for invalid UTF-8.
 // Not thread-safe: one thread builds and uses an index.
 #pragma once
 
@@ -33,7 +35,8 @@ struct TGameFileEntry {
   std::string_view Key;             // the lower-cased game path
   std::string_view Name;            // as spelled in its source, "/" separators
   std::uint32_t Archive = kLoose;   // index into TGameFileIndex::Archives(), kLoose for a loose file
-  std::uint64_t Member = 0;         // the entry's index in its archive's central directory
+  std::uint64_t Member = 0;         // the entry's index in its archive's central directory (a loose
+                                    // file of an index built from memory: its place in the files given)
   std::uint64_t Size = 0;           // bytes: as the archive declares, or the loose file's size at indexing
   bool OtherSpellings = false;      // loose files whose names differ from this one in case only exist
   bool IsLoose() const { return Archive == kLoose; }
