@@ -9,12 +9,13 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FileData.h"
 #include "files/GameFileIndex.h"
 #include "files/GamePath.h"
 #include "files/Pk3Writer.h"
@@ -40,8 +41,7 @@ struct TArchiveFolder {
       members.push_back({MemberName(i), Pk3Bytes("member " + std::to_string(i)), TPk3Method::Deflate, ""});
     const std::vector<std::uint8_t> bytes = WritePk3(members);
     Archive = (Root / "pak0.pk3").string();
-    std::ofstream(Archive, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+    if (!SaveBytes(Archive, bytes)) std::abort();
   }
   ~TArchiveFolder() { std::filesystem::remove_all(Root); }
 };

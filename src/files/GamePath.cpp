@@ -1,8 +1,8 @@
 #include "files/GamePath.h"
 
-namespace {
+#include "engine/AsciiCase.h"
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -50,10 +50,10 @@ std::size_t Convert(std::string_view name, char* out) {
     if (c == '\0' || ((separator || c == '.') && afterSeparator)) {
       const std::size_t length = SpellByComponents(name, out);
       if (fold && length != std::string_view::npos)
-        for (std::size_t k = 0; k < length; ++k) out[k] = FoldAscii(out[k]);
+        for (std::size_t k = 0; k < length; ++k) out[k] = LowerAscii(out[k]);
       return length;
     }
-    out[i] = separator ? '/' : (fold ? FoldAscii(c) : c);
+    out[i] = separator ? '/' : (fold ? LowerAscii(c) : c);
     afterSeparator = separator;
   }
   if (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':') return std::string_view::npos;
@@ -76,19 +76,15 @@ bool SplitGamePath(std::string_view name, TGamePath& out) {
 }
 
 void FoldAsciiInPlace(char* text, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) text[i] = FoldAscii(text[i]);
+  for (std::size_t i = 0; i < size; ++i) text[i] = LowerAscii(text[i]);
 }
 
 std::string GamePathKey(std::string_view spelled) {
   std::string key(spelled);
-  for (char& c : key) c = FoldAscii(c);
+  for (char& c : key) c = LowerAscii(c);
   return key;
 }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  const std::string_view tail = name.substr(name.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i)
-    if (FoldAscii(tail[i]) != FoldAscii(suffix[i])) return false;
-  return true;
+  return name.size() >= suffix.size() && EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileData.h"
+
 class TGameFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,8 +31,7 @@ class TGameFolderTest : public ::testing::Test {
   void Put(const std::string& path, const std::vector<std::uint8_t>& bytes) const {
     const std::filesystem::path p = Game / path;
     std::filesystem::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(SaveBytes(p.string(), bytes)) << p;
   }
   void Put(const std::string& path, const std::string& text) const { Put(path, std::vector<std::uint8_t>(text.begin(), text.end())); }
 
