@@ -3,6 +3,8 @@
 // The address is the program's own constant; nothing from outside ever reaches it.
 #pragma once
 
-// The reserved ".invalid" top-level domain can never resolve to someone else's site.
-inline constexpr const char* kCommunityAddress = "https://velkor.invalid/community";
-inline constexpr const char* kCommunityName = "Velkor users";
+// An address with a scheme (https:, file:) is opened as it is; one without is a file in the
+// program's folder. The build writes the documentation there, so the link opens something real
+// on every machine.
+inline constexpr const char* kCommunityAddress = "doc/index.html";
+inline constexpr const char* kCommunityName = "the Velkor manual";

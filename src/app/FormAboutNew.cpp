@@ -1,7 +1,10 @@
 #include "app/FormAboutNew.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -145,6 +148,10 @@ TFrmAbout_New::TFrmAbout_New(QWidget* owner) : QDialog(owner) {
 
   Button2 = new QPushButton(QStringLiteral("Ok"), Panel2);
   Button2->setGeometry(408, 11, 75, 23);
+  LinkStatus = new QLabel(Panel2);
+  LinkStatus->setGeometry(8, 4, 392, 38);
+  LinkStatus->setWordWrap(true);
+  LinkStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   Button2->setDefault(true);
   connect(Button2, &QPushButton::clicked, this, &TFrmAbout_New::Button2Click);
 
@@ -177,13 +184,23 @@ void TFrmAbout_New::Button2Click() {
   accept();
 }
 
+QUrl TFrmAbout_New::LinkTarget(const QString& address) {
+  const QUrl url(address);
+  if (!url.scheme().isEmpty()) return url;
+  return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(address));
+}
+
 void TFrmAbout_New::Label4Click() {
-  const QString address = Label4->text();
-  if (OpenUrlHook) {
-    OpenUrlHook(address);
+  const QUrl target = LinkTarget(Label4->text());
+  const QString shown = target.toDisplayString(QUrl::PreferLocalFile);
+  LinkStatus->clear();
+  if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) {
+    LinkStatus->setText(QStringLiteral("The link's file is missing: ") + shown);
     return;
   }
-  QDesktopServices::openUrl(QUrl(address));
+  const bool opened = OpenUrlHook ? OpenUrlHook(target) : QDesktopServices::openUrl(target);
+  // Without a desktop handler (no browser or file opener set up) nothing else would tell.
+  if (!opened) LinkStatus->setText(QStringLiteral("No program on this system opens ") + shown);
 }
 
 void TFrmAbout_New::Label4MouseEnter() {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QTextEdit>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -23,9 +24,13 @@ class TFrmAbout_New : public QDialog {
   // owns the box; the box starts hidden.
   explicit TFrmAbout_New(QWidget* owner = nullptr);
 
-  // Test seam: when set, Label4Click hands the address to this function instead of asking
-  // the system to open it. Empty by default.
-  static inline std::function<void(const QString&)> OpenUrlHook;
+  // Test seam: when set, Label4Click hands the link's target to this function instead of asking
+  // the system to open it; it returns whether a program took it. Empty by default.
+  static inline std::function<bool(const QUrl&)> OpenUrlHook;
+
+  // What the link opens for an address as Label4 shows it: the address itself when it has a
+  // scheme, else that file in the program's folder.
+  static QUrl LinkTarget(const QString& address);
 
   // Puts a copy of `banner` into Image1. A null pixmap leaves Panel1 plain white.
   void SetBanner(const QPixmap& banner);
@@ -48,12 +53,14 @@ class TFrmAbout_New : public QDialog {
   TBevel* Bevel2 = nullptr;
   QWidget* Panel2 = nullptr;
   QPushButton* Button2 = nullptr;
+  QLabel* LinkStatus = nullptr;  // in Panel2, left of Button2: why the link opened nothing
 
  public slots:
   // Closes the box, which ends a modal showing with "accepted".
   void Button2Click();
-  // Opens the address that Label4 shows (our own constant) with the system's default
-  // handler, or passes it to OpenUrlHook when that is set. The result is not checked.
+  // Opens the target of the address that Label4 shows (our own constant) with the system's
+  // default handler, or passes it to OpenUrlHook when that is set. When the target is a file
+  // that is missing, or no program takes it, LinkStatus says so.
   void Label4Click();
   // Link colours: pure blue while the mouse is over Label4, black otherwise.
   void Label4MouseEnter();

@@ -1,26 +1,35 @@
 #include "app/FormMain.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 
 #include "app/Banner.h"
 #include "app/FormAboutNew.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelBounds.h"
+#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
-#include "model/ModelLoad.h"
 #include "view/CameraControl.h"
+#include "view/CameraFraming.h"
 #include "view/ThreeDView_Engine.h"
 
 namespace {
@@ -69,6 +78,38 @@ TMouseButton ViewButton(Qt::MouseButton button) {
   return TMouseButton::Other;
 }
 
+// The name filters of the "Load Model" dialog.
+QStringList ModelNameFilters() { return {"MDC (*.mdc)"}; }
+
+// True for a file name that a drop may load: a model's extension, in any letter case.
+bool IsModelFileName(const QString& path) {
+  const QString ext = QFileInfo(path).suffix().toLower();
+  return ext == "mdc" || ext == "md3";
+}
+
+// The one local model file a drag carries; empty for anything else (several files, a web
+// address, another kind of file).
+QString DraggedModel(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  const QList<QUrl> urls = mime->urls();
+  if (urls.size() != 1 || !urls[0].isLocalFile()) return {};
+  const QString path = urls[0].toLocalFile();
+  return IsModelFileName(path) ? path : QString();
+}
+
+// Wide enough that the detail view's columns (name, size, type, date) show their text whole
+// beside the side bar, and no larger than the screen.
+void SizeModelDialog(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  QSize size(metrics.horizontalAdvance(QString(110, QLatin1Char('x'))), metrics.height() * 30);
+  if (QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  dialog.resize(size);
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
@@ -112,10 +153,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   TopBarImageHolder = MakeBanner();
   ColorDialog = new QColorDialog(this);
-  OpenModelDialog = new QFileDialog(this, "Load Model");
-  OpenModelDialog->setNameFilter("MDC (*.mdc)");
-  OpenModelDialog->setFileMode(QFileDialog::ExistingFile);
-  OpenModelDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  setAcceptDrops(true);
 
   // Signals are wired in one place.
   connect(TrackBar1, &QSlider::valueChanged, this, &TFrmMain::TrackBar1Change);
@@ -133,8 +171,12 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(FontColour1, &QAction::triggered, this, &TFrmMain::FontColour1Click);
   connect(GridColour1, &QAction::triggered, this, &TFrmMain::GridColour1Click);
   connect(Disable3DView1, &QAction::triggered, this, &TFrmMain::Disable3DView1Click);
+  connect(FrameModel1, &QAction::triggered, this, &TFrmMain::FrameModel1Click);
+  connect(LimitFrameRate1, &QAction::triggered, this, &TFrmMain::LimitFrameRate1Click);
   connect(About1, &QAction::triggered, this, &TFrmMain::About1Click);
   RedrawTimer.setInterval(0);
+  // Never early: the frame-rate limit waits whole milliseconds until the next frame is due.
+  RedrawTimer.setTimerType(Qt::PreciseTimer);
   connect(&RedrawTimer, &QTimer::timeout, this, &TFrmMain::Idle);
 
   FormCreate();
@@ -176,23 +218,36 @@ void TFrmMain::BuildSettingsTab() {
 }
 
 void TFrmMain::BuildMenus() {
-  File1 = menuBar()->addMenu("File");
+  // The ampersands only underline the menus' access keys (Alt+F and so on); the captions read
+  // as before.
+  File1 = menuBar()->addMenu("&File");
   LoadModel1 = File1->addAction("Load Model");
+  LoadModel1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   N2 = File1->addSeparator();
   Exit1 = File1->addAction("Exit");
-  ools1 = menuBar()->addMenu("Tools");
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  ools1 = menuBar()->addMenu("&Tools");
   BackgroundColour2 = ools1->addAction("Background Colour");
   FontColour1 = ools1->addAction("Font Colour");
   GridColour1 = ools1->addAction("GridColour");
-  Options1 = menuBar()->addMenu("Options");
+  Options1 = menuBar()->addMenu("&Options");
   Disable3DView1 = Options1->addAction("Disable 3D View");
   Disable3DView1->setCheckable(true);
-  Help1 = menuBar()->addMenu("Help");
+  Options1->addSeparator();
+  FrameModel1 = Options1->addAction("Frame Model");
+  FrameModel1->setShortcut(QKeySequence(Qt::Key_Home));
+  FrameNewModels1 = Options1->addAction("Frame New Models");
+  FrameNewModels1->setCheckable(true);
+  LimitFrameRate1 = Options1->addAction("Limit Frame Rate");
+  LimitFrameRate1->setCheckable(true);
+  Help1 = menuBar()->addMenu("&Help");
   About1 = Help1->addAction("About");
+  About1->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void TFrmMain::FormCreate() {
   SetEnginePaths(QCoreApplication::applicationDirPath().toStdString());
+  ModelDialogFolder = QString::fromStdString(Engine.Main.ProgramDir + "/" + Engine.Main.GameDir);  // the demo models are there
   SetCaption(QString());
   PageControl1->setCurrentWidget(TabSheet2);
   const QString failure = ContextFailure();
@@ -204,6 +259,9 @@ void TFrmMain::FormCreate() {
     connect(MainView, &TMainView::MouseDown, this, &TFrmMain::MainViewMouseDown);
     connect(MainView, &TMainView::MouseMove, this, &TFrmMain::MainViewMouseMove);
     connect(MainView, &TMainView::MouseUp, this, &TFrmMain::MainViewMouseUp);
+    connect(MainView, &TMainView::MouseWheel, this, &TFrmMain::MainViewMouseWheel);
+    connect(MainView, &TMainView::DoubleClick, this, &TFrmMain::MainViewDblClick);
+    connect(MainView, &TMainView::SpaceKey, this, &TFrmMain::MainViewSpaceKey);
   } else {
     ViewFailure->setText(failure);
   }
@@ -256,31 +314,46 @@ void TFrmMain::Idle() {
     UpdateIdleState();  // nothing to draw: the loop sleeps until the next event
     return;
   }
+  const bool limited = LimitFrameRate1->isChecked();
+  if (limited) RedrawPacer.FrameStarted(SteadySeconds());
   FrameBar->setValue(Model.CurrentFrame);  // fires FrameBarChange only when the position changes
   if (Model.Playing) FrameBarChange();
   // Drawn at once rather than queued: the next pass of the loop then starts the next frame.
   MainView->repaint();
+  // Limited, the loop sleeps until the next frame is due; Qt fixes the swap interval when it
+  // makes the window's context, so waiting for the display's refresh cannot be switched on here.
+  if (limited && RedrawTimer.isActive()) RedrawTimer.start(RedrawPacer.WaitMs(SteadySeconds()));
+}
+
+QString TFrmMain::AskModelFile() {
+  if (OpenModelAnswer) return OpenModelAnswer();
+  // A new dialog every time: a reused one keeps its last name in the name field and can leave
+  // its completion list on screen after it has closed.
+  QFileDialog dialog(this, "Load Model", ModelDialogFolder);
+  dialog.setNameFilters(ModelNameFilters());
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  SizeModelDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
 
 void TFrmMain::LoadModel1Click() {
-  const QString start = QString::fromStdString(Engine.Main.ProgramDir + "/" + Engine.Main.GameDir);
-  QString file;
-  if (OpenModelAnswer) {
-    file = OpenModelAnswer();
-  } else {
-    OpenModelDialog->setDirectory(start);  // the demo models are there
-    if (OpenModelDialog->exec() == QDialog::Accepted && !OpenModelDialog->selectedFiles().isEmpty())
-      file = OpenModelDialog->selectedFiles().first();
-  }
+  const QString file = AskModelFile();
   if (file.isEmpty()) {
     SetIsEditable();
     return;
   }
+  OpenModelFile(file);
+}
+
+bool TFrmMain::OpenModelFile(const QString& file) {
   // Without a view there is no OpenGL context and no shader manager to load the shaders with.
   if (!Engine.ShaderManager) {
     SetIsEditable();
-    return;
+    return false;
   }
+  ModelDialogFolder = QFileInfo(file).absolutePath();
   TModelLoadSteps steps;
   steps.Unloaded = [this] {
     UpdateIdleState();
@@ -289,10 +362,20 @@ void TFrmMain::LoadModel1Click() {
     if (MainView) MainView->makeCurrent();
   };
   steps.FileLoaded = [this, &file] { SetCaption(file); };
-  // A file that cannot be opened travels to the event loop's error report, the record marked
-  // not loaded so that nothing draws or decodes its arrays.
-  const TModelLoadResult load = LoadModelAndShaders(Model, *Engine.ShaderManager, file.toStdString(), steps);
-  if (!load.Loaded) return;
+  TModelLoadResult load;
+  try {
+    load = LoadModelAndShaders(Model, *Engine.ShaderManager, file.toStdString(), steps);
+  } catch (const std::exception& e) {
+    // A file that cannot be opened or read: the record is marked not loaded, so nothing draws
+    // or decodes its arrays.
+    Model.Loaded = false;
+    load = TModelLoadResult{};
+    load.Failure = e.what();
+  }
+  if (!load.Loaded) {
+    ShowFailedLoad(file, load);
+    return false;
+  }
   FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
   FrameBarChange();
   MDCSurfaces->blockSignals(true);
@@ -306,8 +389,27 @@ void TFrmMain::LoadModel1Click() {
   TagListBox->clear();
   for (std::uint32_t i = 0; i < Model.NumTags; ++i) TagListBox->addItem(StoredName(Model.TagNames[i]));
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
+  if (FrameNewModels1->isChecked()) FrameModel1Click();
   SetIsEditable();
   if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
+  return true;
+}
+
+void TFrmMain::ShowFailedLoad(const QString& file, const TModelLoadResult& load) {
+  SetCaption(QString());
+  MDCSurfaces->blockSignals(true);
+  MDCSurfaces->clear();
+  MDCSurfaces->blockSignals(false);
+  TagListBox->clear();
+  Label2->setText("Frame: 0/0");
+  PageControl1->setCurrentWidget(TabSheet2);
+  SetIsEditable();
+  if (MainView) MainView->update();  // the plain face replaces the last frame
+  // The loader shows its header error itself; every other failure is told here, once.
+  if (!load.FailureShown) {
+    ShowMessageBox(kApplicationTitle, "The model could not be loaded.\r\rFilename: " + file.toStdString() +
+                                          "\rReason: " + load.Failure);
+  }
 }
 
 void TFrmMain::FrameBarChange() {
@@ -342,6 +444,21 @@ void TFrmMain::MainViewMouseUp(Qt::MouseButton, int, int) {
   if (MainView) MainView->setCursor(Qt::CrossCursor);
 }
 
+void TFrmMain::MainViewMouseWheel(int delta) { ViewMouseWheel(delta); }
+
+void TFrmMain::MainViewDblClick() {
+  if (View3DEnabled) FrameModel1Click();
+}
+
+void TFrmMain::MainViewSpaceKey() {
+  if (!Model.Loaded) return;
+  if (Model.Playing) {
+    SpeedButton2Click();
+  } else {
+    SpeedButton1Click();
+  }
+}
+
 void TFrmMain::ChooseColour(TVec3& colour) {
   const QColor current = ToQColor(Vec3ToColour(colour));
   std::optional<QColor> chosen;
@@ -365,6 +482,42 @@ void TFrmMain::Disable3DView1Click() {
   Disable3DView1->setChecked(!View3DEnabled);
   if (!View3DEnabled && MainView) MainView->update();  // the plain face replaces the last frame
   UpdateIdleState();
+}
+
+void TFrmMain::FrameModel1Click() {
+  if (!Model.Loaded || !ViewReady) return;
+  TVec3 min, max;
+  TCameraPlacement at;
+  if (!CurrentFrameBounds(Model, min, max) || !FrameBox(min, max, CameraYaw, ViewWidth, ViewHeight, at)) return;
+  CameraDistance = at.Distance;
+  CameraPitch = at.Pitch;
+  CameraHeight = at.Height;
+  TrackBar1->setValue(static_cast<int>(-at.Height));  // the bar runs opposite to the height
+}
+
+void TFrmMain::LimitFrameRate1Click() {
+  RedrawPacer.Reset();
+  if (!LimitFrameRate1->isChecked()) RedrawTimer.setInterval(0);  // back to drawing back to back
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* e) {
+  if (DraggedModel(e->mimeData()).isEmpty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* e) {
+  const QString file = DraggedModel(e->mimeData());
+  if (file.isEmpty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  // Loaded once the drop has ended, so that a message box of the load does not hold up the
+  // program the file was dragged from.
+  QTimer::singleShot(0, this, [this, file] { OpenModelFile(file); });
 }
 
 void TFrmMain::About1Click() { ShowAboutBox(this, TopBarImageHolder); }

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -22,6 +21,9 @@
 
 #include "app/MainView.h"
 #include "engine/math3d.h"
+#include "view/FramePacer.h"
+
+struct TModelLoadResult;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -33,6 +35,16 @@ class TFrmMain : public QMainWindow {
   // handlers run; only the modal question is skipped). An empty file name means "cancelled".
   std::function<QString()> OpenModelAnswer;
   std::function<std::optional<QColor>(const QColor&)> ColourAnswer;
+
+  // The folder the next "Load Model" dialog opens in: the game folder at first, then the folder
+  // of the model opened last. Whoever picks another game folder sets it.
+  QString ModelDialogFolder;
+
+  // Loads file as "Load Model" does; the one road for the dialog, a dropped file and any other
+  // way a model is named. A failed load says why in one message box and leaves the window as
+  // at start (no file in the caption, empty lists, the model's menus and tabs hidden). Returns
+  // whether the model loaded.
+  bool OpenModelFile(const QString& file);
 
   void SetCaption(const QString& fileName);
   void SetIsEditable();
@@ -64,7 +76,6 @@ class TFrmMain : public QMainWindow {
   QLabel* ViewFailure = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QColorDialog* ColorDialog = nullptr;
-  QFileDialog* OpenModelDialog = nullptr;
   QMenu* File1 = nullptr;
   QAction* LoadModel1 = nullptr;
   QAction* N2 = nullptr;
@@ -75,6 +86,9 @@ class TFrmMain : public QMainWindow {
   QAction* GridColour1 = nullptr;
   QMenu* Options1 = nullptr;
   QAction* Disable3DView1 = nullptr;
+  QAction* FrameModel1 = nullptr;
+  QAction* FrameNewModels1 = nullptr;  // checkable, off at start
+  QAction* LimitFrameRate1 = nullptr;  // checkable, off at start
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
   QPixmap TopBarImageHolder;  // the About box's banner; never shown in this window
@@ -90,15 +104,32 @@ class TFrmMain : public QMainWindow {
   void MainViewMouseDown(Qt::MouseButton button, int x, int y);
   void MainViewMouseMove(int x, int y);
   void MainViewMouseUp(Qt::MouseButton button, int x, int y);
+  void MainViewMouseWheel(int delta);
+  void MainViewDblClick();
+  void MainViewSpaceKey();
   void BackgroundColour2Click();
   void FontColour1Click();
   void GridColour1Click();
   void Disable3DView1Click();
+  // Places the camera so that the current frame fills about two thirds of the view; the camera
+  // height bar follows. Nothing without a loaded model or a view.
+  void FrameModel1Click();
+  void LimitFrameRate1Click();
   void About1Click();
   void Exit1Click();
 
+ protected:
+  // A single model file (.mdc, .md3) dragged onto the window is accepted and loaded.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
  private:
   void FormCreate();
+  // The file the user picks in a new "Load Model" dialog, or the test seam's answer; empty when
+  // cancelled.
+  QString AskModelFile();
+  // A failed load: the window as at start, and one message unless the loader showed one.
+  void ShowFailedLoad(const QString& file, const TModelLoadResult& load);
   void BuildMenus();
   void BuildSettingsTab();
   void MainViewInitialised();
@@ -106,4 +137,5 @@ class TFrmMain : public QMainWindow {
   void UpdateIdleState();
   void ChooseColour(TVec3& colour);
   QTimer RedrawTimer;
+  TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second
 };

@@ -1,8 +1,10 @@
 #include "app/MainView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPalette>
+#include <QWheelEvent>
 
 #include "model/UnitMDC.h"
 #include "view/ThreeDView_Engine.h"
@@ -10,6 +12,8 @@
 TMainView::TMainView(QWidget* parent) : QOpenGLWidget(parent) {
   setFormat(ViewFormat());
   setMouseTracking(false);
+  // A click or Tab gives the view the keyboard, so Space can play and pause.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 QSurfaceFormat TMainView::ViewFormat() {
@@ -64,4 +68,32 @@ void TMainView::mouseMoveEvent(QMouseEvent* e) {
 
 void TMainView::mouseReleaseEvent(QMouseEvent* e) {
   emit MouseUp(e->button(), static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+}
+
+void TMainView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    emit DoubleClick();
+    return;
+  }
+  // The second press of another button counts as a press, as the first one did.
+  mousePressEvent(e);
+}
+
+void TMainView::wheelEvent(QWheelEvent* e) {
+  const int delta = e->angleDelta().y();
+  if (delta == 0) {
+    e->ignore();  // a sideways wheel does not zoom
+    return;
+  }
+  emit MouseWheel(delta);
+  e->accept();
+}
+
+void TMainView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+    if (!e->isAutoRepeat()) emit SpaceKey();
+    e->accept();
+    return;
+  }
+  QOpenGLWidget::keyPressEvent(e);
 }

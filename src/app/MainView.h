@@ -24,6 +24,11 @@ class TMainView : public QOpenGLWidget {
   void MouseDown(Qt::MouseButton button, int x, int y);
   void MouseMove(int x, int y);
   void MouseUp(Qt::MouseButton button, int x, int y);
+  // The wheel turned by delta (120 a notch, positive away from the user).
+  void MouseWheel(int delta);
+  void DoubleClick();
+  // Space while the view has the keyboard focus: play or pause.
+  void SpaceKey();
 
  protected:
   void initializeGL() override;
@@ -32,6 +37,9 @@ class TMainView : public QOpenGLWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QString FailureText;

@@ -30,9 +30,14 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   model.Playing = false;
   if (steps.Unloaded) steps.Unloaded();
   TModelLoadResult result;
-  LoadMDC(model, fileName);
+  TMDCLoadFailure failure;
+  LoadMDC(model, fileName, &failure);
   result.Loaded = model.Loaded;
-  if (!result.Loaded) return result;
+  if (!result.Loaded) {
+    result.Failure = failure.Reason;
+    result.FailureShown = failure.Shown;
+    return result;
+  }
   if (steps.FileLoaded) steps.FileLoaded();
   result.ShaderFailure = RequestAndBindShaders(model, manager);
   return result;

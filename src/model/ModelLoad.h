@@ -21,13 +21,16 @@ struct TModelLoadSteps {
 struct TModelLoadResult {
   bool Loaded = false;        // model.Loaded after the load
   std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
+  std::string Failure;        // why the file did not load; "" when it loaded
+  bool FailureShown = false;  // the loader has shown Failure to the user already
 };
 
 // Marks model not loaded and paused, loads fileName into it (LoadMDC) and, when that succeeds,
 // empties manager's requested list, requests the model's shaders, loads them with their
 // pictures and binds every surface. A shader that fails to parse does not leave the surfaces
 // unbound: the binding still runs with the shaders parsed so far, and the failure's text comes
-// back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched.
+// back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched and
+// says why in Failure; FailureShown tells whether the loader has shown that message itself.
 // Throws EInOutError when the file cannot be opened, after steps.Unloaded has run. Needs the
 // OpenGL context current for the shaders (steps.Unloaded may make it current). Safe on untrusted
 // files, as LoadMDC is.

@@ -217,8 +217,26 @@ void ReadSurface(TMDCSurface& s, std::uint64_t pos, TLoadContext& ctx, std::uint
   }
 }
 
+// The identifier as the header error shows it: printable ASCII bytes as themselves, every other
+// byte as \xNN, so that the message of a file that is no model at all stays readable.
+std::string IdentText(const char (&ident)[4]) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : ident) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    }
+  }
+  return out;
+}
+
 std::string HeaderErrorText(const TMDCFile& m, const std::string& fileName) {
-  return "Header Error:\r\rFilename: " + fileName + "\rID: " + std::string(m.Ident, 4) +
+  return "Header Error:\r\rFilename: " + fileName + "\rID: " + IdentText(m.Ident) +
          "\rVersion: " + std::to_string(m.Version);
 }
 
@@ -315,7 +333,7 @@ std::string MDCNameToString(const TMDCName& name) {
   return std::string(name.data(), len);
 }
 
-bool LoadMDC(TMDCFile& model, const std::string& fileName, std::string* reason) {
+bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
   ReadFileBytes(fileName, bytes);  // throws before the record is touched
   const TBinaryReader in{bytes.data(), bytes.size()};
@@ -323,8 +341,8 @@ bool LoadMDC(TMDCFile& model, const std::string& fileName, std::string* reason) 
   model.Loaded = false;
   model.CurrentFrame = 0;
   model.FrameTime = 0.0f;
-  auto failed = [&](const std::string& why) {
-    if (reason) *reason = why;
+  auto failed = [&](const std::string& why, bool shown = false) {
+    if (failure) *failure = TMDCLoadFailure{why, shown};
     return false;
   };
 
@@ -340,7 +358,7 @@ bool LoadMDC(TMDCFile& model, const std::string& fileName, std::string* reason) 
   if (std::memcmp(model.Ident, "IDPC", 4) != 0 || model.Version != 2) {
     const std::string text = HeaderErrorText(model, fileName);
     ShowMessageBox("MDC Header Error", text);
-    return failed(text);
+    return failed(text, true);
   }
 
   try {

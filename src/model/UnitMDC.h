@@ -156,14 +156,23 @@ struct TMDCFile {
 // The one model record of the program.
 extern TMDCFile Model;
 
+// Why a load failed. Shown is true when LoadMDC has already shown the reason to the user (the
+// header error's message box), so that a caller adds no second message for the same failure.
+struct TMDCLoadFailure {
+  std::string Reason;
+  bool Shown = false;
+};
+
 // Reads the MDC file fileName (a native path) into model and reports success in model.Loaded.
 // Throws EInOutError, leaving model unchanged, when the file cannot be opened or read.
-// A wrong identifier or version shows the "MDC Header Error" message and returns false.
+// A wrong identifier or version shows the "MDC Header Error" message (identifier bytes that are
+// not printable ASCII written as \xNN) and returns false.
 // Every other fault is a silent failed load: a section outside the file, a triangle index
 // outside the surface's vertices, a surface end that would re-read its own header, or data
 // that would need far more memory than the file's size justifies. Returns model.Loaded; when it
-// is false and reason is given, *reason says why. Safe on untrusted files.
-bool LoadMDC(TMDCFile& model, const std::string& fileName, std::string* reason = nullptr);
+// is false and failure is given, *failure says why and whether that was shown. Safe on
+// untrusted files.
+bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // Decodes one frame of one surface into CurVerts (toNext false) or NextVerts (toNext true).
 // Does nothing when the model has no frames or the surface no vertices. The caller keeps

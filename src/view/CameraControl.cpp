@@ -27,3 +27,11 @@ void ViewMouseMove(std::int32_t x, std::int32_t y) {
 }
 
 void ViewMouseUp() { MouseMode = TMouseMode::None; }
+
+void ViewMouseWheel(std::int32_t delta) {
+  if (!View3DEnabled) return;
+  // The drag's arithmetic: a move of dy pixels changes the distance by -dy / 3, and a notch
+  // away from the user counts as kWheelNotchPixels upwards (dy negative).
+  const float pixelsUp = static_cast<float>(delta) / static_cast<float>(kWheelNotch) * kWheelNotchPixels;
+  CameraDistance += pixelsUp / 3.0f;
+}

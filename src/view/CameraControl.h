@@ -1,7 +1,7 @@
 // The camera's mouse control over the view: a drag with the left button turns the camera, a drag
-// with the right one moves it nearer or farther. It changes only the view state (MouseMode, the
-// last mouse position, the camera angles and distance), which the next frame draws; the window
-// forwards its view panel's mouse events here.
+// with the right one or the mouse wheel moves it nearer or farther. It changes only the view
+// state (MouseMode, the last mouse position, the camera angles and distance), which the next
+// frame draws; the window forwards its view panel's mouse events here.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +22,14 @@ void ViewMouseMove(std::int32_t x, std::int32_t y);
 
 // The release of any button pressed over the view: the drag ends.
 void ViewMouseUp();
+
+// What the window system reports for one notch of the mouse wheel (eighths of a degree).
+inline constexpr std::int32_t kWheelNotch = 120;
+// One notch zooms as far as a right-drag of this many pixels.
+inline constexpr std::int32_t kWheelNotchPixels = 15;
+
+// The wheel turned by delta (kWheelNotch a notch, positive away from the user; finer wheels send
+// parts of a notch): zooms as a right-drag of kWheelNotchPixels a notch does, turning away from
+// the user as dragging upwards, so CameraDistance grows by 5 units a notch and the camera comes
+// closer. Nothing while View3DEnabled is false; a drag in progress keeps its mode.
+void ViewMouseWheel(std::int32_t delta);

@@ -8,6 +8,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 add_executable(test_about ${CMAKE_CURRENT_LIST_DIR}/test_about.cpp)
 target_link_libraries(test_about PRIVATE velkor_about Qt6::Test)
 set_target_properties(test_about PROPERTIES AUTOMOC ON)
+add_dependencies(test_about velkor-doc-html)  # the link opens the rendered README
 find_program(VELKOR_XVFB_RUN xvfb-run)
 if(VELKOR_XVFB_RUN)
   add_test(NAME test_about COMMAND ${VELKOR_XVFB_RUN} -a $<TARGET_FILE:test_about>)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -153,12 +154,54 @@ class TestAbout : public QObject {
     auto box = NewBox();
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    QStringList opened;
-    TFrmAbout_New::OpenUrlHook = [&opened](const QString& url) { opened << url; };
+    QList<QUrl> opened;
+    TFrmAbout_New::OpenUrlHook = [&opened](const QUrl& url) {
+      opened << url;
+      return true;
+    };
     QTest::mouseClick(box->Label4, Qt::RightButton);
     QVERIFY(opened.isEmpty());
     QTest::mouseClick(box->Label4, Qt::LeftButton);
-    QCOMPARE(opened, QStringList{QString(kCommunityAddress)});
+    // The default address is the documentation the build writes beside the executables.
+    const QString page = QCoreApplication::applicationDirPath() + "/doc/index.html";
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+    QVERIFY(QFileInfo::exists(page));
+    QVERIFY(box->LinkStatus->text().isEmpty());
+    QCOMPARE(TFrmAbout_New::LinkTarget("https://example.org/x"), QUrl("https://example.org/x"));
+  }
+
+  // The status line tells what the click could not do; the handler is not asked for a file that
+  // is missing.
+  void linkStatusSaysWhyNothingOpened_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("status");
+    const QString page = QCoreApplication::applicationDirPath() + "/doc/index.html";
+    QTest::newRow("opened") << QString(kCommunityAddress) << true << 1 << QString();
+    QTest::newRow("no handler") << QString(kCommunityAddress) << false << 1
+                                << "No program on this system opens " + page;
+    QTest::newRow("missing file") << "doc/missing.html" << true << 0
+                                  << "The link's file is missing: " + QCoreApplication::applicationDirPath() +
+                                         "/doc/missing.html";
+  }
+
+  void linkStatusSaysWhyNothingOpened() {
+    QFETCH(QString, address);
+    QFETCH(bool, handled);
+    QFETCH(int, asked);
+    QFETCH(QString, status);
+    auto box = NewBox();
+    box->Label4->setText(address);
+    int calls = 0;
+    TFrmAbout_New::OpenUrlHook = [&](const QUrl&) {
+      ++calls;
+      return handled;
+    };
+    box->LinkStatus->setText("left from before");
+    box->Label4Click();
+    QCOMPARE(calls, asked);
+    QCOMPARE(box->LinkStatus->text(), status);
   }
 
   void okClosesTheBox() {

@@ -89,6 +89,9 @@ TEST(LoadMDC, HeaderErrorsShowTheExactMessage) {
       {{'I', 'D', 'P', 'D'}, 2, "ID: IDPD\rVersion: 2"},
       {{'J', 'D', 'P', 'C'}, 2, "ID: JDPC\rVersion: 2"},
       {{'I', 'D', 'P', 'C'}, 0xFFFFFFFFu, "ID: IDPC\rVersion: 4294967295"},
+      // Bytes that are not printable ASCII are written as \xNN; the rest stay as they are.
+      {{'\0', '~', '\x7F', '\xFF'}, 2, "ID: \\x00~\\x7F\\xFF\rVersion: 2"},
+      {{'\n', ' ', '\\', '\x80'}, 2, "ID: \\x0A \\\\x80\rVersion: 2"},
   };
   TTempDir dir;
   for (const TCase& c : cases) {
@@ -99,11 +102,14 @@ TEST(LoadMDC, HeaderErrorsShowTheExactMessage) {
     TMDCFile m;
     ASSERT_TRUE(LoadMDC(m, dir.Write("good.mdc", WriteMDC(SimpleModel(2, {FanSurface("s", 3, 2)})))));
     TMessageCapture messages;
-    EXPECT_FALSE(LoadMDC(m, path));
+    TMDCLoadFailure failure;
+    EXPECT_FALSE(LoadMDC(m, path, &failure));
     EXPECT_FALSE(m.Loaded);
     ASSERT_EQ(messages.Texts.size(), 1u);
     EXPECT_EQ(messages.Captions[0], "MDC Header Error");
     EXPECT_EQ(messages.Texts[0], "Header Error:\r\rFilename: " + path + "\r" + c.Expected);
+    EXPECT_TRUE(failure.Shown);  // the caller must not report it again
+    EXPECT_EQ(failure.Reason, messages.Texts[0]);
     EXPECT_TRUE(m.Surfaces.empty());
     EXPECT_TRUE(m.Frames.empty());
     EXPECT_EQ(m.Version, c.Version);

@@ -141,7 +141,9 @@ int RunInspectModel(const std::vector<std::string>& args) {
   TMDCFile& m = Model;
   bool loaded = false;
   try {
-    loaded = LoadMDC(m, file, &reason);
+    TMDCLoadFailure failure;
+    loaded = LoadMDC(m, file, &failure);
+    reason = failure.Reason;
   } catch (const EInOutError& e) {
     reason = e.what();
   }
