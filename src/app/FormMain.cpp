@@ -14,6 +14,7 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QScreen>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -97,13 +98,22 @@ QString DraggedModel(const QMimeData* mime) {
   return IsModelFileName(path) ? path : QString();
 }
 
-// Wide enough that the detail view's columns (name, size, type, date) show their text whole
-// beside the side bar, and no larger than the screen.
+// Wide enough for long model names beside the side bar, and no larger than the screen. Qt's
+// own dialog gives its detail columns (name, size, type, date) fixed widths that cut their text;
+// there they follow their text instead, and the name takes the room that is left. A dialog of
+// the desktop has no such list and keeps its own layout.
 void SizeModelDialog(QFileDialog& dialog) {
   const QFontMetrics metrics(dialog.font());
   QSize size(metrics.horizontalAdvance(QString(110, QLatin1Char('x'))), metrics.height() * 30);
   if (QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
   dialog.resize(size);
+  if (auto* details = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
 }
 
 double SteadySeconds() {

@@ -2,10 +2,19 @@
 // window's own handler (only the file dialog's answer is injected), the panels and commands.
 #include <QtTest/QtTest>
 
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QOpenGLWidget>
+#include <QScrollBar>
+#include <QTreeView>
 
 #include <filesystem>
+#include <random>
+
+#include "../common/TempDir.h"
 
 #include "app/FormAboutNew.h"
 #include "app/FormMain.h"
@@ -13,6 +22,7 @@
 #include "app/Torvik_Credits.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/MDCWriter.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
 #include "view/ThreeDView_Engine.h"
@@ -24,11 +34,111 @@ QString DemoHead() {
   return QString::fromStdString(Engine.Main.ProgramDir + "/RTCW/models/velkor/sentinel/sentinel.mdc");
 }
 
+QString DemoLantern() {
+  return QString::fromStdString(Engine.Main.ProgramDir + "/RTCW/models/velkor/lantern/lantern.mdc");
+}
+
+// The visible menus' captions as shown: the ampersand only marks the access key.
 QStringList MenuTitles(QMainWindow& w) {
   QStringList titles;
   for (QAction* a : w.menuBar()->actions())
-    if (a->isVisible()) titles << a->text();
+    if (a->isVisible()) titles << QString(a->text()).remove('&');
   return titles;
+}
+
+QList<QWidget*> VisibleTopLevels() {
+  QList<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) shown << w;
+  return shown;
+}
+
+// What a real "Load Model" dialog showed when the test answered it.
+struct TDialogVisit {
+  bool Seen = false;
+  QString Folder;
+  QString NameBefore;
+  QString NameSelectedBefore;
+  bool PopupShown = false;  // the completion list was up when Return was pressed
+  bool ColumnsFit = false;  // every column is as wide as its widest text, none scrolled off
+};
+
+// Answers the next real "Load Model" dialog from inside its modal loop: notes where it opened
+// and what its name field held, types path into the name field as a user does and presses
+// Return. A dialog that cannot be answered is cancelled, so the test never hangs.
+void AnswerNextDialog(const QString& path, TDialogVisit& visit) {
+  QTimer::singleShot(0, [path, &visit] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (name == nullptr) {
+      if (dialog) dialog->reject();
+      return;
+    }
+    visit.Seen = true;
+    visit.Folder = dialog->directory().absolutePath();
+    visit.NameBefore = name->text();
+    visit.NameSelectedBefore = name->selectedText();
+    QTreeView* files = dialog->findChild<QTreeView*>();
+    if (files && QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) > 0; }, 3000)) {
+      const QAbstractItemView* view = files;
+      bool fit = files->horizontalScrollBar()->maximum() == 0;
+      for (int c = 0; c < files->header()->count(); ++c) {
+        const int text = view->sizeHintForColumn(c);
+        if (!files->header()->isSectionHidden(c) && text > files->header()->sectionSize(c)) {
+          qWarning("column %d: text %d, column %d", c, text, files->header()->sectionSize(c));
+          fit = false;
+        }
+      }
+      visit.ColumnsFit = fit;
+    }
+    dialog->grab().save(QString::fromStdString(Engine.Main.ProgramDir) + "/viewer-dialog.png");
+    name->setFocus();
+    QTest::keyClicks(name, path);
+    QTest::qWait(400);  // time for the completion list to come up
+    visit.PopupShown = QApplication::activePopupWidget() != nullptr;
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    if (dialog->isVisible()) {
+      QTest::qWait(200);
+      if (dialog->isVisible()) dialog->reject();
+    }
+  });
+}
+
+// A box-shaped model of one frame, from lo to hi in the file's axes (units).
+std::vector<std::uint8_t> BoxModel(TVec3 lo, TVec3 hi) {
+  TMDCWriterSurface s;
+  s.Name = "box";
+  s.Shaders = {"models/test/box"};
+  s.NumVerts = 8;
+  std::vector<TMDCWriterBaseVertex> block;
+  for (int i = 0; i < 8; ++i) {
+    auto unit = [](float v) { return static_cast<std::int16_t>(v * 64.0f); };
+    block.push_back({unit(i & 1 ? hi.x : lo.x), unit(i & 2 ? hi.y : lo.y), unit(i & 4 ? hi.z : lo.z), 0});
+    s.TexCoords.push_back({0.0f, 0.0f});
+  }
+  // Two triangles for each face of the box.
+  const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& f : faces) {
+    s.Triangles.push_back({f[0], f[1], f[2]});
+    s.Triangles.push_back({f[0], f[2], f[3]});
+  }
+  s.BaseBlocks = {block};
+  s.BaseFrameIndex = {0};
+  s.CompFrameIndex = {0xFFFF};
+  TMDCWriterModel m;
+  m.Name = "box";
+  m.FrameOrigins = {TVec3{}};
+  m.Surfaces = {s};
+  return WriteMDC(m);
+}
+
+// The rectangle of the model's white pixels in a frame of the view, below the read-out.
+QRect ModelPixels(const QImage& frame) {
+  QRect r;
+  for (int y = 20; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if (frame.pixelColor(x, y) == QColor(255, 255, 255)) r |= QRect(x, y, 1, 1);
+  return r;
 }
 
 QStringList TabTitles(QTabWidget* tabs) {
@@ -46,6 +156,13 @@ class TViewerTest : public QObject {
  private:
   std::unique_ptr<TFrmMain> Window;
   std::vector<std::string> Messages;
+  TTempDir Dir;  // fixtures written by the tests
+
+  // Keyboard shortcuts go to the active window; a closed dialog may have left none active.
+  void ActivateWindow() {
+    Window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+  }
 
   void LoadDemoHead() {
     Window->OpenModelAnswer = [] { return DemoHead(); };
@@ -61,6 +178,7 @@ class TViewerTest : public QObject {
     Window = std::make_unique<TFrmMain>();
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    ActivateWindow();
     QTRY_VERIFY(ViewReady);
     QVERIFY(Window->MainView);
     QVERIFY(Window->MainView->Failure().isEmpty());
@@ -73,6 +191,8 @@ class TViewerTest : public QObject {
     QCOMPARE(Window->Label2->text(), QString("Frame: 0/0"));
     QVERIFY(!Window->IdleTimer()->isActive());
     QCOMPARE(Window->width(), 870);
+    // The first "Load Model" dialog opens in the game folder.
+    QCOMPARE(Window->ModelDialogFolder, QString::fromStdString(Engine.Main.ProgramDir + "/RTCW"));
   }
 
   void cancelledDialogChangesNothing() {
@@ -261,22 +381,226 @@ class TViewerTest : public QObject {
     QTRY_VERIFY(FramesDrawn > frozen);
   }
 
-  void failedLoadKeepsTheWindow() {
-    const QString bad = QString::fromStdString(Engine.Main.ProgramDir) + "/not-a-model.mdc";
-    QFile f(bad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(150, 'x'));
-    f.close();
+  // Each failed load: one message naming the file and the reason (the loader's own header error,
+  // readable, or the window's), and the window as at start.
+  void failedLoadsSaySoAndClearTheWindow_data() {
+    QTest::addColumn<QByteArray>("bytes");  // null: no file at all
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("says");
+    QFile head(DemoHead());
+    QVERIFY(head.open(QIODevice::ReadOnly));
+    const QByteArray demo = head.readAll();
+    std::mt19937 random(15);
+    QByteArray noise(300, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    QByteArray badHeader = demo;
+    badHeader[4] = 3;  // version 3
+    const QString shorter = "Reason: the file is shorter than its 112-byte header";
+    QTest::newRow("100 random bytes") << noise.left(100) << kApplicationTitle << shorter;
+    QTest::newRow("empty") << QByteArray("") << kApplicationTitle << shorter;
+    QTest::newRow("truncated") << demo.left(demo.size() / 2) << kApplicationTitle << "Reason: ";
+    // The loader's own message, once; the bytes of a binary identifier written as \xNN.
+    QTest::newRow("random header") << noise << "MDC Header Error" << "\\x";
+    QTest::newRow("bad version") << badHeader << "MDC Header Error" << "ID: IDPC\rVersion: 3";
+    QTest::newRow("missing") << QByteArray() << kApplicationTitle << "Reason: ";
+  }
+
+  void failedLoadsSaySoAndClearTheWindow() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, caption);
+    QFETCH(QString, says);
+    LoadDemoHead();
+    QVERIFY(Window->MDCSurfaces->count() > 0);
+    const QString bad = QString::fromStdString((Dir.Path / "broken.mdc").string());
+    QFile::remove(bad);
+    if (!bytes.isNull()) {
+      QFile f(bad);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
     Messages.clear();
     Window->OpenModelAnswer = [bad] { return bad; };
     Window->LoadModel1Click();
     QVERIFY(!Model.Loaded);
     QCOMPARE(Messages.size(), std::size_t{1});
-    QVERIFY(QString::fromStdString(Messages[0]).startsWith("MDC Header Error: Header Error:\r\rFilename: "));
-    QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [sentinel.mdc]"));
-    QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Tools", "Options", "Help"}));
-    QTRY_VERIFY(!Window->IdleTimer()->isActive());
+    const QString message = QString::fromLatin1(Messages[0]);
+    QVERIFY2(message.startsWith(caption + ": "), qPrintable(message));
+    QVERIFY2(message.contains("Filename: " + bad) && message.contains(says), qPrintable(message));
+    for (const QChar c : message) QVERIFY2(c == '\r' || (c >= ' ' && c < QChar(0x7F)), qPrintable(message));
+    QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1"));
+    QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Help"}));
+    QCOMPARE(TabTitles(Window->PageControl1), QStringList{"Settings"});
+    QCOMPARE(Window->MDCSurfaces->count(), 0);
+    QCOMPARE(Window->TagListBox->count(), 0);
+    QCOMPARE(Window->Label2->text(), QString("Frame: 0/0"));
+    QVERIFY(!Window->IdleTimer()->isActive());
     QFile::remove(bad);
+  }
+
+  // A path typed into the dialog and Return: the model loads and nothing of the dialog stays on
+  // screen, so the next click reaches Play. The next dialog opens in that model's folder with no
+  // name left over to type after, and the path typed there is the one that loads.
+  void theLoadDialogLeavesNothingBehind() {
+    LoadDemoHead();
+    Window->OpenModelAnswer = nullptr;
+    TDialogVisit first;
+    AnswerNextDialog(DemoLantern(), first);
+    Window->LoadModel1Click();
+    QVERIFY(first.Seen);
+    QVERIFY(first.ColumnsFit);
+    QCOMPARE(first.Folder, QFileInfo(DemoHead()).absolutePath());
+    QVERIFY(Model.Loaded);
+    QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.mdc]"));
+    QCOMPARE(VisibleTopLevels(), QList<QWidget*>{Window.get()});
+    QTest::mouseClick(Window->SpeedButton1, Qt::LeftButton);
+    QVERIFY(Model.Playing);
+    Window->SpeedButton2->click();
+
+    TDialogVisit second;
+    AnswerNextDialog(DemoHead(), second);
+    Window->LoadModel1Click();
+    QVERIFY(second.Seen);
+    QCOMPARE(second.Folder, QFileInfo(DemoLantern()).absolutePath());
+    QVERIFY2(second.NameBefore.isEmpty() || second.NameSelectedBefore == second.NameBefore,
+             qPrintable(second.NameBefore));
+    QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [sentinel.mdc]"));
+    QCOMPARE(VisibleTopLevels(), QList<QWidget*>{Window.get()});
+    qInfo("completion list up at Return: %d, %d", first.PopupShown, second.PopupShown);
+  }
+
+  void keysAndAccessKeys() {
+    QCOMPARE((QStringList{Window->File1->title(), Window->ools1->title(), Window->Options1->title(),
+                          Window->Help1->title()}),
+             (QStringList{"&File", "&Tools", "&Options", "&Help"}));
+    QCOMPARE(Window->LoadModel1->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(Window->Exit1->shortcut(), QKeySequence("Ctrl+Q"));
+    QCOMPARE(Window->About1->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(Window->FrameModel1->shortcut(), QKeySequence(Qt::Key_Home));
+    QVERIFY(Window->FrameNewModels1->isCheckable() && !Window->FrameNewModels1->isChecked());
+    QVERIFY(Window->LimitFrameRate1->isCheckable() && !Window->LimitFrameRate1->isChecked());
+    ActivateWindow();
+    int asked = 0;
+    Window->OpenModelAnswer = [&asked] {
+      ++asked;
+      return QString();
+    };
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    // Space plays and pauses while the view has the keyboard.
+    Window->MainView->setFocus();
+    QTest::keyClick(Window->MainView, Qt::Key_Space);
+    QVERIFY(Model.Playing);
+    QTest::keyClick(Window->MainView, Qt::Key_Space);
+    QVERIFY(!Model.Playing);
+  }
+
+  void wheelZoomsAsTheRightDrag() {
+    CameraDistance = -90.0f;
+    QWidget* view = Window->MainView;
+    auto turn = [view](int delta) {
+      QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view, &wheel);
+    };
+    turn(120);  // one notch away from the user: as a 15-pixel drag upwards
+    QCOMPARE(CameraDistance, -85.0f);
+    turn(-60);  // half a notch back
+    QCOMPARE(CameraDistance, -87.5f);
+    CameraDistance = -90.0f;
+  }
+
+  // Home frames the model from the user's yaw: its picture lies inside the view and fills a
+  // good part of it, for a 2-unit shell casing as for a 400-unit vehicle off the centre. A load
+  // alone keeps the camera.
+  void frameModelFillsTheView_data() {
+    QTest::addColumn<QVector3D>("lo");
+    QTest::addColumn<QVector3D>("hi");
+    QTest::newRow("shell casing") << QVector3D(-1.0f, -0.25f, -0.25f) << QVector3D(1.0f, 0.25f, 0.25f);
+    QTest::newRow("vehicle") << QVector3D(-140.0f, -80.0f, 0.0f) << QVector3D(260.0f, 80.0f, 100.0f);
+  }
+
+  void frameModelFillsTheView() {
+    QFETCH(QVector3D, lo);
+    QFETCH(QVector3D, hi);
+    const QString box = QString::fromStdString(
+        Dir.Write("box.mdc", BoxModel(TVec3{lo.x(), lo.y(), lo.z()}, TVec3{hi.x(), hi.y(), hi.z()})));
+    CameraYaw = 30.0f;
+    CameraPitch = 0.0f;
+    CameraDistance = -90.0f;
+    Window->TrackBar1->setValue(0);
+    QVERIFY(Window->OpenModelFile(box));
+    QCOMPARE(CameraDistance, -90.0f);
+    ActivateWindow();
+    Window->MainView->setFocus();
+    QTest::keyClick(Window->MainView, Qt::Key_Home);
+    QVERIFY(CameraDistance != -90.0f);
+    QCOMPARE(CameraYaw, 30.0f);
+    QCOMPARE(Window->TrackBar1->value(), -static_cast<int>(CameraHeight));  // the bar follows
+    const std::uint64_t drawn = FramesDrawn;
+    QTRY_VERIFY(FramesDrawn > drawn + 2);
+    const QImage frame = Window->MainView->grabFramebuffer();
+    const QRect model = ModelPixels(frame);
+    QVERIFY(!model.isEmpty());
+    QVERIFY2(model.left() > 0 && model.top() > 20 && model.right() < frame.width() - 1 &&
+                 model.bottom() < frame.height() - 1,
+             qPrintable(QString("model at %1,%2 %3x%4").arg(model.x()).arg(model.y()).arg(model.width()).arg(model.height())));
+    const double fill = std::max(static_cast<double>(model.width()) / frame.width(),
+                                 static_cast<double>(model.height()) / frame.height());
+    QVERIFY2(fill > 0.35 && fill < 0.7, qPrintable(QString::number(fill)));
+  }
+
+  // "Frame New Models" frames each load as Home does; a double click on the view frames too.
+  void frameNewModelsAndDoubleClick() {
+    const QString box = QString::fromStdString(Dir.Write("box.mdc", BoxModel(TVec3{-1, -1, 0}, TVec3{1, 1, 2})));
+    Window->FrameNewModels1->setChecked(true);
+    CameraDistance = -90.0f;
+    QVERIFY(Window->OpenModelFile(box));
+    const float framed = CameraDistance;
+    QVERIFY(framed != -90.0f);
+    Window->FrameNewModels1->setChecked(false);
+    CameraDistance = -90.0f;
+    QTest::mouseDClick(Window->MainView, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QCOMPARE(CameraDistance, framed);
+    QVERIFY(Window->OpenModelFile(box));
+    QCOMPARE(CameraDistance, framed);  // off again: the load keeps the camera
+    CameraYaw = CameraPitch = 0.0f;
+    CameraDistance = -90.0f;
+    Window->TrackBar1->setValue(0);
+  }
+
+  void aDroppedModelFileLoads() {
+    LoadDemoHead();
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(QString::fromStdString(Dir.Write("notes.txt", {'x'})))});
+    QDragEnterEvent refused(QPoint(400, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+    QMimeData model;
+    model.setUrls({QUrl::fromLocalFile(DemoLantern())});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &model, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &model, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window.get(), &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.mdc]"));
+    QVERIFY(Model.Loaded);
+    QCOMPARE(Window->MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
+  }
+
+  // With the limit the loop sleeps until the next frame is due (never longer than a 60th of a
+  // second) and goes on drawing; without it the view draws back to back again.
+  void limitFrameRate() {
+    Window->LimitFrameRate1->trigger();
+    QVERIFY(Window->LimitFrameRate1->isChecked());
+    const std::uint64_t drawn = FramesDrawn;
+    QTRY_VERIFY(FramesDrawn > drawn + 3);
+    QVERIFY(Window->IdleTimer()->isActive());
+    QVERIFY(Window->IdleTimer()->interval() <= 17);
+    QCOMPARE(Window->IdleTimer()->timerType(), Qt::PreciseTimer);
+    Window->LimitFrameRate1->trigger();
+    QVERIFY(!Window->LimitFrameRate1->isChecked());
+    QCOMPARE(Window->IdleTimer()->interval(), 0);
     LoadDemoHead();
   }
 

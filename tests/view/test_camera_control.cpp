@@ -40,9 +40,32 @@ TEST(CameraControl, NothingWhileTheViewIsOff) {
   ViewMouseDown(TMouseButton::Left, 100, 100);
   ViewMouseDown(TMouseButton::Right, 100, 100);
   ViewMouseMove(200, 0);
+  ViewMouseWheel(kWheelNotch);
   EXPECT_EQ(MouseMode, TMouseMode::None);
   EXPECT_EQ(CameraYaw, 0.0f);
   EXPECT_EQ(CameraDistance, -90.0f);
+  ResetCamera();
+}
+
+// A notch of the wheel zooms exactly as far as a 15-pixel right-drag, away from the user as
+// upwards; parts of a notch zoom in proportion; a drag in progress keeps its mode.
+TEST(CameraControl, WheelNotchIsAFifteenPixelDrag) {
+  const std::int32_t cases[] = {kWheelNotch, -kWheelNotch, 3 * kWheelNotch, kWheelNotch / 15};
+  for (const std::int32_t delta : cases) {
+    ResetCamera();
+    ViewMouseDown(TMouseButton::Right, 0, 500);
+    ViewMouseMove(0, 500 - delta * kWheelNotchPixels / kWheelNotch);
+    ViewMouseUp();
+    const float dragged = CameraDistance;
+    ResetCamera();
+    ViewMouseDown(TMouseButton::Left, 7, 7);
+    ViewMouseWheel(delta);
+    EXPECT_FLOAT_EQ(CameraDistance, dragged) << delta;
+    EXPECT_EQ(MouseMode, TMouseMode::Turning);
+  }
+  ResetCamera();
+  ViewMouseWheel(kWheelNotch);
+  EXPECT_EQ(CameraDistance, -85.0f);
   ResetCamera();
 }
 

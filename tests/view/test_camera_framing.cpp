@@ -1,0 +1,113 @@
+// "Frame Model": the camera placement for a box, checked by projecting the box's corners as the
+// view draws them (camera transform, then a 45-degree perspective) with the test's own matrices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "view/CameraFraming.h"
+
+namespace {
+
+using TMatrix = std::array<double, 16>;  // column-major, as OpenGL keeps it
+
+TMatrix Multiply(const TMatrix& a, const TMatrix& b) {
+  TMatrix r{};
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row)
+      for (int k = 0; k < 4; ++k) r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
+  return r;
+}
+
+// glRotatef's matrix for a turn of degrees about the unit axis (x, y, z).
+TMatrix Rotation(double degrees, double x, double y, double z) {
+  const double a = degrees * std::acos(-1.0) / 180.0, c = std::cos(a), s = std::sin(a);
+  return {x * x * (1 - c) + c,     y * x * (1 - c) + z * s, x * z * (1 - c) - y * s, 0,
+          x * y * (1 - c) - z * s, y * y * (1 - c) + c,     y * z * (1 - c) + x * s, 0,
+          x * z * (1 - c) + y * s, y * z * (1 - c) - x * s, z * z * (1 - c) + c,     0,
+          0,                       0,                       0,                       1};
+}
+
+TMatrix Translation(double x, double y, double z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
+
+struct TProjected {
+  double X, Y;   // normalised device coordinates, -1 to 1 across the view
+  double Depth;  // distance in front of the camera
+};
+
+// A point through the camera transform of the scene and the view's projection.
+TProjected Project(const TVec3& p, const TCameraPlacement& at, float yaw, int width, int height) {
+  const TMatrix camera = Multiply(Multiply(Translation(0, at.Height, at.Distance), Rotation(at.Pitch, 1, 0, 0)),
+                                  Rotation(yaw, 0, 1, 0));
+  double e[3];
+  for (int row = 0; row < 3; ++row)
+    e[row] = camera[row] * p.x + camera[4 + row] * p.y + camera[8 + row] * p.z + camera[12 + row];
+  const double f = 1.0 / std::tan(22.5 * std::acos(-1.0) / 180.0);
+  const double aspect = static_cast<double>(width) / height;
+  return {f / aspect * e[0] / -e[2], f * e[1] / -e[2], -e[2]};
+}
+
+TEST(CameraFraming, TheBoxFillsTwoThirdsOfTheViewOrStopsShortOfTheNearPlane) {
+  struct TBox {
+    const char* What;
+    TVec3 Min, Max;
+  };
+  const TBox boxes[] = {
+      {"2-unit shell casing", {-1, -0.25f, -0.25f}, {1, 0.25f, 0.25f}},
+      {"head standing on the grid", {-8, 0, -8}, {8, 24, 8}},
+      {"400-unit vehicle off the centre", {-140, 0, -80}, {260, 100, 80}},
+      {"tower taller than the height bar reaches", {-20, 300, -20}, {20, 700, 20}},
+      {"flat plate", {-50, 0, -50}, {50, 0, 50}},
+  };
+  const float yaws[] = {0.0f, 30.0f, 135.0f, -400.0f};
+  const std::array<int, 2> sizes[] = {{498, 558}, {1200, 300}, {300, 1200}};
+  for (const TBox& b : boxes)
+    for (const float yaw : yaws)
+      for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(testing::Message() << b.What << ", yaw " << yaw << ", view " << w << "x" << h);
+        TCameraPlacement at;
+        ASSERT_TRUE(FrameBox(b.Min, b.Max, yaw, w, h, at));
+        EXPECT_EQ(at.Pitch, kFramePitch);
+        EXPECT_EQ(at.Height, std::nearbyint(at.Height));
+        EXPECT_LE(std::abs(at.Height), kFrameHeightLimit);
+        double reach = 0, nearest = std::numeric_limits<double>::infinity();
+        for (int corner = 0; corner < 8; ++corner) {
+          const TVec3 p{corner & 1 ? b.Max.x : b.Min.x, corner & 2 ? b.Max.y : b.Min.y, corner & 4 ? b.Max.z : b.Min.z};
+          const TProjected q = Project(p, at, yaw, w, h);
+          reach = std::max({reach, std::abs(q.X), std::abs(q.Y)});
+          nearest = std::min(nearest, q.Depth);
+        }
+        EXPECT_LE(reach, kFrameFill + 1e-4);
+        EXPECT_GE(nearest, kFrameNearestDepth - 1e-3);  // well in front of the near plane (4)
+        // Either the box reaches the two thirds, or its nearest corner holds it back.
+        EXPECT_TRUE(reach >= kFrameFill - 1e-3 || nearest <= kFrameNearestDepth + 1e-3) << reach << " " << nearest;
+      }
+}
+
+TEST(CameraFraming, HeightCentresTheBoxWhereTheBarReaches) {
+  TCameraPlacement at;
+  ASSERT_TRUE(FrameBox({-8, 0, -8}, {8, 24, 8}, 0.0f, 500, 500, at));
+  // The centre (0, 12, 0) turned by the pitch; the camera height brings it to the view's middle.
+  EXPECT_EQ(at.Height, std::nearbyint(-12.0 * std::cos(kFramePitch * std::acos(-1.0) / 180.0)));
+  ASSERT_TRUE(FrameBox({-20, 300, -20}, {20, 700, 20}, 0.0f, 500, 500, at));
+  EXPECT_EQ(at.Height, -kFrameHeightLimit);
+}
+
+TEST(CameraFraming, NoPlacementForBoxesOrViewsThatGiveNone) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  TCameraPlacement at{1, 2, 3};
+  EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, 0.0f, 0, 100, at));
+  EXPECT_FALSE(FrameBox({-inf, 0, 0}, {1, 1, 1}, 0.0f, 100, 100, at));
+  EXPECT_FALSE(FrameBox({nan, 0, 0}, {1, 1, 1}, 0.0f, 100, 100, at));
+  EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, nan, 100, 100, at));
+  EXPECT_FALSE(FrameBox({-3e38f, -3e38f, -3e38f}, {3e38f, 3e38f, 3e38f}, 0.0f, 100, 100, at));
+  EXPECT_EQ(at.Distance, 1.0f);
+  EXPECT_EQ(at.Height, 2.0f);
+  EXPECT_EQ(at.Pitch, 3.0f);
+  ASSERT_TRUE(FrameBox({-1, -1, -1}, {1, 1, 1}, 0.0f, 100, 0, at));  // a height of 0 counts as 1
+}
+
+}  // namespace
