@@ -257,7 +257,8 @@ void TFrmMain::BuildMenus() {
 
 void TFrmMain::FormCreate() {
   SetEnginePaths(QCoreApplication::applicationDirPath().toStdString());
-  ModelDialogFolder = QString::fromStdString(Engine.Main.ProgramDir + "/" + Engine.Main.GameDir);  // the demo models are there
+  // The first "Load Model" dialog opens in the game folder: the demo models are there.
+  ModelDialogFolder = QString::fromStdString(Engine.Main.ProgramDir + "/" + Engine.Main.GameDir);
   SetCaption(QString());
   PageControl1->setCurrentWidget(TabSheet2);
   const QString failure = ContextFailure();

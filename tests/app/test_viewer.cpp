@@ -541,9 +541,11 @@ class TViewerTest : public QObject {
     const QImage frame = Window->MainView->grabFramebuffer();
     const QRect model = ModelPixels(frame);
     QVERIFY(!model.isEmpty());
+    const QString where =
+        QString("model at %1,%2 %3x%4").arg(model.x()).arg(model.y()).arg(model.width()).arg(model.height());
     QVERIFY2(model.left() > 0 && model.top() > 20 && model.right() < frame.width() - 1 &&
                  model.bottom() < frame.height() - 1,
-             qPrintable(QString("model at %1,%2 %3x%4").arg(model.x()).arg(model.y()).arg(model.width()).arg(model.height())));
+             qPrintable(where));
     const double fill = std::max(static_cast<double>(model.width()) / frame.width(),
                                  static_cast<double>(model.height()) / frame.height());
     QVERIFY2(fill > 0.35 && fill < 0.7, qPrintable(QString::number(fill)));

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "../common/ExpectVec.h"
 #include "Fixtures.h"
 #include "model/ModelBounds.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 // Two surfaces of the fan fixture, frame origins (f, 0, 0).
 TMDCWriterModel TwoSurfaces() { return SimpleModel(2, {FanSurface("a", 4, 2), FanSurface("b", 3, 2)}); }
-
-void ExpectVec(const TVec3& v, float x, float y, float z) {
-  EXPECT_FLOAT_EQ(v.x, x);
-  EXPECT_FLOAT_EQ(v.y, y);
-  EXPECT_FLOAT_EQ(v.z, z);
-}
 
 TEST(ModelBounds, EveryVertexOfTheCurrentFrameInViewAxes) {
   TTempDir dir;

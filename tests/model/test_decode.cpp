@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../common/ExpectVec.h"
 #include "Fixtures.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Normals.h"
@@ -27,12 +28,6 @@ TMDCFile DecodeFixture(const TTempDir& dir) {
   TMDCFile m;
   EXPECT_TRUE(LoadMDC(m, dir.Write("d.mdc", WriteMDC(model))));
   return m;
-}
-
-void ExpectVec(const TVec3& v, float x, float y, float z) {
-  EXPECT_FLOAT_EQ(v.x, x);
-  EXPECT_FLOAT_EQ(v.y, y);
-  EXPECT_FLOAT_EQ(v.z, z);
 }
 
 TEST(DecodeSurfaceFrame, BaseOnlyFrameHalvesTheBaseNormal) {
