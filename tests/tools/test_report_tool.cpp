@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include <nlohmann/json.hpp>
 
 #include "../model/Fixtures.h"
@@ -33,6 +35,29 @@ TRun RunInspect(const std::string& args, const TTempDir& dir) {
   ss << err.rdbuf();
   run.Err = ss.str();
   return run;
+}
+
+// A model whose frames all share one base block of zero vertices: the frame records and the
+// texture coordinates lie on that block's bytes too, so a few kilobytes per thousand vertices
+// decode to a document of frames x vertices x two vectors.
+std::vector<std::uint8_t> SharedBlockModel(std::uint32_t frames, std::uint32_t verts) {
+  TMDCWriterModel m;
+  m.Name = "shared";
+  TMDCWriterSurface s;
+  s.Name = "s";
+  s.Shaders = {"models/test/s"};
+  s.NumVerts = verts;
+  s.BaseBlocks = {std::vector<TMDCWriterBaseVertex>(verts)};
+  s.BaseFrameIndex.assign(frames, 0);
+  s.CompFrameIndex.assign(frames, 0xFFFF);
+  m.Surfaces = {s};
+  TMDCWriterLayout layout;
+  std::vector<std::uint8_t> bytes = WriteMDC(m, &layout);
+  const TMDCWriterSurfaceLayout& at = layout.Surfaces[0];
+  PutU32(bytes, 76, frames);                             // numFrames
+  PutU32(bytes, 92, at.Start + at.OfsBaseVerts);         // ofsFrames
+  PutU32(bytes, at.Start + 100, at.OfsBaseVerts);        // the surface's ofsTexCoords
+  return bytes;
 }
 
 TEST(Inspect, ModelDocumentHoldsHeaderSurfacesAndDecodedFrames) {
@@ -102,6 +127,26 @@ TEST(Inspect, FailuresAndUsage) {
   run = RunInspect("model " + good + " --frames all", dir);
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(nlohmann::json::parse(run.Out)["decoded"].size(), 2u);
+}
+
+// The document is written while it is produced: the inspector's peak memory stays a small
+// fraction of what it writes (building the whole document first took several times its size).
+TEST(Inspect, AllFramesStreamInFlatMemory) {
+  TTempDir dir;
+  const auto path = dir.Write("shared.mdc", SharedBlockModel(400, 8192));
+  const std::string cmd = std::string(VELKOR_INSPECT) + " model " + path + " --frames all";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 1 << 16> buf;
+  std::uint64_t written = 0;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) written += n;
+  ASSERT_EQ(pclose(p), 0);
+  rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  const std::uint64_t peak = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+  EXPECT_GT(written, std::uint64_t{50} << 20);
+  EXPECT_LT(peak, written / 2) << "peak resident memory " << peak << " bytes for " << written << " bytes written";
 }
 
 }  // namespace

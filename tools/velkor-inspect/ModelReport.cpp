@@ -1,7 +1,6 @@
 #include "ModelReport.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "JsonOut.h"
 #include "engine/FileData.h"
@@ -30,86 +29,97 @@ bool ParseFrameList(const std::string& text, std::vector<long long>& out) {
   return !out.empty();
 }
 
-TJson HeaderJson(const TMDCFile& m) {
-  TJson h;
-  h["ident"] = JsonBytes(std::string(m.Ident, 4));
-  h["version"] = m.Version;
-  h["name"] = JsonBytes(MDCNameToString(m.Name));
-  h["flags"] = m.Flags;
-  h["numFrames"] = m.NumFrames;
-  h["numTags"] = m.NumTags;
-  h["numSurfaces"] = m.NumSurfaces;
-  h["numSkins"] = m.NumSkins;
-  h["ofsFrames"] = m.OfsFrames;
-  h["ofsTagNames"] = m.OfsTagNames;
-  h["ofsTags"] = m.OfsTags;
-  h["ofsSurfaces"] = m.OfsSurfaces;
-  h["ofsEnd"] = m.OfsEnd;
-  return h;
+void WriteHeader(TJsonWriter& w, const TMDCFile& m) {
+  w.BeginObject();
+  w.Key("ident").String(std::string(m.Ident, 4));
+  w.Key("version").Unsigned(m.Version);
+  w.Key("name").String(MDCNameToString(m.Name));
+  w.Key("flags").Unsigned(m.Flags);
+  w.Key("numFrames").Unsigned(m.NumFrames);
+  w.Key("numTags").Unsigned(m.NumTags);
+  w.Key("numSurfaces").Unsigned(m.NumSurfaces);
+  w.Key("numSkins").Unsigned(m.NumSkins);
+  w.Key("ofsFrames").Unsigned(m.OfsFrames);
+  w.Key("ofsTagNames").Unsigned(m.OfsTagNames);
+  w.Key("ofsTags").Unsigned(m.OfsTags);
+  w.Key("ofsSurfaces").Unsigned(m.OfsSurfaces);
+  w.Key("ofsEnd").Unsigned(m.OfsEnd);
+  w.EndObject();
 }
 
-TJson SurfaceJson(const TMDCSurface& s) {
-  TJson j;
-  j["name"] = JsonBytes(MDCNameToString(s.Name));
-  j["numVerts"] = s.NumVerts;
-  j["numTriangles"] = s.NumTriangles;
-  j["numShaders"] = s.NumShaders;
-  TJson shaders = TJson::array();
-  for (const TMDCShaderRef& r : s.ShaderRefs) shaders.push_back(JsonBytes(MDCNameToString(r.Name)));
-  j["shaders"] = std::move(shaders);
-  j["visible"] = s.Visible;
-  TJson tris = TJson::array();
-  for (const TMDCTriangle& t : s.Triangles) tris.push_back({t.Indices[0], t.Indices[1], t.Indices[2]});
-  j["triangles"] = std::move(tris);
-  TJson tcs = TJson::array();
-  for (const TTexCoord& tc : s.TexCoords) tcs.push_back({JsonFloat(tc.S), JsonFloat(tc.T)});
-  j["texCoords"] = std::move(tcs);
-  j["baseFrameIndex"] = s.BaseFrameIndex;
-  j["compFrameIndex"] = s.CompFrameIndex;
-  return j;
+void WriteSurface(TJsonWriter& w, const TMDCSurface& s) {
+  w.BeginObject();
+  w.Key("name").String(MDCNameToString(s.Name));
+  w.Key("numVerts").Unsigned(s.NumVerts);
+  w.Key("numTriangles").Unsigned(s.NumTriangles);
+  w.Key("numShaders").Unsigned(s.NumShaders);
+  w.Key("shaders").BeginArray();
+  for (const TMDCShaderRef& r : s.ShaderRefs) w.String(MDCNameToString(r.Name));
+  w.EndArray();
+  w.Key("visible").Bool(s.Visible);
+  w.Key("triangles").BeginArray();
+  for (const TMDCTriangle& t : s.Triangles) w.BeginArray().Int(t.Indices[0]).Int(t.Indices[1]).Int(t.Indices[2]).EndArray();
+  w.EndArray();
+  w.Key("texCoords").BeginArray();
+  for (const TTexCoord& tc : s.TexCoords) w.BeginArray().Float(tc.S).Float(tc.T).EndArray();
+  w.EndArray();
+  w.Key("baseFrameIndex").BeginArray();
+  for (std::uint16_t i : s.BaseFrameIndex) w.Unsigned(i);
+  w.EndArray();
+  w.Key("compFrameIndex").BeginArray();
+  for (std::uint16_t i : s.CompFrameIndex) w.Unsigned(i);
+  w.EndArray();
+  w.EndObject();
 }
 
-TJson TagsJson(const TMDCFile& m) {
-  TJson tags = TJson::array();
+void WriteTags(TJsonWriter& w, const TMDCFile& m) {
+  w.BeginArray();
   for (std::uint32_t t = 0; t < m.NumTags; ++t) {
-    TJson frames = TJson::array();
+    w.BeginObject();
+    w.Key("name").String(MDCNameToString(m.TagNames[t]));
+    w.Key("frames").BeginArray();
     for (const TMDCTag& tag : m.Tags[t]) {
-      TJson f;
-      f["origin"] = JsonVec3(tag.Origin);
-      f["angles"] = {JsonFloat(tag.Angles[0]), JsonFloat(tag.Angles[1]), JsonFloat(tag.Angles[2])};
-      frames.push_back(std::move(f));
+      w.BeginObject();
+      w.Key("origin").Vec3(tag.Origin);
+      w.Key("angles").BeginArray().Float(tag.Angles[0]).Float(tag.Angles[1]).Float(tag.Angles[2]).EndArray();
+      w.EndObject();
     }
-    TJson tj;
-    tj["name"] = JsonBytes(MDCNameToString(m.TagNames[t]));
-    tj["frames"] = std::move(frames);
-    tags.push_back(std::move(tj));
+    w.EndArray();
+    w.EndObject();
   }
-  return tags;
+  w.EndArray();
 }
 
-// Decodes frame n the way the frame bar does and returns what CurVerts then holds.
-TJson DecodedJson(TMDCFile& m, std::int32_t n) {
+// Decodes frame n the way the frame bar does and writes what CurVerts then holds.
+void WriteDecoded(TJsonWriter& w, TMDCFile& m, std::int32_t n) {
   SelectFrame(m, n);
-  TJson surfaces = TJson::array();
+  w.BeginObject();
+  w.Key("frame").Int(n);
+  w.Key("surfaces").BeginArray();
   for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) {
-    TJson positions = TJson::array();
-    TJson normals = TJson::array();
-    for (const TMDCVertex& v : m.Surfaces[s].CurVerts) {
-      positions.push_back(JsonVec3(v.Position));
-      normals.push_back(JsonVec3(v.Normal));
-    }
-    TJson sj;
-    sj["positions"] = std::move(positions);
-    sj["normals"] = std::move(normals);
-    surfaces.push_back(std::move(sj));
+    const std::vector<TMDCVertex>& verts = m.Surfaces[s].CurVerts;
+    w.BeginObject();
+    w.Key("positions").BeginArray();
+    for (const TMDCVertex& v : verts) w.Vec3(v.Position);
+    w.EndArray();
+    w.Key("normals").BeginArray();
+    for (const TMDCVertex& v : verts) w.Vec3(v.Normal);
+    w.EndArray();
+    w.EndObject();
   }
-  TJson d;
-  d["frame"] = n;
-  d["surfaces"] = std::move(surfaces);
-  return d;
+  w.EndArray();
+  w.EndObject();
 }
 
-void Print(const TJson& doc) { std::cout << DumpJson(doc) << '\n'; }
+// Ends the document and its line. Returns status, or 1 when writing stdout failed (a full disk,
+// a closed pipe), with a message.
+int Finish(TJsonWriter& w, int status) {
+  w.EndObject();
+  const bool written = w.Flush() && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+  if (written) return status;
+  std::fputs("velkor-inspect model: writing the document to stdout failed\n", stderr);
+  return 1;
+}
 
 }  // namespace
 
@@ -135,8 +145,6 @@ int RunInspectModel(const std::vector<std::string>& args) {
   const bool allFrames = haveFrames && frames == "all";
   if (haveFrames && !allFrames && !ParseFrameList(frames, frameList)) return Usage("bad --frames value " + frames);
 
-  TJson doc;
-  doc["file"] = JsonBytes(file);
   std::string reason;
   TMDCFile& m = Model;
   bool loaded = false;
@@ -147,39 +155,45 @@ int RunInspectModel(const std::vector<std::string>& args) {
   } catch (const EInOutError& e) {
     reason = e.what();
   }
-  doc["loaded"] = loaded;
-  if (!loaded) {
-    doc["error"] = JsonBytes(reason);
-    Print(doc);
-    return 1;
-  }
-
-  if (allFrames) {
-    for (std::uint32_t f = 0; f < m.NumFrames; ++f) frameList.push_back(f);
-  } else if (!haveFrames && m.NumFrames > 0) {
-    frameList.push_back(0);
-  }
-  for (long long f : frameList) {
-    if (f >= static_cast<long long>(m.NumFrames)) {
-      return Usage("frame " + std::to_string(f) + " is out of range (the model has " + std::to_string(m.NumFrames) +
-                   " frames)");
+  if (loaded) {
+    if (allFrames) {
+      for (std::uint32_t f = 0; f < m.NumFrames; ++f) frameList.push_back(f);
+    } else if (!haveFrames && m.NumFrames > 0) {
+      frameList.push_back(0);
+    }
+    for (long long f : frameList) {
+      if (f >= static_cast<long long>(m.NumFrames)) {
+        return Usage("frame " + std::to_string(f) + " is out of range (the model has " + std::to_string(m.NumFrames) +
+                     " frames)");
+      }
     }
   }
 
-  doc["header"] = HeaderJson(m);
-  TJson framesJson = TJson::array();
-  for (const TMDCFrame& f : m.Frames) framesJson.push_back({{"localOrigin", JsonVec3(f.LocalOrigin)}});
-  doc["frames"] = std::move(framesJson);
-  doc["tags"] = TagsJson(m);
-  doc["blinkSurface"] = m.BlinkSurface;
-  doc["currentFrame"] = m.CurrentFrame;
-  doc["nextFrame"] = m.NextFrame;
-  TJson surfaces = TJson::array();
-  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) surfaces.push_back(SurfaceJson(m.Surfaces[s]));
-  doc["surfaces"] = std::move(surfaces);
-  TJson decoded = TJson::array();
-  for (long long f : frameList) decoded.push_back(DecodedJson(m, static_cast<std::int32_t>(f)));
-  doc["decoded"] = std::move(decoded);
-  Print(doc);
-  return 0;
+  // The document is written as it is produced: the decoded frames of a long animation run to
+  // gigabytes, which are never held in memory.
+  TJsonWriter w(stdout);
+  w.BeginObject();
+  w.Key("file").String(file);
+  w.Key("loaded").Bool(loaded);
+  if (!loaded) {
+    w.Key("error").String(reason);
+    return Finish(w, 1);
+  }
+  w.Key("header");
+  WriteHeader(w, m);
+  w.Key("frames").BeginArray();
+  for (const TMDCFrame& f : m.Frames) w.BeginObject().Key("localOrigin").Vec3(f.LocalOrigin).EndObject();
+  w.EndArray();
+  w.Key("tags");
+  WriteTags(w, m);
+  w.Key("blinkSurface").Int(m.BlinkSurface);
+  w.Key("currentFrame").Int(m.CurrentFrame);
+  w.Key("nextFrame").Int(m.NextFrame);
+  w.Key("surfaces").BeginArray();
+  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) WriteSurface(w, m.Surfaces[s]);
+  w.EndArray();
+  w.Key("decoded").BeginArray();
+  for (long long f : frameList) WriteDecoded(w, m, static_cast<std::int32_t>(f));
+  w.EndArray();
+  return Finish(w, 0);
 }
