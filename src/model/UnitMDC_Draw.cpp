@@ -45,6 +45,8 @@ void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, dou
 }
 
 void DrawSurfacePlain(TMDCSurface& surface, std::uint32_t textureId) {
+  // A surface without triangles has no corners to draw, and no first vertex to point at.
+  if (surface.DrawVerts.empty()) return;
   glBindTexture(GL_TEXTURE_2D, textureId);
   glPolygonOffset(0.1f, 0.1f);
   const TDrawVertex* first = surface.DrawVerts.data();
@@ -54,7 +56,7 @@ void DrawSurfacePlain(TMDCSurface& surface, std::uint32_t textureId) {
 }
 
 void DrawSurfaceShaded(TMDCSurface& surface, std::int32_t shaderIndex, double shaderClock, TStageScratch& scratch) {
-  if (shaderIndex == -1 || !Engine.ShaderManager) return;
+  if (shaderIndex == -1 || !Engine.ShaderManager || surface.DrawVerts.empty()) return;
   try {
     // Looking the shader up is guarded too: a stale index abandons this surface, not the frame.
     // The stage operations are handed this shader rather than looking it up again.

@@ -26,10 +26,12 @@ void DrawModel(TMDCFile& model, double shaderClock, TDrawScratch& scratch);
 // Builds the surface's draw array and draws it by its first shader reference's binding.
 void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, double shaderClock, TDrawScratch& scratch);
 
-// Draws the draw array with one texture (0 draws untextured in the current colour).
+// Draws the draw array with one texture (0 draws untextured in the current colour). An empty
+// draw array (a surface without triangles) draws nothing and changes no state.
 void DrawSurfacePlain(TMDCSurface& surface, std::uint32_t textureId);
 
 // Draws the draw array once per stage of the shader at shaderIndex (of Engine.ShaderManager),
 // handing that shader to each stage operation. A failure inside the shader operations, or a
-// shader index the manager does not hold, abandons the rest of this surface only.
+// shader index the manager does not hold, abandons the rest of this surface only. An empty draw
+// array draws nothing and changes no state.
 void DrawSurfaceShaded(TMDCSurface& surface, std::int32_t shaderIndex, double shaderClock, TStageScratch& scratch);

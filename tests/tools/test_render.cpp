@@ -66,4 +66,26 @@ TEST(Render, FailuresAndUsage) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// A number that is not finite, does not fit the option or is not all a number is a usage error,
+// never converted: each of these once reached an undefined float-to-integer conversion or drew
+// with an infinite camera.
+TEST(Render, BadNumbersAreUsageErrors) {
+  TTempDir dir;
+  const std::string out = (dir.Path / "x.png").string();
+  const std::string good = dir.Write("good.mdc", WriteMDC(SimpleModel(2, {FanSurface("s", 4, 2)})));
+  for (const char* option : {"--frame", "--time", "--yaw", "--pitch", "--distance", "--height"})
+    for (const char* value : {"1e400", "nan", "-nan", "inf", "1.5x", "' 1'", "''"})
+      EXPECT_EQ(RunRender(std::string(option) + " " + value + " " + good + " " + out), 2) << option << " " << value;
+  // Beyond a float (and beyond any frame); --time is kept as a double and takes them.
+  for (const char* option : {"--frame", "--yaw", "--pitch", "--distance", "--height"})
+    for (const char* value : {"1e300", "-1e300", "3.5e38"})
+      EXPECT_EQ(RunRender(std::string(option) + " " + value + " " + good + " " + out), 2) << option << " " << value;
+  for (const char* value : {"1e19", "2147483648", "1.5", "-0.5"})
+    EXPECT_EQ(RunRender(std::string("--frame ") + value + " " + good + " " + out), 2) << value;
+  for (const char* value : {"nanx5", "5xnan", "1e19x5", "5x1e300", "2.5x5", "infxinf", "5x", "x5", "5x5x5"})
+    EXPECT_EQ(RunRender(std::string("--size ") + value + " " + good + " " + out), 2) << value;
+  // Whole numbers written as decimals still count, and any float a camera value can hold.
+  EXPECT_EQ(RunRender("--frame 1.0 --size 16.0x16 --yaw -3e38 --time 1e300 " + good + " " + out), 0);
+}
+
 }  // namespace

@@ -122,6 +122,8 @@ TEST(Inspect, FailuresAndUsage) {
   const auto good = dir.Write("good.mdc", WriteMDC(SimpleModel(2, {FanSurface("s", 3, 2)})));
   EXPECT_EQ(RunInspect("model " + good + " --frames 2", dir).Status, 2);
   EXPECT_EQ(RunInspect("model " + good + " --frames 1,x", dir).Status, 2);
+  for (const char* value : {"1e300", "1e19", "nan", "inf", "-1", "1.0", "99999999999", "4294967296", "0,", "''"})
+    EXPECT_EQ(RunInspect("model " + good + " --frames " + value, dir).Status, 2) << value;
   EXPECT_EQ(RunInspect("", dir).Status, 2);
   EXPECT_EQ(RunInspect("model", dir).Status, 2);
   run = RunInspect("model " + good + " --frames all", dir);

@@ -60,6 +60,26 @@ TEST_F(TScene, TexturedQuadsShowTheirPictures) {
   EXPECT_EQ(Pixel(kCx, kCy + 30), kBackground);
 }
 
+// Surfaces with a shader reference and vertices but no triangles, on the shaded and on the plain
+// path, draw nothing and leave the rest of the model to draw as before (their draw arrays are
+// empty: no pointer into them may be formed).
+TEST_F(TScene, SurfacesWithoutTrianglesDrawNothing) {
+  WriteFile("textures/red.tga", WriteTGA(SolidPicture(255, 0, 0), false));
+  WriteFile("models/plain/skin.tga", WriteTGA(SolidPicture(0, 0, 255), false));
+  WriteText("scripts/test.shader", "models/red\n{\n{\nmap textures/red.tga\n}\n}\n");
+  StartView();
+  TMDCWriterSurface shaded = FacingQuad("shaded", "models/red", 10.0f, 0.0f);
+  TMDCWriterSurface plain = FacingQuad("plain", "models\\plain\\skin.tga", 10.0f, 0.0f);
+  shaded.Triangles.clear();
+  plain.Triangles.clear();
+  LoadModel({shaded, plain, FacingQuad("solid", "models/red", 10.0f, -5.0f)});
+  ASSERT_EQ(Model.Surfaces[0].Textures[0].ShaderIndex, 0);
+  ASSERT_EQ(Model.Surfaces[1].Textures[0].ShaderIndex, -1);
+  RenderScene();
+  EXPECT_TRUE(Model.Surfaces[0].DrawVerts.empty());
+  EXPECT_EQ(Pixel(kCx, kCy), (TRGB{255, 0, 0}));
+}
+
 TEST_F(TScene, BlendingAndAlphaTestDoTheirJob) {
   WriteFile("textures/red.tga", WriteTGA(SolidPicture(255, 0, 0), false));
   WriteFile("textures/blue.tga", WriteTGA(SolidPicture(0, 0, 255), false));

@@ -1,8 +1,12 @@
 // velkor-render: draws one frame of the viewer's own scene headlessly and writes a PNG —
 // for thumbnails and previews of a folder of models.
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,18 +43,32 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-bool ParseNumber(const std::string& text, double& out) {
+// A number that the whole text spells, finite and within [lo, hi]. strtod alone would also take
+// "nan", "inf", leading blanks and values that no float or integer option can hold, whose
+// conversion is undefined.
+bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == nullptr || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// A whole number within [lo, hi]; "2" and "2.0" alike.
+bool ParseWhole(const std::string& text, double lo, double hi, long& out) {
+  double v = 0;
+  if (!ParseNumber(text, lo, hi, v) || v != std::floor(v)) return false;
+  out = static_cast<long>(v);  // within [lo, hi], which long holds
+  return true;
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   const std::size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  double a = 0, b = 0;
-  if (!ParseNumber(text.substr(0, x), a) || !ParseNumber(text.substr(x + 1), b)) return false;
-  if (a < 1 || b < 1 || a > 8192 || b > 8192) return false;
+  long a = 0, b = 0;
+  if (!ParseWhole(text.substr(0, x), 1, 8192, a) || !ParseWhole(text.substr(x + 1), 1, 8192, b)) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
@@ -61,10 +79,11 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](double& out) -> bool {
-      if (i + 1 >= argc) return false;
-      return ParseNumber(argv[++i], out);
+    // The next argument as a number within [lo, hi].
+    auto value = [&](double lo, double hi, double& out) -> bool {
+      return i + 1 < argc && ParseNumber(argv[++i], lo, hi, out);
     };
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
     double v = 0;
     if (a == "--no-overlay") {
       o.Overlay = false;
@@ -73,22 +92,26 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
       o.Game = argv[++i];
     } else if (a == "--size") {
       if (i + 1 >= argc || !ParseSize(argv[++i], o.Width, o.HeightPx)) return "--size needs WxH (1 to 8192 each)";
-    } else if (a == "--frame" || a == "--time" || a == "--yaw" || a == "--pitch" || a == "--distance" ||
-               a == "--height") {
-      if (!value(v)) return a + " needs a number";
-      if (a == "--frame") {
-        if (v < 0 || v != static_cast<double>(static_cast<long>(v))) return "--frame needs a whole number";
-        o.Frame = static_cast<long>(v);
-      } else if (a == "--time") {
-        o.Time = v;
-      } else if (a == "--yaw") {
-        o.Yaw = static_cast<float>(v);
+    } else if (a == "--frame") {
+      // Frames are counted in 32 bits, as the model's frame selection takes them.
+      if (i + 1 >= argc || !ParseWhole(argv[++i], 0, std::numeric_limits<std::int32_t>::max(), o.Frame))
+        return "--frame needs a whole number from 0 to 2147483647";
+    } else if (a == "--time") {
+      if (!value(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), v))
+        return "--time needs a finite number";
+      o.Time = v;
+    } else if (a == "--yaw" || a == "--pitch" || a == "--distance" || a == "--height") {
+      // Each is kept as a float: a value beyond a float's range is refused, not made infinite.
+      if (!value(-kFloatMax, kFloatMax, v)) return a + " needs a number within a float's range";
+      const float f = static_cast<float>(v);
+      if (a == "--yaw") {
+        o.Yaw = f;
       } else if (a == "--pitch") {
-        o.Pitch = static_cast<float>(v);
+        o.Pitch = f;
       } else if (a == "--distance") {
-        o.Distance = static_cast<float>(v);
+        o.Distance = f;
       } else {
-        o.Height = static_cast<float>(v);
+        o.Height = f;
       }
     } else if (a.rfind("--", 0) == 0) {
       return "unknown option " + a;
