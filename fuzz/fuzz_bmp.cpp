@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(img.Channels == 3, "channels other than 3");
   FuzzCheck(img.Pixels.size() == std::uint64_t{img.Width} * img.Height * img.Channels, "pixel buffer size");
   FuzzCheck(std::uint64_t{img.Width} * img.Height <= kMaxDecodedPixels, "picture above the pixel limit");
+  FuzzCheck(std::uint64_t{img.Width} * img.Height * 3 <= size, "picture too large for its file");
   return 0;
 }

@@ -33,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(!layout.Levels.empty() && layout.Levels.size() <= kDDSMaxLevels, "level count");
   FuzzCheck(layout.Levels[0].Width == header.Width && layout.Levels[0].Height == header.Height, "level 0 sides");
   FuzzCheck(std::uint64_t{header.Width} * header.Height <= kMaxDecodedPixels, "picture above the pixel limit");
-  // The one buffer a header alone sizes stays in proportion to the file.
-  FuzzCheck(layout.ReadBackBufferSize <= 64 * std::uint64_t{size} + (std::uint64_t{4} << 20), "read-back buffer");
+  // The picture, and so every buffer and the texture a header alone sizes, stays in proportion
+  // to the file.
+  FuzzCheck(std::uint64_t{header.Width} * header.Height <= kMaxDDSPixelsPerByte * std::uint64_t{size},
+            "picture too large for its file");
+  FuzzCheck(layout.ReadBackBufferSize == std::uint64_t{header.Width} * header.Height * 4, "read-back buffer");
 
   std::vector<std::uint8_t> levelData, palette, expanded;
   if (info.Paletted) {

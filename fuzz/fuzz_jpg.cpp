@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(img.Channels == 4, "channels other than 4");
   FuzzCheck(img.Pixels.size() == std::uint64_t{img.Width} * img.Height * img.Channels, "pixel buffer size");
   FuzzCheck(std::uint64_t{img.Width} * img.Height <= kMaxDecodedPixels, "picture above the pixel limit");
+  FuzzCheck(std::uint64_t{img.Width} * img.Height <= kMaxJPGPixelsPerByte * size, "picture too large for its file");
   for (std::size_t a = 3; a < img.Pixels.size(); a += 4) FuzzCheck(img.Pixels[a] == 255, "alpha not opaque");
   return 0;
 }

@@ -16,5 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(img.Channels == 3 || img.Channels == 4, "channels other than 3 or 4");
   FuzzCheck(img.Pixels.size() == std::uint64_t{img.Width} * img.Height * img.Channels, "pixel buffer size");
   FuzzCheck(std::uint64_t{img.Width} * img.Height <= kMaxDecodedPixels, "picture above the pixel limit");
+  // 128 pixels per run packet of at least 4 bytes is the densest the format gets.
+  FuzzCheck(std::uint64_t{img.Width} * img.Height <= 32 * std::uint64_t{size}, "picture too large for its file");
   return 0;
 }

@@ -78,6 +78,9 @@ void WriteJPGSeeds(const fs::path& dir) {
   Save(dir, "colour-17x9.jpg", WriteJPG(Picture(17, 9, 3), 40));
   Save(dir, "grey-8x8.jpg", WriteJPG(Picture(8, 8, 3), 75, true));
   Save(dir, "grey-3x5.jpg", WriteJPG(Picture(3, 5, 4), 100, true));
+  // Progressive files: several scans each, spectral bands and refinements.
+  Save(dir, "progressive-24x16.jpg", WriteJPG(Picture(24, 16, 3), 80, false, TJPGCoding::Progressive));
+  Save(dir, "progressive-grey-9x7.jpg", WriteJPG(Picture(9, 7, 3), 60, true, TJPGCoding::Progressive));
 }
 
 void WriteDDSSeeds(const fs::path& dir) {

@@ -49,7 +49,7 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
       binding.TextureId = found->second;
       continue;
     }
-    FindAndLoadTexture(folder, file, binding.TextureId, false, false);
+    FindAndLoadTexture(folder, file, binding.TextureId, false, false, &manager.TextureBudget);
     if (binding.TextureId != 0) manager.TextureTable[key] = binding.TextureId;
   }
 }

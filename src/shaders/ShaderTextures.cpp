@@ -35,6 +35,7 @@ std::string StripImageExtension(const std::string& name) {
 
 void LoadRequestedShaders(TShaderManager& manager) {
   manager.Clear();
+  manager.TextureBudget.BeginRound();  // a picture refused for memory is told once per load
   if (manager.SourceCount() >= 1 && !manager.Requested.empty()) {
     for (const std::string& name : manager.Requested) {
       const std::int32_t i = manager.FindShaderSource(name);
@@ -67,7 +68,7 @@ std::uint32_t FindShaderTexture(TShaderManager& manager, const std::string& name
   const auto found = manager.TextureTable.find(key);
   if (found != manager.TextureTable.end()) return found->second;
   std::uint32_t texture = 0;
-  FindAndLoadTexture("", stem, texture, nearestFilter, noMipmaps);
+  FindAndLoadTexture("", stem, texture, nearestFilter, noMipmaps, &manager.TextureBudget);
   if (texture == 0) return 0;
   manager.TextureTable[key] = texture;
   return texture;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/GLConstants.h"
+#include "textures/TextureBudget.h"
 
 // Raised for an index outside a list: a missing word of a script line, or a shader index
 // outside the collection.
@@ -269,6 +270,9 @@ class TShaderManager {
   std::vector<std::string> ScriptFiles;  // full native paths, in scan order
   std::vector<std::string> Requested;    // cleaned lower-case names, sorted ignoring case, unique
   std::unordered_map<std::string, std::uint32_t> TextureTable;  // never emptied
+  // The memory the textures of TextureTable may hold together: every picture the manager's
+  // loads (and the model's plain-picture fall-back) load is charged to it, for the program's life.
+  TTextureBudget TextureBudget;
   std::string BasePath;
   std::vector<TShaderSrc> Sources;
   TShaderErrors Errors;

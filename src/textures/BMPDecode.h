@@ -24,6 +24,9 @@
 //   rows) asks for.
 // ("Error opening " + FileName, for a file that cannot be read, is the loader's.)
 //
+// Uncompressed rows hold one pixel per 3 bytes, so a picture never has more pixels than a third
+// of its file's bytes.
+//
 // out is replaced on success and left unchanged on failure. Safe on untrusted input: every
 // read is bounds-checked and nothing is allocated before the bytes to fill it are known to be
 // there.

@@ -7,6 +7,7 @@
 
 #include "engine/FileData.h"
 #include "textures/DDSDecode.h"
+#include "textures/TextureBudget.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void FlipLevel(GLint level, std::uint32_t w, std::uint32_t h, std::uint8_t* read
 
 }  // namespace
 
-bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture) {
+bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture, TTextureBudget* budget) {
   std::vector<std::uint8_t> file;
   ReadFileBytes(fileName, file);
 
@@ -44,6 +45,10 @@ bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture) {
   TDDSLayout layout;
   if (!PlanDDSLevels(header, format, file.size(), layout)) return false;
   const DDSFormatInfo& info = kDDSFormats[static_cast<int>(format)];
+  // Every level is kept as uncompressed RGBA.
+  std::uint64_t textureBytes = 0;
+  for (const TDDSLevel& level : layout.Levels) textureBytes += std::uint64_t{level.Width} * level.Height * 4;
+  if (!ChargeTexture(budget, fileName, textureBytes)) return false;
 
   // Every buffer before the texture object, so that a failed allocation creates nothing.
   std::vector<std::uint8_t> readBack(layout.ReadBackBufferSize);

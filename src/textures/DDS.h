@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class TTextureBudget;
+
 // Loads fileName (a native path) as a GL_TEXTURE_2D texture: the DXT1, DXT3 and DXT5 formats
 // and the uncompressed BGRA 8888, BGR 888, BGR 5551, BGR 5-6-5 and 8-bit paletted layouts,
 // every level the file holds. Each level is uploaded in the file's format, read back as RGBA,
@@ -15,4 +17,6 @@
 // format it does not know, an OpenGL without compressed-texture entry points, or a header
 // whose sizes the file cannot justify. Throws EInOutError when the file cannot be read.
 // Safe on untrusted files: a short level is completed with zero bytes.
-bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture);
+// budget, when given, is charged with the RGBA bytes of every level before anything is created;
+// a file that does not fit returns false with the budget's one message (see TTextureBudget).
+bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture, TTextureBudget* budget = nullptr);

@@ -101,12 +101,10 @@ bool PlanDDSLevels(const TDDSHeader& header, TDDSFormat format, std::uint64_t fi
   const DDSFormatInfo& info = kDDSFormats[static_cast<int>(format)];
   const std::uint64_t pixels = std::uint64_t{header.Width} * header.Height;  // cannot overflow
   if (header.Width == 0 || header.Height == 0 || pixels > kMaxDecodedPixels) return false;
-  // The read-back buffer is the one allocation a header alone decides; keep it in proportion
-  // to the file (a DXT1 file of n bytes holds 2n pixels, 8n bytes of RGBA).
+  // The buffers and the texture are sized by the header alone; keep them in proportion to the
+  // file (the size is capped first so that the product cannot overflow).
+  if (pixels > kMaxDDSPixelsPerByte * std::min(fileSize, kMaxDecodedPixels)) return false;
   out.ReadBackBufferSize = pixels * 4;
-  constexpr std::uint64_t kSlack = std::uint64_t{4} << 20;
-  const std::uint64_t limit = fileSize > (UINT64_MAX - kSlack) / 64 ? UINT64_MAX : 64 * fileSize + kSlack;
-  if (out.ReadBackBufferSize > limit) return false;
   // A pitch below the width leaves rows shorter than the upload reads.
   if (info.Paletted && header.PitchOrLinearSize < header.Width) return false;
 

@@ -44,6 +44,12 @@ inline constexpr std::uint32_t kDDSPixelRGB = 0x40;
 // more; a larger count repeats the 1 x 1 level up to this cap instead of looping for ever.
 inline constexpr std::uint32_t kDDSMaxLevels = 32;
 
+// The most pixels a DDS file may declare per byte of file. The densest layout, DXT1, stores 16
+// pixels in 8 bytes at every size, 2 pixels a byte in level 0 (less with the header and further
+// levels counted); every other layout holds fewer. A file that claims more cannot be a real
+// picture of its size. Below that bound a file may still be short (its missing data is zero).
+inline constexpr std::uint64_t kMaxDDSPixelsPerByte = 2;
+
 // One accepted pixel format: how a level's size is counted and how OpenGL takes its data.
 // BlockSize is the edge in pixels of the unit a level is counted in; BytesPerBlock the bytes of
 // one unit (of one pixel when BlockSize is 1). PixelFormat and PixelType serve the uncompressed
@@ -113,8 +119,8 @@ struct TDDSLayout {
 // paletted level 0 is pitch x Height bytes (of which the upload reads Width x Height), later
 // levels Width x Height; the others Width x Height x BytesPerBlock.
 // Returns false, for a load to refuse, when a side is 0, Width x Height exceeds
-// kMaxDecodedPixels, the read-back buffer (Width x Height x 4) exceeds 64 x fileSize + 4 MiB,
-// or a paletted pitch is smaller than the width.
+// kMaxDecodedPixels or kMaxDDSPixelsPerByte x fileSize, or a paletted pitch is smaller than the
+// width.
 bool PlanDDSLevels(const TDDSHeader& header, TDDSFormat format, std::uint64_t fileSize, TDDSLayout& out);
 
 // Copies count bytes of the file starting at offset into out (resized to count); what lies

@@ -29,11 +29,19 @@ std::vector<std::uint8_t> WriteBMP(const TDecodedImage& img);
 
 // ---- JPEG and DDS writers (ImageWritersJPG_DDS.cpp) ----
 
-// A baseline JFIF file through libjpeg at quality 1 to 100 (clamped) with libjpeg's default
-// settings (4:2:0 chroma for colour). grey writes one luminance component. The top row is
-// written first, so a decode that puts the bottom row first gives back the same picture; the
-// alpha of a 4-channel picture is dropped. Width and Height must be at most 65500.
-std::vector<std::uint8_t> WriteJPG(const TDecodedImage& img, int quality, bool grey = false);
+// How a JPEG file codes its picture.
+enum class TJPGCoding {
+  Baseline,     // one sequential scan with libjpeg's standard Huffman tables
+  Progressive,  // libjpeg's simple progression: DC scans, then spectral bands and refinements,
+                // with optimised tables
+};
+
+// A JFIF file through libjpeg at quality 1 to 100 (clamped) with libjpeg's default settings
+// (4:2:0 chroma for colour). grey writes one luminance component. The top row is written
+// first, so a decode that puts the bottom row first gives back the same picture; the alpha of
+// a 4-channel picture is dropped. Width and Height must be at most 65500.
+std::vector<std::uint8_t> WriteJPG(const TDecodedImage& img, int quality, bool grey = false,
+                                   TJPGCoding coding = TJPGCoding::Baseline);
 
 // The pixel layouts WriteDDS stores.
 enum class TDDSWriteFormat {

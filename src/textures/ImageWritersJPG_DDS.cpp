@@ -75,7 +75,7 @@ void TermDestination(j_compress_ptr cinfo) {
 // Runs the compression into out. A libjpeg error leaves through longjmp, so this function
 // holds no object with a destructor.
 bool RunCompress(jpeg_compress_struct& cinfo, TJPGWriteError& err, TVectorDestination& dest, const TDecodedImage& img,
-                 int quality, bool grey) {
+                 int quality, bool grey, TJPGCoding coding) {
   if (setjmp(err.Jump)) return false;
   jpeg_create_compress(&cinfo);
   cinfo.dest = &dest.Pub;
@@ -86,6 +86,7 @@ bool RunCompress(jpeg_compress_struct& cinfo, TJPGWriteError& err, TVectorDestin
   jpeg_set_defaults(&cinfo);
   if (grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
   jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
+  if (coding == TJPGCoding::Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = std::size_t{img.Width} * img.Channels;
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -384,7 +385,7 @@ TDDSPixelFormat PixelFormatOf(TDDSWriteFormat format) {
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteJPG(const TDecodedImage& img, int quality, bool grey) {
+std::vector<std::uint8_t> WriteJPG(const TDecodedImage& img, int quality, bool grey, TJPGCoding coding) {
   std::vector<std::uint8_t> out;
   if (!ValidPicture(img) || img.Width > 65500 || img.Height > 65500) return out;
   jpeg_compress_struct cinfo{};
@@ -397,7 +398,7 @@ std::vector<std::uint8_t> WriteJPG(const TDecodedImage& img, int quality, bool g
   dest.Pub.empty_output_buffer = EmptyOutputBuffer;
   dest.Pub.term_destination = TermDestination;
   dest.Out = &out;
-  const bool ok = RunCompress(cinfo, err, dest, img, quality, grey);
+  const bool ok = RunCompress(cinfo, err, dest, img, quality, grey, coding);
   jpeg_destroy_compress(&cinfo);
   if (!ok) out.clear();
   return out;

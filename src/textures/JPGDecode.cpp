@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <jpeglib.h>
+#include <jerror.h>  // the warning codes
 
 #ifndef JCS_ALPHA_EXTENSIONS
 #error "the JPEG decoder needs libjpeg-turbo's RGBA output (JCS_EXT_RGBA)"
@@ -42,10 +43,16 @@ struct TJPGErrorManager {
   std::longjmp(reinterpret_cast<TJPGErrorManager*>(cinfo->err)->Jump, 1);
 }
 
-// Warnings (data cut short, a corrupt Huffman code) are ignored and the decode goes on, and
-// no message is ever printed.
+// No message is ever printed. Data that ends early (the file cut short before its end marker,
+// or a scan whose data stops at a marker) fails the decode: libjpeg would fill the rest in and
+// report success, so a few hundred bytes could stand for a picture of any size. Other warnings
+// (a corrupt Huffman code) are ignored and the decode goes on.
 void OutputMessage(j_common_ptr) {}
-void EmitMessage(j_common_ptr, int) {}
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages, not warnings
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) ErrorExit(cinfo);
+}
 
 // libjpeg's progress manager with the scan work counted so far. Pub comes first, so the
 // pointer libjpeg holds to it is also a pointer to the whole.
@@ -88,7 +95,8 @@ TJPGOutcome RunDecode(jpeg_decompress_struct& cinfo, TJPGErrorManager& err, TJPG
   jpeg_read_header(&cinfo, TRUE);
   headerRead = true;
 
-  if (static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height > kMaxDecodedPixels)
+  const std::uint64_t declared = std::uint64_t{cinfo.image_width} * cinfo.image_height;
+  if (declared > kMaxDecodedPixels || declared > kMaxJPGPixelsPerByte * std::uint64_t{size})
     return TJPGOutcome::BadData;
   cinfo.scale_num = 1;
   cinfo.scale_denom = 1;

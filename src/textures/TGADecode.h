@@ -25,6 +25,11 @@
 // A run-length packet that reaches past the last pixel of the picture is cut at that pixel; the
 // rest of it is ignored like any packet data after the last pixel.
 //
+// The declared size must be plausible for the file: uncompressed data holds one pixel per 3 or
+// 4 bytes, and run-length data at most 128 pixels per run packet of 1 + 3 or 4 bytes, the
+// format's own limit (at most 32 pixels per byte of file, which a flat colour reaches), so a
+// larger claim is "Couldn't read file" before anything is allocated.
+//
 // out is replaced on success and left unchanged on failure. Safe on untrusted input: every
 // read is bounds-checked and nothing is allocated before the file's bytes are known to be
 // able to fill it. One pass over the data, linear in the number of pixels.

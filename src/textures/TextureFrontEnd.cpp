@@ -20,17 +20,18 @@ std::string LowerExtension(const std::string& name) {
 
 }  // namespace
 
-bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps) {
+bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
+                 TTextureBudget* budget) {
   const std::string ending = UpperAscii(fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName);
-  if (ending == ".BMP") return LoadBMPTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
-  if (ending == ".JPG") return LoadJPGTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
-  if (ending == ".TGA") return LoadTGATexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT);
-  if (ending == ".DDS") return LoadDDSTexture(fileName, texture);
+  if (ending == ".BMP") return LoadBMPTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
+  if (ending == ".JPG") return LoadJPGTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
+  if (ending == ".TGA") return LoadTGATexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
+  if (ending == ".DDS") return LoadDDSTexture(fileName, texture, budget);
   return false;
 }
 
 bool FindAndLoadTexture(const std::string& folder, const std::string& name, std::uint32_t& texture,
-                        bool nearestFilter, bool noMipmaps) {
+                        bool nearestFilter, bool noMipmaps, TTextureBudget* budget) {
   try {
     std::string stem = name;
     const std::string ext = LowerExtension(name);
@@ -39,7 +40,7 @@ bool FindAndLoadTexture(const std::string& folder, const std::string& name, std:
     for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"}) {
       const std::string path = ResolveFileIgnoringCase(folder + stem + candidate);
       if (path.empty()) continue;
-      return LoadTexture(path, texture, nearestFilter, noMipmaps);
+      return LoadTexture(path, texture, nearestFilter, noMipmaps, budget);
     }
     texture = 0;
     return false;

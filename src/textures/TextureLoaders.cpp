@@ -8,15 +8,17 @@
 #include "textures/BMPDecode.h"
 #include "textures/JPGDecode.h"
 #include "textures/TGADecode.h"
+#include "textures/TextureBudget.h"
 #include "textures/Textures.h"
 
 namespace {
 
 constexpr std::uint32_t kMaxUploadSide = 0xFFFF;  // the upload takes 16-bit sides
 
-// Uploads a decoded image and hands its name to texture.
-bool Upload(const TDecodedImage& image, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-            std::uint32_t target, std::uint32_t wrapMode) {
+// Uploads a decoded image and hands its name to texture, when the budget has room for it.
+bool Upload(const TDecodedImage& image, const std::string& fileName, std::uint32_t& texture, bool nearestFilter,
+            bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget) {
+  if (!ChargeTexture(budget, fileName, TextureMemoryBytes(image.Width, image.Height, !noMipmaps))) return false;
   texture = UploadTexture(static_cast<std::uint16_t>(image.Width), static_cast<std::uint16_t>(image.Height),
                           image.Channels == 4 ? kGL_RGBA : kGL_RGB, image.Pixels.data(), nearestFilter, noMipmaps,
                           target, wrapMode);
@@ -31,7 +33,7 @@ bool Show(const TDecodeResult& r) {
 }  // namespace
 
 bool LoadBMPTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-                    std::uint32_t target, std::uint32_t wrapMode) {
+                    std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget) {
   std::vector<std::uint8_t> bytes;
   try {
     ReadFileBytes(fileName, bytes);
@@ -45,11 +47,11 @@ bool LoadBMPTexture(const std::string& fileName, std::uint32_t& texture, bool ne
   if (image.Width > kMaxUploadSide || image.Height > kMaxUploadSide) {
     return Show(TDecodeResult::Shown("BMP Unit", "Error reading bitmap data"));
   }
-  return Upload(image, texture, nearestFilter, noMipmaps, target, wrapMode);
+  return Upload(image, fileName, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
 }
 
 bool LoadJPGTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-                    std::uint32_t target, std::uint32_t wrapMode) {
+                    std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget) {
   const TDecodeResult cannotLoad = TDecodeResult::Shown("BMP Unit", "Couldn't load JPG - \"" + fileName + "\"");
   std::vector<std::uint8_t> bytes;
   try {
@@ -62,11 +64,11 @@ bool LoadJPGTexture(const std::string& fileName, std::uint32_t& texture, bool ne
   if (r.Status == TDecodeStatus::Message) return Show(r);
   // An error in the image data is not the loader's to report: it travels to the front end.
   if (!r.Ok()) throw ETextureDecodeError("JPEG data error in \"" + fileName + "\"");
-  return Upload(image, texture, nearestFilter, noMipmaps, target, wrapMode);
+  return Upload(image, fileName, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
 }
 
 bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-                    std::uint32_t target, std::uint32_t wrapMode) {
+                    std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget) {
   if (!IsRegularFile(fileName)) return Show(TDecodeResult::Shown("TGA Texture", "File not found  - " + fileName));
   std::vector<std::uint8_t> bytes;
   ReadFileBytes(fileName, bytes);  // a file that cannot be opened travels to the caller
@@ -74,5 +76,5 @@ bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool ne
   const TDecodeResult r = DecodeTGA(bytes.data(), bytes.size(), fileName, image);
   if (r.Status == TDecodeStatus::Message) return Show(r);
   if (!r.Ok()) throw EInOutError("Read beyond end of file \"" + fileName + "\"");  // no complete header
-  return Upload(image, texture, nearestFilter, noMipmaps, target, wrapMode);
+  return Upload(image, fileName, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
 }

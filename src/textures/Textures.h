@@ -11,6 +11,8 @@
 #include "engine/GLConstants.h"
 #include "textures/DecodedImage.h"
 
+class TTextureBudget;
+
 // A picture whose data fails to decode after its header was accepted; FindAndLoadTexture turns
 // it into a silent failure.
 class ETextureDecodeError : public std::runtime_error {
@@ -29,20 +31,26 @@ std::uint32_t UploadTexture(std::uint16_t width, std::uint16_t height, std::uint
 // they show their message (if any), leave texture unchanged and return false. The TGA loader
 // lets a file that cannot be opened or holds no header through as EInOutError, and the JPEG
 // loader an error in the image data as ETextureDecodeError. Safe on any file.
+// budget, when given, is charged with the texture's memory (TextureMemoryBytes) before the
+// upload; a picture that does not fit is not uploaded: false, with the budget's one message
+// (see TTextureBudget::Charge). Without a budget nothing is counted.
 bool LoadBMPTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-                    std::uint32_t target, std::uint32_t wrapMode);
+                    std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget = nullptr);
 bool LoadJPGTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-                    std::uint32_t target, std::uint32_t wrapMode);
+                    std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget = nullptr);
 bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
-                    std::uint32_t target, std::uint32_t wrapMode);
+                    std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget = nullptr);
 
 // Loads exactly fileName (a native path), choosing the loader by its extension (".bmp", ".jpg",
-// ".tga", ".dds" in any case); any other extension returns false without a message.
-bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps);
+// ".tga", ".dds" in any case); any other extension returns false without a message. budget is
+// handed to the loader.
+bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
+                 TTextureBudget* budget = nullptr);
 
 // Finds folder + name under the candidate extensions ".bmp", ".dds", ".tga", ".jpg" in that
 // order (a known extension of name is cut off first; file names match ignoring letter case) and
 // loads the first that exists, trying no other even when that load fails. No candidate: texture
 // = 0, false. Never throws: every failure of a load is a false result with texture unchanged.
+// budget is handed to the loader: the viewer passes the one beside its texture table.
 bool FindAndLoadTexture(const std::string& folder, const std::string& name, std::uint32_t& texture,
-                        bool nearestFilter, bool noMipmaps);
+                        bool nearestFilter, bool noMipmaps, TTextureBudget* budget = nullptr);

@@ -1,6 +1,7 @@
 // Requesting shaders and loading their pictures, in a real headless context.
 #include <gtest/gtest.h>
 
+#include "../common/MessageCapture.h"
 #include "../textures/GLFixture.h"
 #include "ScriptFixtures.h"
 #include "engine/Torvik_Filesystem.h"
@@ -137,6 +138,34 @@ TEST_F(ShaderTextures, ParseFailureStopsBeforeAnyPictureLoads) {
   EXPECT_ANY_THROW(LoadRequestedShaders(m));
   ASSERT_EQ(m.Count(), 2);
   EXPECT_EQ(m.GetShader(0).Layers[0].Textures[0], 0u);
+}
+
+// The manager's pictures are charged to its one budget for the program's life: a picture past
+// the ceiling is not loaded (an ordinary texture error), with one message per load, and is tried
+// again by the next load.
+TEST_F(ShaderTextures, PicturesPastTheMemoryCeilingAreNotLoaded) {
+  Picture("textures/a.tga");
+  Picture("textures/b.tga");
+  Picture("textures/c.tga");
+  Game.Write("RTCW/scripts/test.shader",
+             "s\n{\n{\nmap textures/a.tga\n}\n{\nmap textures/b.tga\n}\n{\nmap textures/c.tga\n}\n}\n");
+  TShaderManager m = Game.Manager();
+  const std::uint64_t each = TextureMemoryBytes(2, 2, true);
+  m.TextureBudget = TTextureBudget(2 * each);
+  m.RequestShader("s");
+  TMessageCapture messages;
+  LoadRequestedShaders(m);
+  const TShader& s = m.GetShader(0);
+  EXPECT_NE(s.Layers[0].Textures[0], 0u);
+  EXPECT_NE(s.Layers[1].Textures[0], 0u);
+  EXPECT_EQ(s.Layers[2].Textures[0], 0u);
+  EXPECT_EQ(ErrorLines(m), (std::vector<std::string>{"0 3 Error Loading Texture: textures\\c.tga"}));
+  EXPECT_EQ(m.TextureBudget.Used(), 2 * each);
+  ASSERT_EQ(messages.Captions, (std::vector<std::string>{"Texture Memory"}));
+  EXPECT_NE(messages.Texts[0].find("c.tga\": its texture needs"), std::string::npos) << messages.Texts[0];
+  LoadRequestedShaders(m);  // the next "Load Model": a and b come from the table, c is refused again
+  EXPECT_EQ(messages.Texts.size(), 2u);
+  EXPECT_EQ(m.TextureBudget.Used(), 2 * each);
 }
 
 }  // namespace

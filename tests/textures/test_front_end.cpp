@@ -6,6 +6,7 @@
 #include "../common/TempDir.h"
 #include "GLFixture.h"
 #include "textures/ImageWriters.h"
+#include "textures/TextureBudget.h"
 #include "textures/TextureReadback.h"
 #include "textures/Textures.h"
 
@@ -158,6 +159,67 @@ TEST_F(FrontEnd, LoaderMessagesNameTheFile) {
   EXPECT_EQ(messages.Texts[1], "Couldn't load JPG - \"" + notJpeg + "\"");
   EXPECT_EQ(messages.Texts[2], "Error opening " + missing + ".bmp");
   EXPECT_EQ(t, 0u);
+}
+
+// Every format is charged to the budget it is handed, at the size it keeps in memory; a picture
+// that does not fit is not loaded and creates no texture, with one message for the round.
+TEST_F(FrontEnd, EveryFormatIsChargedToTheBudget) {
+  TMessageCapture messages;
+  Put("a.tga", WriteTGA(Solid(16, 16, 1, 2, 3), true));
+  Put("b.bmp", WriteBMP(Solid(16, 16, 1, 2, 3)));
+  Put("c.jpg", WriteJPG(Solid(16, 16, 1, 2, 3), 90));
+  Put("d.dds", WriteDDS(Solid(16, 16, 1, 2, 3), TDDSWriteFormat::DXT1, true));
+  const std::uint64_t mipmapped = TextureMemoryBytes(16, 16, true);  // levels 16 to 1, RGBA
+  TTextureBudget budget;
+  std::uint32_t t = 0;
+  ASSERT_TRUE(FindAndLoadTexture(Folder(), "a", t, false, false, &budget));
+  EXPECT_EQ(budget.Used(), mipmapped);
+  ASSERT_TRUE(FindAndLoadTexture(Folder(), "b", t, false, true, &budget));
+  EXPECT_EQ(budget.Used(), mipmapped + 16 * 16 * 4);
+  ASSERT_TRUE(FindAndLoadTexture(Folder(), "c", t, false, false, &budget));
+  ASSERT_TRUE(FindAndLoadTexture(Folder(), "d", t, false, false, &budget));  // its own five levels
+  EXPECT_EQ(budget.Used(), 3 * mipmapped + 16 * 16 * 4);
+  EXPECT_TRUE(messages.Texts.empty());
+
+  TTextureBudget nearlyFull(mipmapped + 100);
+  ASSERT_TRUE(FindAndLoadTexture(Folder(), "a", t, false, false, &nearlyFull));
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GLuint before = 0, after = 0;
+    glGenTextures(1, &before);
+    t = 77;
+    EXPECT_FALSE(FindAndLoadTexture(Folder(), name, t, false, false, &nearlyFull)) << name;
+    EXPECT_EQ(t, 77u) << name;
+    glGenTextures(1, &after);
+    EXPECT_EQ(after, before + 1) << name << ": a texture name was taken";
+  }
+  EXPECT_EQ(nearlyFull.Used(), mipmapped);
+  ASSERT_EQ(messages.Texts.size(), 1u);
+  EXPECT_EQ(messages.Captions[0], "Texture Memory");
+  EXPECT_EQ(messages.Texts[0], TextureMemoryMessage(Folder() + "a.tga", mipmapped, mipmapped, mipmapped + 100));
+}
+
+// A few hundred bytes of JPEG whose header claims 8192 x 8192 and whose data ends after the
+// first scan header: refused by its size before anything is allocated, silently, charging
+// nothing.
+TEST_F(FrontEnd, AJPEGTooSmallForItsSizeIsNotLoaded) {
+  std::vector<std::uint8_t> f = WriteJPG(Solid(16, 16, 1, 2, 3), 90, false, TJPGCoding::Progressive);
+  std::size_t sof = 0, sos = 0;
+  for (std::size_t i = 2; i + 1 < f.size(); ++i) {
+    if (f[i] == 0xFF && f[i + 1] == 0xC2 && sof == 0) sof = i + 2;
+    if (f[i] == 0xFF && f[i + 1] == 0xDA && sos == 0) sos = i + 2;
+  }
+  ASSERT_TRUE(sof != 0 && sos != 0);
+  f.resize(sos + (f[sos] << 8 | f[sos + 1]));
+  f[sof + 3] = f[sof + 5] = 0x20;  // 8192 x 8192
+  f[sof + 4] = f[sof + 6] = 0x00;
+  Put("hostile.jpg", f);
+  TMessageCapture messages;
+  TTextureBudget budget;
+  std::uint32_t t = 77;
+  EXPECT_FALSE(FindAndLoadTexture(Folder(), "hostile", t, false, false, &budget));
+  EXPECT_EQ(t, 77u);
+  EXPECT_EQ(budget.Used(), 0u);
+  EXPECT_TRUE(messages.Texts.empty());
 }
 
 }  // namespace

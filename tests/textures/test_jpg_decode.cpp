@@ -36,6 +36,13 @@ TDecodeResult Decode(const std::vector<std::uint8_t>& bytes, TDecodedImage& out)
   return DecodeJPG(bytes.data(), bytes.size(), kName, out);
 }
 
+// Offset of the first byte after the marker 0xFF code, or 0.
+std::size_t MarkerPayload(const std::vector<std::uint8_t>& f, std::uint8_t code) {
+  for (std::size_t i = 2; i + 1 < f.size(); ++i)
+    if (f[i] == 0xFF && f[i + 1] == code) return i + 2;
+  return 0;
+}
+
 // What every outcome must look like, whatever the input. out held a 1 x 1 marker picture
 // before the decode.
 void ExpectConsistent(const TDecodeResult& r, const TDecodedImage& out) {
@@ -115,23 +122,68 @@ TEST(DecodeJPG, GreyScaleGivesEqualRedGreenBlue) {
   EXPECT_TRUE(varies);
 }
 
-TEST(DecodeJPG, CutInTheImageDataLoadsWithoutMessage) {
-  const TDecodedImage src = Picture(100, 60);
-  const std::vector<std::uint8_t> whole = WriteJPG(src, 95);
+// Data that ends before its end marker is a failed decode, not a picture that libjpeg fills in:
+// cut inside the image data, after a scan header, just before the end marker, or a scan that
+// stops at a marker.
+TEST(DecodeJPG, DataEndingEarlyFailsSilently) {
+  const std::vector<std::uint8_t> whole = WriteJPG(Picture(100, 60), 95);
   TDecodedImage full;
   ASSERT_TRUE(Decode(whole, full).Ok());
-  const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3));
+  const std::size_t sos = MarkerPayload(whole, 0xDA);
+  ASSERT_NE(sos, 0u);
+  const std::size_t dataStart = sos + (whole[sos] << 8 | whole[sos + 1]);
+  std::vector<std::uint8_t> markerInScan = whole;
+  markerInScan.erase(markerInScan.begin() + static_cast<long>(dataStart + 40), markerInScan.end() - 2);
+  const struct {
+    const char* What;
+    std::vector<std::uint8_t> Bytes;
+  } cases[] = {
+      {"cut at two thirds", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3))},
+      {"cut after the scan header", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(dataStart))},
+      {"scan data ending at the end marker", markerInScan},
+      {"no end marker", std::vector<std::uint8_t>(whole.begin(), whole.end() - 2)},
+  };
+  for (const auto& c : cases) {
+    TDecodedImage out = kMarker;
+    const TDecodeResult r = Decode(c.Bytes, out);
+    EXPECT_EQ(r.Status, TDecodeStatus::Silent) << c.What;
+    ExpectConsistent(r, out);
+  }
+}
+
+// A picture may declare at most kMaxJPGPixelsPerByte pixels per byte of its file. The densest
+// real files, a flat colour written grey-scale and progressive, stay well inside; a small file
+// whose header declares a huge picture is refused before anything is allocated.
+TEST(DecodeJPG, DeclaredSizeMustBePlausibleForTheFile) {
+  TDecodedImage flat{1024, 1024, 3, std::vector<std::uint8_t>(std::size_t{1024} * 1024 * 3, 90)};
+  for (const TJPGCoding coding : {TJPGCoding::Baseline, TJPGCoding::Progressive})
+    for (const bool grey : {false, true}) {
+      const std::vector<std::uint8_t> file = WriteJPG(flat, 75, grey, coding);
+      EXPECT_LT(std::uint64_t{1024} * 1024, kMaxJPGPixelsPerByte / 3 * file.size()) << file.size() << " bytes";
+      TDecodedImage out;
+      EXPECT_TRUE(Decode(file, out).Ok()) << file.size() << " bytes";
+    }
+
+  // A progressive file of 16 x 16 whose frame header is changed to 8192 x 8192 and which ends
+  // after its first scan header: a few hundred bytes that libjpeg would have completed into a
+  // 256 MB picture.
+  const std::vector<std::uint8_t> small = WriteJPG(Picture(16, 16), 90, false, TJPGCoding::Progressive);
+  const std::size_t sof = MarkerPayload(small, 0xC2);
+  const std::size_t sos = MarkerPayload(small, 0xDA);
+  ASSERT_NE(sof, 0u);
+  ASSERT_NE(sos, 0u);
+  std::vector<std::uint8_t> huge(small.begin(), small.begin() + static_cast<long>(sos + (small[sos] << 8 | small[sos + 1])));
+  huge[sof + 3] = huge[sof + 5] = 0x20;
+  huge[sof + 4] = huge[sof + 6] = 0x00;
+  EXPECT_LT(huge.size(), 700u);
   TDecodedImage out = kMarker;
-  const TDecodeResult r = Decode(cut, out);
-  ASSERT_TRUE(r.Ok());
+  TDecodeResult r = Decode(huge, out);
+  EXPECT_EQ(r.Status, TDecodeStatus::Silent);
   ExpectConsistent(r, out);
-  EXPECT_EQ(out.Width, 100u);
-  EXPECT_EQ(out.Height, 60u);
-  // The top of the picture is decoded first and is intact; what libjpeg fills in below differs.
-  const std::size_t topRow = std::size_t{59} * 100 * 4;
-  EXPECT_TRUE(std::equal(out.Pixels.begin() + static_cast<long>(topRow), out.Pixels.end(),
-                         full.Pixels.begin() + static_cast<long>(topRow)));
-  EXPECT_NE(out.Pixels, full.Pixels);
+  // The whole of that file, with the sides it can justify, still loads.
+  r = Decode(small, out);
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(out.Width, 16u);
 }
 
 TEST(DecodeJPG, NoParsableHeaderShowsTheMessage) {
@@ -155,13 +207,6 @@ TEST(DecodeJPG, NoParsableHeaderShowsTheMessage) {
   }
   TDecodedImage out = kMarker;
   EXPECT_EQ(DecodeJPG(nullptr, 0, kName, out).Text, kHeaderMessage);
-}
-
-// Offset of the first byte after the marker 0xFF code, or 0.
-std::size_t MarkerPayload(const std::vector<std::uint8_t>& f, std::uint8_t code) {
-  for (std::size_t i = 2; i + 1 < f.size(); ++i)
-    if (f[i] == 0xFF && f[i + 1] == code) return i + 2;
-  return 0;
 }
 
 // A CMYK file, which has no conversion to RGB.
@@ -232,9 +277,11 @@ TEST(DecodeJPG, BrokenFilesNeverCrash) {
   }
 }
 
-// A progressive grey-scale file of w x h pixels whose scans (DC scans of the one component)
-// carry no data at all, so libjpeg fills every one in.
-std::vector<std::uint8_t> EmptyScansFile(std::uint16_t w, std::uint16_t h, int scans) {
+// A progressive grey-scale file of w x h pixels: a DC scan with one bit of data per 8 x 8 block,
+// then acScans spectral scans whose data is one end-of-band run per 32 767 blocks (a few bytes
+// whatever the picture's size). Every scan has its data, yet each costs time for every block it
+// covers.
+std::vector<std::uint8_t> CheapScansFile(std::uint16_t w, std::uint16_t h, int acScans) {
   std::vector<std::uint8_t> f = {0xFF, 0xD8};
   auto segment = [&f](std::uint8_t marker, std::initializer_list<std::uint8_t> body, std::size_t fill = 0) {
     const std::size_t len = body.size() + fill + 2;
@@ -242,24 +289,47 @@ std::vector<std::uint8_t> EmptyScansFile(std::uint16_t w, std::uint16_t h, int s
     f.insert(f.end(), body);
     f.insert(f.end(), fill, 1);
   };
+  const std::size_t blocks = std::size_t{(w + 7u) / 8u} * ((h + 7u) / 8u);
   segment(0xDB, {0}, 64);  // quantisation table 0, all ones
   segment(0xC2, {8, static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h),
                  static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w), 1, 1, 0x11, 0});
-  segment(0xC4, {0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // DC table: one code
-  for (int i = 0; i < scans; ++i) segment(0xDA, {1, 1, 0x00, 0, 0, 0});
+  segment(0xC4, {0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});     // DC: one code, difference 0
+  segment(0xC4, {0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0});  // AC: one code, a run of 2^14+
+  segment(0xDA, {1, 1, 0x00, 0, 0, 0});
+  f.insert(f.end(), (blocks + 7) / 8, 0x00);  // the code "0" for every block
+  // Each run: the code "0" and 14 one bits, 32 767 blocks; a run past the last block is unused.
+  std::vector<std::uint8_t> run;
+  std::uint32_t acc = 0;
+  int bits = 0;
+  auto put = [&](std::uint32_t v, int n) {
+    acc = acc << n | v;
+    for (bits += n; bits >= 8; bits -= 8) {
+      run.push_back(static_cast<std::uint8_t>(acc >> (bits - 8)));
+      if (run.back() == 0xFF) run.push_back(0x00);  // a data byte 0xFF is followed by 0
+    }
+  };
+  for (std::size_t covered = 0; covered < blocks; covered += 32767) put(0x3FFF, 15);
+  if (bits > 0) put((1u << (8 - bits)) - 1, 8 - bits);
+  for (int i = 0; i < acScans; ++i) {
+    segment(0xDA, {1, 1, 0x00, 1, 63, 0});
+    f.insert(f.end(), run.begin(), run.end());
+  }
   f.insert(f.end(), {0xFF, 0xD9});
   return f;
 }
 
 TEST(DecodeJPG, ScansOverTooManyBlocksFailSilently) {
-  // Each scan costs time for every block it covers, data or not: 200 empty scans over 4096 x
-  // 8192 pixels (512K blocks each) would keep the decode busy for seconds; it is refused.
+  // Each scan costs time for every block it covers: 200 spectral scans over 4096 x 8192 pixels
+  // (512K blocks each) would keep the decode busy for seconds; it is refused. The file is large
+  // enough for its size (its DC scan alone is 64 KB), so only the count of blocks refuses it.
+  const std::vector<std::uint8_t> big = CheapScansFile(4096, 8192, 200);
+  EXPECT_LT(std::uint64_t{4096} * 8192, kMaxJPGPixelsPerByte * big.size());
   TDecodedImage out = kMarker;
-  TDecodeResult r = Decode(EmptyScansFile(4096, 8192, 200), out);
+  TDecodeResult r = Decode(big, out);
   EXPECT_EQ(r.Status, TDecodeStatus::Silent);
   ExpectConsistent(r, out);
-  // The same scans over a small picture are completed by libjpeg and the decode succeeds.
-  r = Decode(EmptyScansFile(64, 48, 200), out);
+  // The same scans over a small picture decode.
+  r = Decode(CheapScansFile(64, 48, 200), out);
   EXPECT_EQ(r.Status, TDecodeStatus::Ok);
   ExpectConsistent(r, out);
   EXPECT_EQ(out.Width, 64u);

@@ -54,6 +54,8 @@ TEST_F(TScene, TexturedQuadsShowTheirPictures) {
   EXPECT_EQ(Model.Surfaces[0].Textures[0].ShaderIndex, 0);
   EXPECT_EQ(Model.Surfaces[1].Textures[0].ShaderIndex, -1);
   EXPECT_NE(Model.Surfaces[1].Textures[0].TextureId, 0u);
+  // Both pictures, the shader's and the plain one, are charged to the manager's budget.
+  EXPECT_EQ(Engine.ShaderManager->TextureBudget.Used(), 2 * TextureMemoryBytes(8, 8, true));
   RenderScene();
   EXPECT_EQ(Pixel(kCx - 19, kCy), (TRGB{255, 0, 0}));
   EXPECT_EQ(Pixel(kCx + 19, kCy), (TRGB{0, 0, 255}));

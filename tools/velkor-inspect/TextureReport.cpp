@@ -6,6 +6,7 @@
 #include "JsonOut.h"
 #include "Sha256.h"
 #include "engine/FileData.h"
+#include "textures/TextureBudget.h"
 #include "textures/TextureReadback.h"
 #include "textures/Textures.h"
 #include "view/HeadlessGL.h"
@@ -55,8 +56,9 @@ int RunInspectTexture(const std::vector<std::string>& args) {
   }
   std::uint32_t texture = 0;
   bool loaded = false;
+  TTextureBudget budget;  // the viewer's ceiling, which one picture alone never reaches
   try {
-    loaded = LoadTexture(file, texture, nearest, noMipmaps) && texture != 0;
+    loaded = LoadTexture(file, texture, nearest, noMipmaps, &budget) && texture != 0;
   } catch (const std::exception& e) {
     doc["error"] = JsonBytes(e.what());
   }
