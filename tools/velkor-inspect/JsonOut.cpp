@@ -80,31 +80,35 @@ bool TJsonWriter::Flush() {
   return !Failed;
 }
 
-TJsonWriter& TJsonWriter::BeginObject() {
+void TJsonWriter::Open(char bracket) {
   Separate();
-  Buffer += '{';
+  Buffer += bracket;
   First.push_back(true);
+}
+
+void TJsonWriter::Close(char bracket) {
+  Buffer += bracket;
+  First.pop_back();
+  Spill();
+}
+
+TJsonWriter& TJsonWriter::BeginObject() {
+  Open('{');
   return *this;
 }
 
 TJsonWriter& TJsonWriter::EndObject() {
-  Buffer += '}';
-  First.pop_back();
-  Spill();
+  Close('}');
   return *this;
 }
 
 TJsonWriter& TJsonWriter::BeginArray() {
-  Separate();
-  Buffer += '[';
-  First.push_back(true);
+  Open('[');
   return *this;
 }
 
 TJsonWriter& TJsonWriter::EndArray() {
-  Buffer += ']';
-  First.pop_back();
-  Spill();
+  Close(']');
   return *this;
 }
 

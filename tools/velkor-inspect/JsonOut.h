@@ -52,7 +52,9 @@ class TJsonWriter {
 
  private:
   void Separate();  // the comma before a value or key that is not the first of its container
-  void Spill();     // hands a full buffer to out
+  void Open(char bracket);   // starts an object or array
+  void Close(char bracket);  // ends the innermost one
+  void Spill();              // hands a full buffer to out
 
   std::FILE* Out;
   std::string Buffer;
