@@ -37,6 +37,10 @@ constexpr std::uint64_t kMaxScanBlocks = std::uint64_t{64} * (kMaxDecodedPixels 
 struct TJPGErrorManager {
   jpeg_error_mgr Pub;
   std::jmp_buf Jump;
+  // Output rows from which a sequential file may run out of data without failing: within its
+  // last row of blocks the entropy decoder reads ahead past the data, so a file that lacks only
+  // its end marker warns there. 0 means never (progressive files, and before decoding starts).
+  JDIMENSION EndTolerantFromRow = 0;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -45,12 +49,19 @@ struct TJPGErrorManager {
 
 // No message is ever printed. Data that ends early (the file cut short before its end marker,
 // or a scan whose data stops at a marker) fails the decode: libjpeg would fill the rest in and
-// report success, so a few hundred bytes could stand for a picture of any size. Other warnings
-// (a corrupt Huffman code) are ignored and the decode goes on.
+// report success, so a few hundred bytes could stand for a picture of any size. The exception is
+// a sequential file whose data runs out only in its last row of blocks or after all of it: every
+// row then holds decoded data, as in the real files that were saved without their end marker.
+// Other warnings (a corrupt Huffman code) are ignored and the decode goes on.
 void OutputMessage(j_common_ptr) {}
 void EmitMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace messages, not warnings
   const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF && cinfo->is_decompressor) {
+    const auto d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const JDIMENSION from = reinterpret_cast<TJPGErrorManager*>(cinfo->err)->EndTolerantFromRow;
+    if (from > 0 && d->output_scanline >= from) return;
+  }
   if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) ErrorExit(cinfo);
 }
 
@@ -132,6 +143,10 @@ TJPGOutcome RunDecode(jpeg_decompress_struct& cinfo, TJPGErrorManager& err, TJPG
   std::uint8_t* const pixels = out.Pixels.data();
   constexpr JDIMENSION kMaxRows = 16;
   JSAMPROW rows[kMaxRows];
+  if (!cinfo.progressive_mode) {
+    const JDIMENSION blockRows = static_cast<JDIMENSION>(cinfo.max_v_samp_factor) * DCTSIZE;
+    err.EndTolerantFromRow = height > blockRows ? height - blockRows : 1;
+  }
   while (cinfo.output_scanline < height) {
     const JDIMENSION first = cinfo.output_scanline;
     const JDIMENSION count = std::min<JDIMENSION>(kMaxRows, height - first);

@@ -123,8 +123,8 @@ TEST(DecodeJPG, GreyScaleGivesEqualRedGreenBlue) {
 }
 
 // Data that ends before its end marker is a failed decode, not a picture that libjpeg fills in:
-// cut inside the image data, after a scan header, just before the end marker, or a scan that
-// stops at a marker.
+// cut inside the image data, after a scan header, a scan that stops at a marker, or a progressive
+// file without its end marker. A sequential file that lacks only the end marker loads whole.
 TEST(DecodeJPG, DataEndingEarlyFailsSilently) {
   const std::vector<std::uint8_t> whole = WriteJPG(Picture(100, 60), 95);
   TDecodedImage full;
@@ -132,6 +132,7 @@ TEST(DecodeJPG, DataEndingEarlyFailsSilently) {
   const std::size_t sos = MarkerPayload(whole, 0xDA);
   ASSERT_NE(sos, 0u);
   const std::size_t dataStart = sos + (whole[sos] << 8 | whole[sos + 1]);
+  const std::vector<std::uint8_t> progressive = WriteJPG(Picture(100, 60), 95, false, TJPGCoding::Progressive);
   std::vector<std::uint8_t> markerInScan = whole;
   markerInScan.erase(markerInScan.begin() + static_cast<long>(dataStart + 40), markerInScan.end() - 2);
   const struct {
@@ -141,7 +142,7 @@ TEST(DecodeJPG, DataEndingEarlyFailsSilently) {
       {"cut at two thirds", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3))},
       {"cut after the scan header", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(dataStart))},
       {"scan data ending at the end marker", markerInScan},
-      {"no end marker", std::vector<std::uint8_t>(whole.begin(), whole.end() - 2)},
+      {"progressive, no end marker", std::vector<std::uint8_t>(progressive.begin(), progressive.end() - 2)},
   };
   for (const auto& c : cases) {
     TDecodedImage out = kMarker;
@@ -149,6 +150,10 @@ TEST(DecodeJPG, DataEndingEarlyFailsSilently) {
     EXPECT_EQ(r.Status, TDecodeStatus::Silent) << c.What;
     ExpectConsistent(r, out);
   }
+
+  TDecodedImage noEnd;
+  ASSERT_TRUE(Decode(std::vector<std::uint8_t>(whole.begin(), whole.end() - 2), noEnd).Ok());
+  EXPECT_EQ(noEnd.Pixels, full.Pixels);
 }
 
 // A picture may declare at most kMaxJPGPixelsPerByte pixels per byte of its file. The densest
