@@ -4,8 +4,12 @@
 
 #include <cstring>
 
-bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::string* error) {
-  png_image png;
+namespace {
+
+// Sets png up for image and gives the row stride that writes its bottom-first rows top first
+// (a negative stride makes libpng take the rows from the end of the buffer); false when the
+// pixels are fewer than the size says.
+bool PrepareWrite(const TDecodedImage& image, png_image& png, png_int_32& stride, std::string* error) {
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = image.Width;
@@ -16,9 +20,33 @@ bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::stri
     if (error) *error = "picture smaller than its size";
     return false;
   }
-  // A negative row stride makes libpng take the rows from the end of the buffer: the
-  // bottom-first rows go out top first.
-  const png_int_32 stride = -static_cast<png_int_32>(rowBytes);
+  stride = -static_cast<png_int_32>(rowBytes);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePNG(const TDecodedImage& image, std::vector<std::uint8_t>& out, std::string* error) {
+  png_image png;
+  png_int_32 stride = 0;
+  if (!PrepareWrite(image, png, stride, error)) return false;
+  // The first call only measures; the second writes into a buffer of that size.
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.Pixels.data(), stride, nullptr)) {
+    out.resize(size);
+    if (png_image_write_to_memory(&png, out.data(), &size, 0, image.Pixels.data(), stride, nullptr)) {
+      out.resize(size);
+      return true;
+    }
+  }
+  if (error) *error = std::string("cannot encode PNG: ") + png.message;
+  return false;
+}
+
+bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::string* error) {
+  png_image png;
+  png_int_32 stride = 0;
+  if (!PrepareWrite(image, png, stride, error)) return false;
   if (!png_image_write_to_file(&png, path.c_str(), 0, image.Pixels.data(), stride, nullptr)) {
     if (error) *error = std::string("cannot write ") + path + ": " + png.message;
     return false;
@@ -26,11 +54,10 @@ bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::stri
   return true;
 }
 
-bool ReadPNGFile(const std::string& path, TDecodedImage& image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+namespace {
+
+// Reads the picture of a png whose read has begun into image, bottom row first; frees png.
+bool FinishRead(png_image& png, TDecodedImage& image) {
   png.format = PNG_FORMAT_RGBA;
   if (static_cast<std::uint64_t>(png.width) * png.height > kMaxDecodedPixels) {
     png_image_free(&png);
@@ -44,4 +71,22 @@ bool ReadPNGFile(const std::string& path, TDecodedImage& image) {
   }
   image = std::move(out);
   return true;
+}
+
+}  // namespace
+
+bool ReadPNGFile(const std::string& path, TDecodedImage& image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  return FinishRead(png, image);
+}
+
+bool DecodePNG(const std::uint8_t* data, std::size_t size, TDecodedImage& image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data, size)) return false;
+  return FinishRead(png, image);
 }

@@ -1,7 +1,11 @@
-// PNG files for the renderer's pictures and the tests that read them back (libpng).
+// PNG files for the renderer's pictures and the tests that read them back, and PNG bytes in
+// memory for the glTF export (libpng).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "textures/DecodedImage.h"
 
@@ -9,5 +13,14 @@
 // top row first. Returns false and sets *error when the file cannot be written.
 bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::string* error = nullptr);
 
+// The bytes of a PNG file of an RGBA or RGB picture (rows bottom first) with the top row first,
+// written to out. Returns false and sets *error when the picture is smaller than its size says
+// or libpng fails; out is then unspecified.
+bool EncodePNG(const TDecodedImage& image, std::vector<std::uint8_t>& out, std::string* error = nullptr);
+
 // Reads a PNG file into an RGBA picture with rows bottom first. Returns false on any failure.
 bool ReadPNGFile(const std::string& path, TDecodedImage& image);
+
+// Reads the size bytes at data, a whole PNG file, into an RGBA picture with rows bottom first.
+// Returns false on any failure.
+bool DecodePNG(const std::uint8_t* data, std::size_t size, TDecodedImage& image);

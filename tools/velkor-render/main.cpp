@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -125,13 +125,6 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   return "";
 }
 
-// The folder of the running executable.
-std::string ExecutableDir() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path().string() : exe.parent_path().string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,12 +132,7 @@ int main(int argc, char** argv) {
   const std::string problem = ParseOptions(argc, argv, o);
   if (!problem.empty()) return Usage(problem);
 
-  // The game folder: "RTCW" beside the executable, as in the viewer, unless --game names one.
-  std::filesystem::path game = o.Game.empty() ? std::filesystem::path(ExecutableDir()) / kGameFolderName
-                                              : std::filesystem::absolute(o.Game).lexically_normal();
-  if (!game.has_filename()) game = game.parent_path();
-  SetEnginePaths(game.parent_path().string());
-  Engine.Main.GameDir = Engine.Main.BaseGameDir = game.filename().string();
+  SetToolGameFolder(o.Game);
   BuildShaderValueTable();
 
   std::string error;

@@ -1,0 +1,32 @@
+// From the model file's axes to glTF's: +Y up, which are the viewer's axes. A file position
+// (x, y, z) is (x, z, -y) in glTF, a proper rotation, so windings and handedness are kept.
+// Tag axes become glTF rotations here too.
+#pragma once
+
+#include <array>
+
+#include "engine/math3d.h"
+#include "model/UnitMDC.h"
+
+// A file position in glTF's axes.
+inline TVec3 FileToGltf(const TVec3& p) { return TVec3{p.x, p.z, -p.y}; }
+
+// A tag's three axes in the file's axes, the tag's forward, left and up directions: where its
+// x, y and z point. Axis[k] is axis k.
+struct TTagAxes {
+  std::array<TVec3, 3> Axis;
+};
+
+// The axes of an MDC tag from its three angles (degrees): pitch about the left axis, then yaw
+// about up, and roll about forward, the way the game turns its angles into axes. All three 0
+// give the file's own axes.
+TTagAxes TagAxesFromAngles(const float angles[3]);
+
+// The axes of one frame of a tag as the model record holds them.
+TTagAxes TagAxes(const TMDCTag& tag);
+
+// The unit quaternion (x, y, z, w) of the rotation that maps glTF's axes onto the tag's axes,
+// both given in glTF's axes: a node with this rotation under the model's root holds the tag's
+// frame. Axes that are not quite orthonormal give the nearest rotation's quaternion closely
+// enough for any viewer; the result always has unit length.
+std::array<float, 4> GltfRotation(const TTagAxes& axes);

@@ -1,0 +1,56 @@
+#include "export/PictureFiles.h"
+
+#include "engine/AsciiCase.h"
+#include "engine/Torvik_Filesystem.h"
+#include "engine/Torvik_Types_Engine.h"
+#include "shaders/ShaderText.h"
+
+namespace {
+
+// Cuts text before the first occurrence of each picture extension, as the shader textures do.
+std::string CutPictureExtensions(std::string text) {
+  for (const char* ext : {".tga", ".jpg", ".dds", ".bmp"}) {
+    const std::size_t at = text.find(ext);
+    if (at != std::string::npos) text.resize(at);
+  }
+  return text;
+}
+
+// The extension of name from its last "." within the last path component, lower-cased.
+std::string LowerExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  const std::size_t sep = name.find_last_of("\\/");
+  if (sep != std::string::npos && sep > dot) return "";
+  return LowerAscii(name.substr(dot));
+}
+
+// The texture front end's choice for folder + name.
+std::string FrontEndFile(const std::string& folder, const std::string& name) {
+  std::string stem = name;
+  const std::string ext = LowerExtension(name);
+  if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
+  for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"}) {
+    const std::string path = ResolveFileIgnoringCase(folder + stem + candidate);
+    if (!path.empty()) return path;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string FindStagePictureFile(const std::string& name) {
+  const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
+  for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
+    const std::string path = FindGameFile(k + ext);
+    if (!path.empty()) return FrontEndFile("", CutPictureExtensions(path));
+  }
+  return "";
+}
+
+std::string FindPlainPictureFile(const std::string& rawName) {
+  const std::size_t sep = rawName.find_last_of("\\:");
+  const std::string dir = sep == std::string::npos ? std::string() : rawName.substr(0, sep);
+  const std::string file = sep == std::string::npos ? rawName : rawName.substr(sep + 1);
+  return FrontEndFile(Engine.Main.ProgramDir + "\\" + GameDirPrefix() + dir + "\\", file);
+}

@@ -1,0 +1,147 @@
+#include "export/SurfaceLook.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <utility>
+
+#include "engine/FileData.h"
+#include "engine/GLConstants.h"
+#include "export/PictureFiles.h"
+#include "shaders/ShaderText.h"
+#include "shaders/Torvik_Shader_System.h"
+#include "textures/PictureDecode.h"
+
+namespace {
+
+// Half a step of an 8-bit alpha: a cutoff between two stored values, so that float rounding in
+// a renderer cannot move a pixel to the other side of the test.
+constexpr float kHalfAlphaStep = 0.5f / 255.0f;
+
+// Decoded pictures by native path: a picture several surfaces show is read once.
+using TPictureCache = std::map<std::string, std::shared_ptr<const TDecodedImage>>;
+
+// The decoded picture of the file at path, or null with the reason added to problems.
+std::shared_ptr<const TDecodedImage> ReadPicture(const std::string& path, TPictureCache& cache,
+                                                 std::vector<std::string>& problems) {
+  const auto known = cache.find(path);
+  if (known != cache.end()) return known->second;
+  std::shared_ptr<const TDecodedImage> picture;
+  try {
+    std::vector<std::uint8_t> bytes;
+    ReadFileBytes(path, bytes);
+    auto image = std::make_shared<TDecodedImage>();
+    if (DecodePictureFile(bytes.data(), bytes.size(), path, *image).Ok() && !image->Pixels.empty()) {
+      picture = std::move(image);
+    } else {
+      problems.push_back(path + ": the picture does not decode");
+    }
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
+  cache.emplace(path, picture);
+  return picture;
+}
+
+// Looks name up and reads it; true when the look now has its picture.
+bool TakePicture(TSurfaceLook& look, const std::string& name, const std::string& path, TPictureCache& cache) {
+  if (path.empty()) {
+    look.Problems.push_back(name + ": no picture of that name");
+    return false;
+  }
+  look.Picture = ReadPicture(path, cache, look.Problems);
+  if (!look.Picture) return false;
+  look.PictureName = name;
+  look.PictureFile = path;
+  return true;
+}
+
+TLookSide SideOf(const TShader& shader) {
+  if (shader.Cull == 0) return TLookSide::Both;
+  if (shader.Cull == kGL_BACK) return TLookSide::Inside;
+  return TLookSide::Outside;
+}
+
+// The alpha handling of the stage that gives the picture. An alpha test wins over blending: it
+// decides what is drawn at all.
+void TakeAlpha(TSurfaceLook& look, const TLayer& stage) {
+  if (stage.AlphaTest && (stage.AlphaFunc == kGL_GREATER || stage.AlphaFunc == kGL_GEQUAL ||
+                          stage.AlphaFunc == kGL_LESS)) {
+    look.Alpha = TLookAlpha::Mask;
+    float cutoff = stage.AlphaRef;
+    if (stage.AlphaFunc == kGL_GREATER) cutoff = stage.AlphaRef + kHalfAlphaStep;
+    if (stage.AlphaFunc == kGL_LESS) {
+      // A glTF mask keeps what lies at or above its cutoff: the alpha is written inverted.
+      look.InvertAlpha = true;
+      cutoff = 1.0f - stage.AlphaRef + kHalfAlphaStep;
+    }
+    look.AlphaCutoff = std::clamp(cutoff, 0.0f, 1.0f);
+  } else if (stage.Blend) {
+    look.Alpha = TLookAlpha::Blend;
+  }
+}
+
+// True when the stage draws a picture of its own.
+bool NamesPicture(const TLayer& stage) {
+  if (stage.FrameCount == 0 || stage.TextureNames.empty() || stage.BlendBump || stage.BlendDiffuse) return false;
+  const std::string& name = stage.TextureNames[0];
+  return !name.empty() && name[0] != '$';
+}
+
+void ResolveShaded(TSurfaceLook& look, const TShader& shader, TPictureCache& cache) {
+  look.HasShader = true;
+  look.Side = SideOf(shader);
+  const std::size_t stages = std::min<std::size_t>(static_cast<std::size_t>(std::max(shader.LayerCount, 0)),
+                                                   shader.Layers.size());
+  for (std::size_t s = 0; s < stages; ++s) {
+    const TLayer& stage = shader.Layers[s];
+    if (!NamesPicture(stage)) continue;
+    const std::string& name = stage.TextureNames[0];
+    if (!TakePicture(look, name, FindStagePictureFile(name), cache)) continue;
+    look.Clamp = stage.Clamp;
+    look.Nearest = shader.NoPicmip;
+    look.NoMipmaps = shader.NoMipmap;
+    TakeAlpha(look, stage);
+    return;
+  }
+  // A shader of no stages draws its diffuse map as its one stage, loaded without mipmaps.
+  if (shader.LayerCount < 1 && !shader.DiffuseMap.empty() &&
+      TakePicture(look, shader.DiffuseMap, FindStagePictureFile(shader.DiffuseMap), cache)) {
+    look.NoMipmaps = true;
+  }
+}
+
+// The parsed shader of that name: held by manager already, or parsed now from its block.
+const TShader* FindOrParseShader(TShaderManager& manager, const std::string& name) {
+  const std::int32_t held = manager.FindShader(name);
+  if (held > -1) return &manager.GetShader(held);
+  const std::int32_t source = manager.FindShaderSource(name);
+  if (source < 0) return nullptr;
+  const TShaderSrc& block = manager.Sources[static_cast<std::size_t>(source)];
+  try {
+    manager.ParseShader(block.Name, block.Body);
+  } catch (const std::exception&) {
+    // The shader keeps what the lines before the failing one set, as in the viewer.
+  }
+  return &manager.GetShader(manager.Count() - 1);
+}
+
+}  // namespace
+
+std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManager& manager) {
+  std::vector<TSurfaceLook> looks(model.Surfaces.size());
+  TPictureCache cache;
+  for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
+    const TMDCSurface& surface = model.Surfaces[i];
+    TSurfaceLook& look = looks[i];
+    if (surface.ShaderRefs.empty()) continue;
+    const std::string raw = MDCNameToString(surface.ShaderRefs[0].Name);
+    look.ShaderName = CleanShaderName(raw);
+    if (const TShader* shader = FindOrParseShader(manager, look.ShaderName)) {
+      ResolveShaded(look, *shader, cache);
+    } else {
+      TakePicture(look, raw, FindPlainPictureFile(raw), cache);
+    }
+  }
+  return looks;
+}

@@ -1,0 +1,143 @@
+// velkor-export: writes a model with its frames, tags and pictures as glTF 2.0, for Blender and
+// every other tool that reads glTF.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ToolGameFolder.h"
+#include "engine/AsciiCase.h"
+#include "engine/FileData.h"
+#include "engine/Messages.h"
+#include "engine/Torvik_Filesystem.h"
+#include "export/GltfExport.h"
+#include "export/SurfaceLook.h"
+#include "model/UnitMDC.h"
+#include "shaders/Torvik_Shader_System.h"
+#include "shaders/shaderValues.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: velkor-export [--game DIR] [--frames all|A-B] MODEL OUT.glb|OUT.gltf\n"
+    "  MODEL is a file, or a path in the game folder (default: RTCW beside this program).\n"
+    "  Exit status: 0 written, 1 the model failed to load or the files could not be written, 2 usage.\n";
+
+struct TOptions {
+  std::string Game, ModelFile, Out;
+  bool AllFrames = true;
+  long First = 0, Last = 0;
+};
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "velkor-export: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+bool ParseWhole(const std::string& text, long& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return false;
+  out = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// "A-B", or "N" for one frame.
+bool ParseFrames(const std::string& text, TOptions& o) {
+  if (text == "all") {
+    o.AllFrames = true;
+    return true;
+  }
+  const std::size_t dash = text.find('-');
+  const std::string a = dash == std::string::npos ? text : text.substr(0, dash);
+  const std::string b = dash == std::string::npos ? text : text.substr(dash + 1);
+  if (!ParseWhole(a, o.First) || !ParseWhole(b, o.Last) || o.First > o.Last) return false;
+  o.AllFrames = false;
+  return true;
+}
+
+bool EndsWithGltfExtension(const std::string& path) {
+  const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
+  return ext == ".glb" || ext == ".gltf";
+}
+
+// Returns an empty string when the options are fine, else what is wrong.
+std::string ParseOptions(int argc, char** argv, TOptions& o) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--game") {
+      if (i + 1 >= argc) return "--game needs a folder";
+      o.Game = argv[++i];
+    } else if (a == "--frames") {
+      if (i + 1 >= argc || !ParseFrames(argv[++i], o)) return "--frames needs all or A-B (A <= B)";
+    } else if (a.rfind("--", 0) == 0) {
+      return "unknown option " + a;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) return "MODEL and OUT.glb or OUT.gltf are needed";
+  o.ModelFile = positional[0];
+  o.Out = positional[1];
+  if (!EndsWithGltfExtension(o.Out)) return o.Out + " ends in neither .glb nor .gltf";
+  return "";
+}
+
+// The model file: the path itself when it names a file, else the game path in the game folder.
+std::string ModelPath(const std::string& name) {
+  if (IsRegularFile(name)) return name;
+  const std::string inGame = FindGameFile(name);
+  return inGame.empty() ? name : inGame;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions o;
+  const std::string problem = ParseOptions(argc, argv, o);
+  if (!problem.empty()) return Usage(problem);
+
+  SetToolGameFolder(o.Game);
+  BuildShaderValueTable();
+  // A failed load's reason is printed below; its message box would say it twice.
+  SetMessageHook([](const std::string&, const std::string&) {});
+
+  const std::string path = ModelPath(o.ModelFile);
+  TMDCFile model;
+  std::string reason;
+  try {
+    if (!LoadMDC(model, path, &reason)) {
+      std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), reason.c_str());
+      return 1;
+    }
+  } catch (const EInOutError& e) {
+    std::fprintf(stderr, "velkor-export: %s\n", e.what());
+    return 1;
+  }
+
+  TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
+  if (!o.AllFrames) {
+    if (o.Last >= static_cast<long>(model.NumFrames)) {
+      return Usage("frames " + std::to_string(o.First) + "-" + std::to_string(o.Last) + " are out of range (the model has " +
+                   std::to_string(model.NumFrames) + " frames)");
+    }
+    request.FirstFrame = static_cast<std::uint32_t>(o.First);
+    request.LastFrame = static_cast<std::uint32_t>(o.Last);
+  }
+
+  TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
+  for (const std::string& e : manager.ScriptReadErrors) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
+  request.Looks = ResolveModelLooks(model, manager);
+  for (std::size_t i = 0; i < request.Looks.size(); ++i) {
+    for (const std::string& p : request.Looks[i].Problems) {
+      std::fprintf(stderr, "velkor-export: surface %s: %s\n", MDCNameToString(model.Surfaces[i].Name).c_str(), p.c_str());
+    }
+  }
+
+  std::string error;
+  if (!ExportGltf(model, request, o.Out, &error)) {
+    std::fprintf(stderr, "velkor-export: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
