@@ -55,8 +55,14 @@ const std::vector<TRow> kRows = {
     {"Upload 1024x1024, no mipmaps", "BM_UploadNoMipmaps", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Upload 1024x1024, mipmapped", "BM_UploadMipmapped", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Load Model (head), pictures in the table", "BM_LoadModelAgain", "first Load Model, new pictures", "BM_LoadModelFirst", TPer::Iteration, 0.10},
+    {"glTF export (250 frames, 19 surfaces)", "BM_ExportGlb", "decode every frame once", "BM_DecodeEveryFrameBaseline", TPer::Iteration, 0.0},
     {"Frames: sentinel", "BM_FramesSentinel", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: lantern", "BM_FramesLantern", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
+};
+
+// Figures whose target is a time of their own rather than a ratio to their baseline.
+const std::map<std::string, double> kTimeTargetsNs = {
+    {"BM_ExportGlb", 200e6},
 };
 
 double UnitToNs(const std::string& unit) {
@@ -219,6 +225,14 @@ int main(int argc, char** argv) {
     cells[1] = timeCell(figure);
     if (row.BaselineName) cells[3] = timeCell(base);
     if (row.Target > 0.0) cells[5] = Format(row.Target < 1.0 ? "<= %.2fx" : "<= %.1fx", row.Target);
+    const auto timeTarget = kTimeTargetsNs.find(row.Name);
+    if (timeTarget != kTimeTargetsNs.end()) {
+      cells[5] = "<= " + Duration(timeTarget->second);
+      const bool measured = figure && figure->Error.empty();
+      const bool met = measured && figure->RealNs <= timeTarget->second;
+      cells[6] = !measured ? "not measured" : met ? "yes" : "NO";
+      if (!met) ++missed;
+    }
     const bool haveBoth = figure && figure->Error.empty() && base && base->Error.empty() && base->RealNs > 0.0;
     if (haveBoth) {
       const double ratio = figure->RealNs / base->RealNs;

@@ -26,6 +26,11 @@ TTagAxes TagAxesFromAngles(const float angles[3]) {
 TTagAxes TagAxes(const TMDCTag& tag) { return TagAxesFromAngles(tag.Angles); }
 
 std::array<float, 4> GltfRotation(const TTagAxes& axes) {
+  // Axes without a direction (all zero, or not finite, as a hostile file may hold) turn nothing.
+  for (const TVec3& a : axes.Axis) {
+    const double length = std::sqrt(double{a.x} * a.x + double{a.y} * a.y + double{a.z} * a.z);
+    if (!(length > 1e-6) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f, 1.0f};
+  }
   // The tag's x, y and z axes in glTF's axes. The file's y axis is glTF's -z and its z axis
   // glTF's y, so glTF's y and z axes of the tag are the file's up and minus left.
   const TVec3 x = FileToGltf(axes.Axis[0]);
@@ -62,7 +67,6 @@ std::array<float, 4> GltfRotation(const TTagAxes& axes) {
     q[2] = 0.25 * s;
   }
   const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-  // Axes of NaN or all zero: no rotation.
   if (!(length > 1e-12) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f, 1.0f};
   return {static_cast<float>(q[0] / length), static_cast<float>(q[1] / length), static_cast<float>(q[2] / length),
           static_cast<float>(q[3] / length)};

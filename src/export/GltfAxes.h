@@ -17,9 +17,9 @@ struct TTagAxes {
   std::array<TVec3, 3> Axis;
 };
 
-// The axes of an MDC tag from its three angles (degrees): pitch about the left axis, then yaw
-// about up, and roll about forward, the way the game turns its angles into axes. All three 0
-// give the file's own axes.
+// The axes of an MDC tag from its three angles in degrees, pitch, yaw and roll, turned into axes
+// the way the game does: yaw turns forward towards left about up, pitch dips forward towards
+// down, roll lifts left towards up. All three 0 give the file's own axes.
 TTagAxes TagAxesFromAngles(const float angles[3]);
 
 // The axes of one frame of a tag as the model record holds them.
@@ -28,5 +28,6 @@ TTagAxes TagAxes(const TMDCTag& tag);
 // The unit quaternion (x, y, z, w) of the rotation that maps glTF's axes onto the tag's axes,
 // both given in glTF's axes: a node with this rotation under the model's root holds the tag's
 // frame. Axes that are not quite orthonormal give the nearest rotation's quaternion closely
-// enough for any viewer; the result always has unit length.
+// enough for any viewer; an axis of no length or not finite gives no rotation (0, 0, 0, 1). The
+// result always has unit length.
 std::array<float, 4> GltfRotation(const TTagAxes& axes);

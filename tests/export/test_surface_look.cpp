@@ -1,0 +1,123 @@
+// What the viewer draws on a surface, as the export finds it without OpenGL: which stage gives
+// the picture, how its alpha and culling become a material's, and the lookups of picture files.
+#include <gtest/gtest.h>
+
+#include "ExportFixtures.h"
+#include "export/SurfaceLook.h"
+#include "shaders/Torvik_Shader_System.h"
+#include "textures/ImageWriters.h"
+
+namespace {
+
+TDecodedImage Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  TDecodedImage img{4, 2, 4, {}};
+  for (int i = 0; i < 8; ++i) img.Pixels.insert(img.Pixels.end(), {r, g, b, a});
+  return img;
+}
+
+struct TLookCase {
+  const char* Body;  // the shader block's body; "" for no block at all
+  const char* Picture;
+  TLookAlpha Alpha;
+  float Cutoff;
+  bool Invert;
+  TLookSide Side;
+  bool Clamp;
+  bool NoMipmaps;
+};
+
+TEST(SurfaceLook, TheStageAndSettingsTheViewerDraws) {
+  const TLookCase cases[] = {
+      {"{\nmap models/test/a.tga\n}", "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside, false, false},
+      {"cull none\n{\nmap models/test/a.tga\nalphafunc gt0\n}", "models\\test\\a.tga", TLookAlpha::Mask, 0.5f / 255, false,
+       TLookSide::Both, false, false},
+      {"cull back\n{\nclampmap models/test/a.tga\nalphafunc lt128\n}", "models\\test\\a.tga", TLookAlpha::Mask,
+       0.5f + 0.5f / 255, true, TLookSide::Inside, true, false},
+      {"cull twosided\n{\nmap models/test/a.tga\nalphafunc ge128\nblendfunc blend\n}", "models\\test\\a.tga",
+       TLookAlpha::Mask, 0.5f, false, TLookSide::Both, false, false},
+      // "$" pictures and pictures that do not exist give way to the next stage.
+      {"{\nmap $lightmap\n}\n{\nmap models/test/missing.tga\n}\n{\nmap models/test/b.jpg\nblendfunc add\n}",
+       "models\\test\\b.jpg", TLookAlpha::Blend, 0.5f, false, TLookSide::Outside, false, false},
+      {"{\nmap models/test/a.tga\nblendfunc gl_one gl_zero\n}", "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false,
+       TLookSide::Outside, false, false},
+      {"{\nanimmap 5 models/test/b.jpg models/test/a.tga\n}", "models\\test\\b.jpg", TLookAlpha::Opaque, 0.5f, false,
+       TLookSide::Outside, false, false},
+      {"nomipmap\n{\nmap clamp models/test/a.tga\n}", "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false,
+       TLookSide::Outside, true, true},
+      {"diffusemap models/test/b.jpg", "models\\test\\b.jpg", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside, false,
+       true},
+      // No block: the picture under the reference's own name, as the binding loads it.
+      {"", "models/test/plain.tga", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside, false, false},
+  };
+  TGameFolder folder;
+  folder.Write("models/test/a.tga", WriteTGA(Solid(200, 10, 10, 100), false));
+  folder.Write("models/test/b.jpg", WriteJPG(Solid(10, 200, 10, 255), 90));
+  folder.Write("models/test/plain.bmp", WriteBMP(Solid(10, 10, 200, 255)));
+  std::string script;
+  TMDCWriterModel m;
+  m.FrameOrigins = {{0, 0, 0}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = "models/test/case" + std::to_string(i);
+    if (*cases[i].Body) script += name + "\n{\n" + cases[i].Body + "\n}\n";
+    m.Surfaces.push_back(StillTriangle("s" + std::to_string(i), *cases[i].Body ? name : "models/test/plain.tga"));
+  }
+  folder.WriteText("scripts/test.shader", script);
+  TMDCFile model;
+  ASSERT_TRUE(LoadFixture(folder, "models/test/looks.mdc", m, model));
+  TShaderManager manager(folder.Base(), false);
+  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  ASSERT_EQ(looks.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TLookCase& c = cases[i];
+    const TSurfaceLook& look = looks[i];
+    SCOPED_TRACE("case " + std::to_string(i));
+    ASSERT_TRUE(look.Picture);
+    EXPECT_EQ(look.PictureName, c.Picture);
+    EXPECT_EQ(look.HasShader, *c.Body != 0);
+    EXPECT_EQ(look.Alpha, c.Alpha);
+    EXPECT_FLOAT_EQ(look.AlphaCutoff, c.Cutoff);
+    EXPECT_EQ(look.InvertAlpha, c.Invert);
+    EXPECT_EQ(look.Side, c.Side);
+    EXPECT_EQ(look.Clamp, c.Clamp);
+    EXPECT_EQ(look.NoMipmaps, c.NoMipmaps);
+    EXPECT_EQ(look.Picture->Channels, 4u);
+  }
+  EXPECT_EQ(looks[4].Problems.size(), 1u);  // the missing picture is said
+  EXPECT_EQ(looks[0].Picture, looks[1].Picture);  // one picture, read once
+  EXPECT_EQ(looks[0].Picture->Pixels[3], 100);    // the TGA's alpha as stored
+}
+
+TEST(SurfaceLook, TheFileTheFrontEndTakesAndPicturesThatAreNotThere) {
+  TGameFolder folder;
+  // A stage naming c.jpg finds the stem through the .jpg, and the front end then takes the
+  // .tga beside it, as the viewer's loaders do.
+  folder.Write("models/test/c.jpg", WriteJPG(Solid(0, 0, 255, 255), 90));
+  folder.Write("models/test/C.tga", WriteTGA(Solid(255, 0, 0, 255), false));
+  folder.Write("models/test/broken.tga", std::vector<std::uint8_t>(30, 7));
+  folder.WriteText("scripts/test.shader",
+                   "models/test/twin\n{\n{\nmap models/test/c.jpg\n}\n}\n"
+                   "models/test/broken\n{\n{\nmap models/test/broken.tga\n}\n}\n"
+                   "models/test/none\n{\nsurfaceparm nodraw\n}\n");
+  TMDCWriterModel m;
+  m.FrameOrigins = {{0, 0, 0}};
+  for (const char* shader : {"models/test/twin", "models/test/broken", "models/test/none", "models/test/nothing"})
+    m.Surfaces.push_back(StillTriangle(shader, shader));
+  m.Surfaces.push_back(StillTriangle("bare", ""));  // no shader reference at all
+  TMDCFile model;
+  ASSERT_TRUE(LoadFixture(folder, "models/test/files.mdc", m, model));
+  TShaderManager manager(folder.Base(), false);
+  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  ASSERT_EQ(looks.size(), 5u);
+  ASSERT_TRUE(looks[0].Picture);
+  EXPECT_EQ(std::filesystem::path(looks[0].PictureFile).filename(), "C.tga");
+  EXPECT_EQ(looks[0].Picture->Pixels[0], 255);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_FALSE(looks[i].Picture) << i;
+  EXPECT_EQ(looks[1].Problems.size(), 1u);  // does not decode
+  EXPECT_TRUE(looks[2].HasShader);
+  EXPECT_TRUE(looks[2].Problems.empty());  // a shader without pictures: white, nothing to say
+  EXPECT_FALSE(looks[3].HasShader);
+  EXPECT_EQ(looks[3].Problems.size(), 1u);  // neither shader nor picture of that name
+  EXPECT_EQ(looks[4].ShaderName, "");
+}
+
+}  // namespace
