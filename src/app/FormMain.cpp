@@ -25,6 +25,8 @@
 #include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "export/GltfExport.h"
+#include "export/SurfaceLook.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
@@ -176,6 +178,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::MDCSurfacesClick);
   connect(LoadModel1, &QAction::triggered, this, &TFrmMain::LoadModel1Click);
+  connect(ExportGltf1, &QAction::triggered, this, &TFrmMain::ExportGltf1Click);
   connect(Exit1, &QAction::triggered, this, &TFrmMain::Exit1Click);
   connect(BackgroundColour2, &QAction::triggered, this, &TFrmMain::BackgroundColour2Click);
   connect(FontColour1, &QAction::triggered, this, &TFrmMain::FontColour1Click);
@@ -233,6 +236,7 @@ void TFrmMain::BuildMenus() {
   File1 = menuBar()->addMenu("&File");
   LoadModel1 = File1->addAction("Load Model");
   LoadModel1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  ExportGltf1 = File1->addAction("Export glTF…");
   N2 = File1->addSeparator();
   Exit1 = File1->addAction("Exit");
   Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -306,6 +310,7 @@ void TFrmMain::SetCaption(const QString& fileName) {
 
 void TFrmMain::SetIsEditable() {
   const bool loaded = Model.Loaded;
+  ExportGltf1->setVisible(loaded);
   ools1->menuAction()->setVisible(loaded);
   Options1->menuAction()->setVisible(loaded);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), loaded);
@@ -349,6 +354,38 @@ QString TFrmMain::AskModelFile() {
   return dialog.selectedFiles().first();
 }
 
+QString TFrmMain::AskExportFile() {
+  if (ExportGltfAnswer) return ExportGltfAnswer();
+  QFileDialog dialog(this, "Export glTF", QFileInfo(LoadedFile).absolutePath());
+  dialog.setNameFilters({"glTF binary (*.glb)", "glTF with its files beside it (*.gltf)"});
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("glb");
+  dialog.selectFile(QFileInfo(LoadedFile).completeBaseName() + ".glb");
+  SizeModelDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  QString file = dialog.selectedFiles().first();
+  // The filter chosen decides the kind when the name ends in neither extension.
+  const QString ext = QFileInfo(file).suffix().toLower();
+  if (ext != "glb" && ext != "gltf") file += dialog.selectedNameFilter().contains("gltf)") ? ".gltf" : ".glb";
+  return file;
+}
+
+void TFrmMain::ExportGltf1Click() {
+  if (!Model.Loaded || !Engine.ShaderManager) return;
+  const QString file = AskExportFile();
+  if (file.isEmpty()) return;
+  TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(LoadedFile).completeBaseName().toStdString());
+  const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
+  for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;
+  // The shaders are the ones the view draws with: the manager holds them parsed already.
+  request.Looks = ResolveModelLooks(Model, *Engine.ShaderManager);
+  std::string error;
+  if (!ExportGltf(Model, request, file.toStdString(), &error)) {
+    ShowMessageBox(kApplicationTitle,
+                   "The model could not be exported.\r\rFilename: " + file.toStdString() + "\rReason: " + error);
+  }
+}
+
 void TFrmMain::LoadModel1Click() {
   const QString file = AskModelFile();
   if (file.isEmpty()) {
@@ -384,9 +421,11 @@ bool TFrmMain::OpenModelFile(const QString& file) {
     load.Failure = e.what();
   }
   if (!load.Loaded) {
+    LoadedFile.clear();
     ShowFailedLoad(file, load);
     return false;
   }
+  LoadedFile = file;
   FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
   FrameBarChange();
   MDCSurfaces->blockSignals(true);

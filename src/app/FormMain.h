@@ -34,6 +34,7 @@ class TFrmMain : public QMainWindow {
   // Seams for tests: when set, they answer in place of the file and colour dialogs (the same
   // handlers run; only the modal question is skipped). An empty file name means "cancelled".
   std::function<QString()> OpenModelAnswer;
+  std::function<QString()> ExportGltfAnswer;  // the file "Export glTF…" writes
   std::function<std::optional<QColor>(const QColor&)> ColourAnswer;
 
   // The folder the next "Load Model" dialog opens in: the game folder at first, then the folder
@@ -78,6 +79,7 @@ class TFrmMain : public QMainWindow {
   QColorDialog* ColorDialog = nullptr;
   QMenu* File1 = nullptr;
   QAction* LoadModel1 = nullptr;
+  QAction* ExportGltf1 = nullptr;  // shown while a model is loaded
   QAction* N2 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* ools1 = nullptr;
@@ -95,6 +97,10 @@ class TFrmMain : public QMainWindow {
 
  public slots:
   void LoadModel1Click();
+  // Writes the loaded model as glTF (a .glb, or a .gltf with its files beside it) to a file the
+  // user picks, leaving out the surfaces without a check mark in "Visible Surfaces"; a failure
+  // says why in one message box.
+  void ExportGltf1Click();
   void FrameBarChange();
   void SpeedButton1Click();
   void SpeedButton2Click();
@@ -128,6 +134,9 @@ class TFrmMain : public QMainWindow {
   // The file the user picks in a new "Load Model" dialog, or the test seam's answer; empty when
   // cancelled.
   QString AskModelFile();
+  // The file the user picks in a new "Export glTF…" dialog, or the seam's answer; empty when
+  // cancelled.
+  QString AskExportFile();
   // A failed load: the window as at start, and one message unless the loader showed one.
   void ShowFailedLoad(const QString& file, const TModelLoadResult& load);
   void BuildMenus();
@@ -137,5 +146,6 @@ class TFrmMain : public QMainWindow {
   void UpdateIdleState();
   void ChooseColour(TVec3& colour);
   QTimer RedrawTimer;
+  QString LoadedFile;  // the model file shown, "" without one
   TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second
 };

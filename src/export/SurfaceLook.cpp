@@ -11,6 +11,7 @@
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/PictureDecode.h"
+#include "textures/TextureBudget.h"
 
 namespace {
 
@@ -18,28 +19,34 @@ namespace {
 // a renderer cannot move a pixel to the other side of the test.
 constexpr float kHalfAlphaStep = 0.5f / 255.0f;
 
-// Decoded pictures by native path: a picture several surfaces show is read once.
-using TPictureCache = std::map<std::string, std::shared_ptr<const TDecodedImage>>;
+// Decoded pictures by native path, a picture several surfaces show read once, and the memory
+// they may hold together, as the viewer's textures may.
+struct TPictureCache {
+  std::map<std::string, std::shared_ptr<const TDecodedImage>> Pictures;
+  TTextureBudget Budget;
+};
 
 // The decoded picture of the file at path, or null with the reason added to problems.
 std::shared_ptr<const TDecodedImage> ReadPicture(const std::string& path, TPictureCache& cache,
                                                  std::vector<std::string>& problems) {
-  const auto known = cache.find(path);
-  if (known != cache.end()) return known->second;
+  const auto known = cache.Pictures.find(path);
+  if (known != cache.Pictures.end()) return known->second;
   std::shared_ptr<const TDecodedImage> picture;
   try {
     std::vector<std::uint8_t> bytes;
     ReadFileBytes(path, bytes);
     auto image = std::make_shared<TDecodedImage>();
-    if (DecodePictureFile(bytes.data(), bytes.size(), path, *image).Ok() && !image->Pixels.empty()) {
-      picture = std::move(image);
-    } else {
+    if (!DecodePictureFile(bytes.data(), bytes.size(), path, *image).Ok() || image->Pixels.empty()) {
       problems.push_back(path + ": the picture does not decode");
+    } else if (!cache.Budget.Charge(path, TextureMemoryBytes(image->Width, image->Height, false))) {
+      problems.push_back(path + ": the pictures would need more memory than the textures may hold");
+    } else {
+      picture = std::move(image);
     }
   } catch (const std::exception& e) {
     problems.push_back(e.what());
   }
-  cache.emplace(path, picture);
+  cache.Pictures.emplace(path, picture);
   return picture;
 }
 

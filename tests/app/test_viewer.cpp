@@ -4,6 +4,10 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -141,6 +145,8 @@ QRect ModelPixels(const QImage& frame) {
   return r;
 }
 
+QString StoredName(const TMDCName& name) { return QString::fromLatin1(MDCNameToString(name)); }
+
 QStringList TabTitles(QTabWidget* tabs) {
   QStringList titles;
   for (int i = 0; i < tabs->count(); ++i)
@@ -188,6 +194,7 @@ class TViewerTest : public QObject {
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1"));
     QCOMPARE(TabTitles(Window->PageControl1), QStringList{"Settings"});
     QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Help"}));
+    QVERIFY(!Window->ExportGltf1->isVisible());
     QCOMPARE(Window->Label2->text(), QString("Frame: 0/0"));
     QVERIFY(!Window->IdleTimer()->isActive());
     QCOMPARE(Window->width(), 870);
@@ -244,6 +251,33 @@ class TViewerTest : public QObject {
     LoadDemoHead();  // a new model starts paused at frame 0
     QVERIFY(!Model.Playing);
     QCOMPARE(Model.CurrentFrame, 0);
+  }
+
+  // "File" -> "Export glTF…" writes the loaded model without the surfaces whose check mark is
+  // off (the head's blink surface starts without one); the item shows only with a model.
+  void exportGltfLeavesOutTheHiddenSurfaces() {
+    LoadDemoHead();
+    QVERIFY(Window->ExportGltf1->isVisible());
+    QCOMPARE(Window->ExportGltf1->text(), QString("Export glTF\u2026"));
+    Window->MDCSurfaces->item(0)->setCheckState(Qt::Unchecked);
+    const std::string out = (Dir.Path / "head.glb").string();
+    Window->ExportGltfAnswer = [&out] { return QString::fromStdString(out); };
+    Window->ExportGltf1Click();
+    Window->MDCSurfaces->item(0)->setCheckState(Qt::Checked);
+    QVERIFY(Messages.empty());
+    QFile file(QString::fromStdString(out));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray glb = file.readAll();
+    QVERIFY(glb.size() > 20 && glb.startsWith("glTF"));
+    const quint32 jsonLength = qFromLittleEndian<quint32>(glb.constData() + 12);
+    const QJsonDocument json = QJsonDocument::fromJson(glb.mid(20, static_cast<int>(jsonLength)));
+    QStringList meshes;
+    for (const QJsonValue& mesh : json["meshes"].toArray()) meshes << mesh["name"].toString();
+    QStringList shown;
+    for (std::uint32_t i = 1; i < Model.NumSurfaces; ++i)
+      if (static_cast<std::int32_t>(i) != Model.BlinkSurface) shown << StoredName(Model.Surfaces[i].Name);
+    QCOMPARE(meshes, shown);
+    QVERIFY(json["images"].toArray().size() > 0);
   }
 
   void surfaceListAndBlinkBox() {

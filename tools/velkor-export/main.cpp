@@ -9,7 +9,6 @@
 #include "common/ToolGameFolder.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
-#include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
@@ -99,15 +98,13 @@ int main(int argc, char** argv) {
 
   SetToolGameFolder(o.Game);
   BuildShaderValueTable();
-  // A failed load's reason is printed below; its message box would say it twice.
-  SetMessageHook([](const std::string&, const std::string&) {});
-
   const std::string path = ModelPath(o.ModelFile);
   TMDCFile model;
-  std::string reason;
+  TMDCLoadFailure failure;
   try {
-    if (!LoadMDC(model, path, &reason)) {
-      std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), reason.c_str());
+    if (!LoadMDC(model, path, &failure)) {
+      // A header error has been shown already (on stderr, through the message hook).
+      if (!failure.Shown) std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), failure.Reason.c_str());
       return 1;
     }
   } catch (const EInOutError& e) {
