@@ -1,6 +1,7 @@
 // Fuzz target of the DDS reader's CPU side: the steps the texture loader takes before and
 // between its OpenGL calls (header, format, level plan, the bytes of every level, the palette
-// expansion), with the sizes OpenGL would read from each buffer checked instead of uploaded.
+// expansion), with the sizes OpenGL would read from each buffer checked instead of uploaded;
+// and the decode of level 0 to RGBA that the glTF export uses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "textures/DDSDecode.h"
+#include "textures/DDSPixels.h"
 #include "textures/DecodedImage.h"
 
 namespace {
@@ -66,5 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FuzzCheck(UploadBytes(info, level.Width, level.Height) <= levelData.size(), "level data too small");
     }
   }
+  TDecodedImage rgba;
+  FuzzCheck(DecodeDDS(data, size, rgba).Ok(), "a file the loader takes does not decode");
+  FuzzCheck(rgba.Width == header.Width && rgba.Height == header.Height && rgba.Channels == 4 &&
+                rgba.Pixels.size() == std::uint64_t{header.Width} * header.Height * 4,
+            "decoded picture size");
   return 0;
 }
