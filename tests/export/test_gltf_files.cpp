@@ -119,7 +119,8 @@ TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
   ReadFileBytes(out, glb);
   EXPECT_EQ(ParseGlb(glb).Json["meshes"].size(), 2u);
   EXPECT_EQ(RunExport(game + "--frames 1-2 models/test/animated.mdc " + out), 0);
-  EXPECT_EQ(ParseGlb((ReadFileBytes(out, glb), glb)).Json["meshes"][0]["weights"].size(), 1u);
+  ReadFileBytes(out, glb);
+  EXPECT_EQ(ParseGlb(glb).Json["meshes"][0]["weights"].size(), 1u);  // one frame after the first
 
   const std::string bad = folder.Write("models/test/bad.mdc", std::vector<std::uint8_t>(200, 1));
   const struct {
