@@ -29,7 +29,7 @@ constexpr const char* kHeadModel = "models/velkor/sentinel/sentinel.mdc";
 
 // A new manager over the demo folder, as the view set-up makes it: an empty texture table.
 void FreshShaderManager() {
-  Engine.ShaderManager = MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
+  Engine.ShaderManager = MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
 }
 
 // Textures the binding loaded outside the table (a surface without a shader of its name).

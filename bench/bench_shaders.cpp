@@ -10,6 +10,7 @@
 
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
@@ -61,10 +62,12 @@ void BM_ReadAndSplitBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndSplitBaseline)->Unit(benchmark::kMillisecond);
 
+// The game folder's index is built in every iteration too: it is what lists the script folders.
 void BM_ScanAndCut(benchmark::State& state) {
   const TCorpus& c = Corpus();
   for (auto _ : state) {
-    TShaderManager m(c.Root.string() + "\\RTCW\\");
+    const TGameFileIndex files((c.Root / "RTCW").string());
+    TShaderManager m(c.Root.string() + "\\RTCW\\", files);
     benchmark::DoNotOptimize(m.SourceCount());
   }
 }
@@ -73,7 +76,8 @@ BENCHMARK(BM_ScanAndCut)->Unit(benchmark::kMillisecond);
 void BM_ParseEveryBlock(benchmark::State& state) {
   const TCorpus& c = Corpus();
   BuildShaderValueTable();
-  TShaderManager m(c.Root.string() + "\\RTCW\\");
+  const TGameFileIndex files((c.Root / "RTCW").string());
+  TShaderManager m(c.Root.string() + "\\RTCW\\", files);
   for (auto _ : state) {
     m.Clear();
     for (const TShaderSrc& s : m.Sources) m.ParseShader(s.Name, s.Body);

@@ -14,6 +14,7 @@
 #include "engine/Convert.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 
@@ -29,6 +30,7 @@ std::filesystem::path EmptyProgramFolder() {
   return dir;
 }
 
+const TGameFileIndex NoFiles;
 std::unique_ptr<TShaderManager> Manager;
 std::filesystem::path ProgramFolder;
 
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BuildShaderValueTable();
   ProgramFolder = EmptyProgramFolder();
   SetEnginePaths(ProgramFolder.string());
-  Manager = std::make_unique<TShaderManager>(ProgramFolder.string() + "\\RTCW\\");
+  Manager = std::make_unique<TShaderManager>(ProgramFolder.string() + "\\RTCW\\", NoFiles);
   // The folder is only needed for the scan; remove it now so a crash leaves nothing behind.
   RemoveProgramFolder();
   return 0;

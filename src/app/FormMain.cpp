@@ -27,6 +27,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
+#include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
@@ -261,6 +262,9 @@ void TFrmMain::BuildMenus() {
 
 void TFrmMain::FormCreate() {
   SetEnginePaths(QCoreApplication::applicationDirPath().toStdString());
+  // The game folder's files and archives are indexed once, before the view makes its shader
+  // manager over them.
+  OpenGameFolder();
   // The first "Load Model" dialog opens in the game folder: the demo models are there.
   ModelDialogFolder = QString::fromStdString(Engine.Main.ProgramDir + "/" + Engine.Main.GameDir);
   SetCaption(QString());
@@ -292,12 +296,11 @@ void TFrmMain::MainViewInitialised() {
     ViewHolder->setCurrentWidget(ViewFailure);
     return;
   }
-  // A script that could not be read is reported once; the viewer runs on with the others.
-  if (Engine.ShaderManager && !Engine.ShaderManager->ScriptReadErrors.empty()) {
-    std::string lines;
-    for (const std::string& e : Engine.ShaderManager->ScriptReadErrors) lines += (lines.empty() ? "" : "\r") + e;
-    ShowMessageBox(kApplicationTitle, lines);
-  }
+  // An archive or a script that could not be read is reported once; the viewer runs on with
+  // the rest of the game.
+  std::string lines;
+  for (const std::string& e : GameFolderErrors()) lines += (lines.empty() ? "" : "\r") + e;
+  if (!lines.empty()) ShowMessageBox(kApplicationTitle, lines);
 }
 
 void TFrmMain::SetCaption(const QString& fileName) {

@@ -38,7 +38,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
   return false;
 }
 
-int CompareUpperAscii(const std::string& a, const std::string& b) {
+int CompareUpperAscii(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto x = static_cast<unsigned char>(UpperAscii(a[i]));

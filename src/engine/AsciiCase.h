@@ -27,4 +27,4 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle);
 
 // Orders a and b with their letters upper-cased, byte by byte as unsigned values; a text that
 // is the start of a longer one comes first. Returns <0, 0 or >0.
-int CompareUpperAscii(const std::string& a, const std::string& b);
+int CompareUpperAscii(std::string_view a, std::string_view b);

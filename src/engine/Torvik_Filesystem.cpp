@@ -128,11 +128,3 @@ bool IsDirectory(const std::string& path) {
 std::string ResolvePathIgnoringCase(const std::string& path) { return Resolve(path, TWant::AnyEntry); }
 
 std::string ResolveFileIgnoringCase(const std::string& path) { return Resolve(path, TWant::RegularFile); }
-
-std::string FindGameFile(const std::string& name) {
-  // The game folder wins over the current folder, as the loaders expect.
-  const std::string underGame =
-      ResolveFileIgnoringCase(Engine.Main.ProgramDir + "\\" + Engine.Main.GameDir + "\\" + name);
-  if (!underGame.empty()) return underGame;
-  return ResolveFileIgnoringCase(name);
-}

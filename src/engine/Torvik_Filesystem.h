@@ -1,21 +1,17 @@
-// Game file lookup at the one boundary where the system's paths meet the Linux file system.
+// Paths at the one boundary where the system's paths meet the Linux file system.
 //
-// Names from models and scripts use "\" as separator and any letter case. Every function here
-// first turns "\" into "/", tries the path exactly, and then resolves it component by component
-// without regard to ASCII letter case. When several entries of one folder match a component,
-// the first in byte order wins, so the result is the same on every machine.
+// Paths here may use "\" as separator and any letter case. The resolvers first turn "\" into
+// "/", try the path exactly, and then resolve it component by component without regard to
+// ASCII letter case. When several entries of one folder match a component, the first in byte
+// order wins, so the result is the same on every machine. Names from models and scripts are
+// not resolved here but in the game's file index (files/GameFileLookup.h: FindGameFile), which
+// keeps them inside the game folder.
 #pragma once
 
 #include <string>
 
 // The game folder followed by one separator: "RTCW" + "\".
 std::string GameDirPrefix();
-
-// Returns the native path of an existing regular file for name, or "" when there is none.
-// Tries ProgramDir + "\" + GameDir + "\" + name first, then name itself (absolute, or relative
-// to the current folder). A folder of that name does not count. Safe on any name: nothing
-// is opened, only looked up.
-std::string FindGameFile(const std::string& name);
 
 // Turns every "\" of path into "/".
 std::string ToNativeSeparators(const std::string& path);

@@ -1,8 +1,7 @@
 #include "export/PictureFiles.h"
 
 #include "engine/AsciiCase.h"
-#include "engine/Torvik_Filesystem.h"
-#include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileLookup.h"
 #include "shaders/ShaderText.h"
 
 namespace {
@@ -25,32 +24,31 @@ std::string LowerExtension(const std::string& name) {
   return LowerAscii(name.substr(dot));
 }
 
-// The texture front end's choice for folder + name.
-std::string FrontEndFile(const std::string& folder, const std::string& name) {
+// The texture front end's choice for folder + name among files: the first candidate that
+// exists and can be read (one that cannot counts as missing there too).
+std::string FrontEndFile(const TGameFileIndex& files, const std::string& folder, const std::string& name) {
   std::string stem = name;
   const std::string ext = LowerExtension(name);
   if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
   for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"}) {
-    const std::string path = ResolveFileIgnoringCase(folder + stem + candidate);
-    if (!path.empty()) return path;
+    const TGameFileEntry* entry = files.Find(folder + stem + candidate);
+    if (entry != nullptr && files.Read(*entry).Ok()) return GameFileLocator(files, *entry);
   }
   return "";
 }
 
 }  // namespace
 
-std::string FindStagePictureFile(const std::string& name) {
+std::string FindStagePictureFile(const TGameFileIndex& files, const std::string& name) {
   const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
-  for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
-    const std::string path = FindGameFile(k + ext);
-    if (!path.empty()) return FrontEndFile("", CutPictureExtensions(path));
-  }
+  for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"})
+    if (files.Find(k + ext) != nullptr) return FrontEndFile(files, "", k);
   return "";
 }
 
-std::string FindPlainPictureFile(const std::string& rawName) {
+std::string FindPlainPictureFile(const TGameFileIndex& files, const std::string& rawName) {
   const std::size_t sep = rawName.find_last_of("\\:");
   const std::string dir = sep == std::string::npos ? std::string() : rawName.substr(0, sep);
   const std::string file = sep == std::string::npos ? rawName : rawName.substr(sep + 1);
-  return FrontEndFile(Engine.Main.ProgramDir + "\\" + GameDirPrefix() + dir + "\\", file);
+  return FrontEndFile(files, dir.empty() ? std::string() : dir + "\\", file);
 }

@@ -8,6 +8,7 @@
 #include "engine/FileData.h"
 #include "engine/GLConstants.h"
 #include "export/PictureFiles.h"
+#include "files/GameFileLookup.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/PictureDecode.h"
@@ -19,9 +20,11 @@ namespace {
 // a renderer cannot move a pixel to the other side of the test.
 constexpr float kHalfAlphaStep = 0.5f / 255.0f;
 
-// Decoded pictures by native path, a picture several surfaces show read once, and the memory
-// they may hold together, as the viewer's textures may.
+// The game's files the pictures are found in; decoded pictures by locator, a picture several
+// surfaces show read once; and the memory they may hold together, as the viewer's textures may.
 struct TPictureCache {
+  explicit TPictureCache(const TGameFileIndex& files) : Files(files) {}
+  const TGameFileIndex& Files;
   std::map<std::string, std::shared_ptr<const TDecodedImage>> Pictures;
   TTextureBudget Budget;
 };
@@ -34,7 +37,7 @@ std::shared_ptr<const TDecodedImage> ReadPicture(const std::string& path, TPictu
   std::shared_ptr<const TDecodedImage> picture;
   try {
     std::vector<std::uint8_t> bytes;
-    ReadFileBytes(path, bytes);
+    ReadGameFileBytes(&cache.Files, path, bytes);
     auto image = std::make_shared<TDecodedImage>();
     if (!DecodePictureFile(bytes.data(), bytes.size(), path, *image).Ok() || image->Pixels.empty()) {
       problems.push_back(path + ": the picture does not decode");
@@ -104,7 +107,7 @@ void ResolveShaded(TSurfaceLook& look, const TShader& shader, TPictureCache& cac
     const TLayer& stage = shader.Layers[s];
     if (!NamesPicture(stage)) continue;
     const std::string& name = stage.TextureNames[0];
-    if (!TakePicture(look, name, FindStagePictureFile(name), cache)) continue;
+    if (!TakePicture(look, name, FindStagePictureFile(cache.Files, name), cache)) continue;
     look.Clamp = stage.Clamp;
     look.Nearest = shader.NoPicmip;
     look.NoMipmaps = shader.NoMipmap;
@@ -113,7 +116,7 @@ void ResolveShaded(TSurfaceLook& look, const TShader& shader, TPictureCache& cac
   }
   // A shader of no stages draws its diffuse map as its one stage, loaded without mipmaps.
   if (shader.LayerCount < 1 && !shader.DiffuseMap.empty() &&
-      TakePicture(look, shader.DiffuseMap, FindStagePictureFile(shader.DiffuseMap), cache)) {
+      TakePicture(look, shader.DiffuseMap, FindStagePictureFile(cache.Files, shader.DiffuseMap), cache)) {
     look.NoMipmaps = true;
   }
 }
@@ -137,7 +140,7 @@ const TShader* FindOrParseShader(TShaderManager& manager, const std::string& nam
 
 std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManager& manager) {
   std::vector<TSurfaceLook> looks(model.Surfaces.size());
-  TPictureCache cache;
+  TPictureCache cache(manager.GameFiles());
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
     const TMDCSurface& surface = model.Surfaces[i];
     TSurfaceLook& look = looks[i];
@@ -147,7 +150,7 @@ std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManage
     if (const TShader* shader = FindOrParseShader(manager, look.ShaderName)) {
       ResolveShaded(look, *shader, cache);
     } else {
-      TakePicture(look, raw, FindPlainPictureFile(raw), cache);
+      TakePicture(look, raw, FindPlainPictureFile(cache.Files, raw), cache);
     }
   }
   return looks;

@@ -31,7 +31,7 @@ struct TSurfaceLook {
   std::string ShaderName;   // the cleaned name of the first shader reference; "" without one
   bool HasShader = false;   // a shader block of that name exists
   std::string PictureName;  // the picture as its shader stage or shader reference names it
-  std::string PictureFile;  // the native path it was read from; "" without a picture
+  std::string PictureFile;  // the locator it was read from (GameFileLookup.h); "" without a picture
   std::shared_ptr<const TDecodedImage> Picture;  // RGBA, bottom row first; null without one
   bool Clamp = false;       // a "clampmap" (or "map clamp") stage: the picture does not repeat
   bool Nearest = false;     // magnified without filtering
@@ -51,8 +51,8 @@ struct TSurfaceLook {
 // bump and diffuse stages do not count); for a shader of no stages with a "diffusemap", that
 // picture; and for a reference that names no shader, the picture the binding loads under the
 // reference's own name. A surface without a picture gets Picture null (white); one without
-// shader references an empty ShaderName. Pictures are found as the viewer finds them
-// (PictureFiles.h), read and decoded once per file; together they may hold what the viewer's
+// shader references an empty ShaderName. Pictures are found as the viewer finds them, among the
+// manager's game files (PictureFiles.h), read and decoded once per file; together they may hold what the viewer's
 // textures may (kTextureMemoryLimit), a picture beyond that being left out with the budget's
 // message. Needs the shader keyword table and the engine paths set; never throws for file or
 // decode problems, which go to Problems. Safe on untrusted files.

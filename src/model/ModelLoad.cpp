@@ -1,6 +1,9 @@
 #include "model/ModelLoad.h"
 
 #include <exception>
+#include <vector>
+
+#include "files/GameFileLookup.h"
 
 #include "model/UnitMDC_Shaders.h"
 #include "shaders/ShaderTextures.h"
@@ -31,7 +34,10 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   if (steps.Unloaded) steps.Unloaded();
   TModelLoadResult result;
   TMDCLoadFailure failure;
-  LoadMDC(model, fileName, &failure);
+  // Through the manager's game files: a locator of an archive member is read into memory.
+  std::vector<std::uint8_t> bytes;
+  ReadGameFileBytes(&manager.GameFiles(), fileName, bytes);
+  LoadMDC(model, bytes, fileName, &failure);
   result.Loaded = model.Loaded;
   if (!result.Loaded) {
     result.Failure = failure.Reason;

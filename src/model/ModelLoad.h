@@ -31,6 +31,8 @@ struct TModelLoadResult {
 // unbound: the binding still runs with the shaders parsed so far, and the failure's text comes
 // back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched and
 // says why in Failure; FailureShown tells whether the loader has shown that message itself.
+// fileName is a path on disk or a locator of the manager's game files (an archive member, read
+// into memory; see files/GameFileLookup.h and ResolveUserModelPath in files/GameFolder.h).
 // Throws EInOutError when the file cannot be opened, after steps.Unloaded has run. Needs the
 // OpenGL context current for the shaders (steps.Unloaded may make it current). Safe on untrusted
 // files, as LoadMDC is.

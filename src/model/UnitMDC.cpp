@@ -10,6 +10,7 @@
 #include "engine/FileData.h"
 #include "engine/Messages.h"
 #include "engine/Random.h"
+#include "files/GameFolder.h"
 #include "model/UnitMDC_Normals.h"
 
 TMDCFile Model;
@@ -335,7 +336,12 @@ std::string MDCNameToString(const TMDCName& name) {
 
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
-  ReadFileBytes(fileName, bytes);  // throws before the record is touched
+  ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
+  return LoadMDC(model, bytes, fileName, failure);
+}
+
+bool LoadMDC(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+             TMDCLoadFailure* failure) {
   const TBinaryReader in{bytes.data(), bytes.size()};
 
   model.Loaded = false;

@@ -163,8 +163,11 @@ struct TMDCLoadFailure {
   bool Shown = false;
 };
 
-// Reads the MDC file fileName (a native path) into model and reports success in model.Loaded.
-// Throws EInOutError, leaving model unchanged, when the file cannot be opened or read.
+// Reads the MDC file fileName into model and reports success in model.Loaded. fileName is a
+// native path or a locator of the program's game files, Engine.Files (files/GameFolder.h), so
+// a model is read from an archive member into memory. Throws EInOutError, leaving model
+// unchanged, when the file cannot be opened or read (for a member: "cannot read NAME from
+// ARCHIVE: reason").
 // A wrong identifier or version shows the "MDC Header Error" message (identifier bytes that are
 // not printable ASCII written as \xNN) and returns false.
 // Every other fault is a silent failed load: a section outside the file, a triangle index
@@ -173,6 +176,10 @@ struct TMDCLoadFailure {
 // is false and failure is given, *failure says why and whether that was shown. Safe on
 // untrusted files.
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
+
+// The same over the bytes of a file read already; fileName names it in the header error.
+bool LoadMDC(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+             TMDCLoadFailure* failure = nullptr);
 
 // Decodes one frame of one surface into CurVerts (toNext false) or NextVerts (toNext true).
 // Does nothing when the model has no frames or the surface no vertices. The caller keeps

@@ -1,7 +1,6 @@
 #include "model/UnitMDC_Shaders.h"
 
 #include "engine/AsciiCase.h"
-#include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -34,13 +33,15 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
       if (shader.LayerCount > 0 && !shader.Layers.empty() && shader.Layers[0].Blend) binding.Blends = true;
       continue;
     }
-    // No shader of that name: a picture of the reference's own name, as stored. Only "\" and
-    // ":" separate its folder here, so a name with "/" keeps its whole path as the file part.
+    // No shader of that name: a picture of the reference's own name, as stored, among the
+    // game's files. Only "\\" and ":" separate its folder here, so a name with "/" keeps its
+    // whole path as the file part. The name comes from the file: one that leaves the game
+    // folder finds nothing.
     const std::string raw = MDCNameToString(surface.ShaderRefs[i].Name);
     const std::size_t sep = raw.find_last_of("\\:");
     const std::string dir = sep == std::string::npos ? std::string() : raw.substr(0, sep);
     const std::string file = sep == std::string::npos ? raw : raw.substr(sep + 1);
-    const std::string folder = Engine.Main.ProgramDir + "\\" + GameDirPrefix() + dir + "\\";
+    const std::string folder = dir.empty() ? std::string() : dir + "\\";
     // A picture loaded this way is kept in the texture table too, so loading the model again
     // reuses it instead of making another texture object each time.
     const std::string key = "plain:" + LowerAscii(folder + file);
@@ -49,8 +50,14 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
       binding.TextureId = found->second;
       continue;
     }
-    FindAndLoadTexture(folder, file, binding.TextureId, false, false, &manager.TextureBudget);
-    if (binding.TextureId != 0) manager.TextureTable[key] = binding.TextureId;
+    // Thousands of references to one missing or broken picture look for it once per load.
+    if (manager.FailedPictures.count(key)) continue;
+    FindAndLoadTexture(manager.GameFiles(), folder, file, binding.TextureId, false, false, &manager.TextureBudget);
+    if (binding.TextureId != 0) {
+      manager.TextureTable[key] = binding.TextureId;
+    } else {
+      manager.FailedPictures.insert(key);
+    }
   }
 }
 

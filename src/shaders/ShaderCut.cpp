@@ -6,6 +6,7 @@
 
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
+#include "files/GameFileLookup.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 
@@ -108,7 +109,7 @@ void TShaderManager::ReadAllScripts() {
 
 void TShaderManager::ReadScriptFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
-  ReadFileBytes(path, bytes);
+  ReadGameFileBytes(Files, path, bytes);  // an archive member is read into memory
   // The lines view these bytes, which live until the file is cut.
   const std::vector<TScriptLine> lines = NormaliseScriptText(reinterpret_cast<char*>(bytes.data()), bytes.size());
   const std::string fileName = BareScriptName(path);

@@ -5,8 +5,8 @@
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 
-TShaderManager::TShaderManager(const std::string& basePath, bool scanProgramFolder)
-    : BasePath(basePath), ScanProgramFolder(scanProgramFolder) {
+TShaderManager::TShaderManager(const std::string& basePath, const TGameFileIndex& files, bool scanProgramFolder)
+    : BasePath(basePath), Files(&files), ScanProgramFolder(scanProgramFolder) {
   if (BasePath.empty() || BasePath.back() != '\\') BasePath += '\\';
   ScanScriptFolders();
   ReadAllScripts();

@@ -1,11 +1,14 @@
-// Finding the script files of the game folders.
+// Finding the script files of the game folders: the game folder's through its file index
+// (loose files and archive members alike), the other folders of the engine paths on disk.
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/AsciiCase.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileLookup.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 
@@ -20,6 +23,11 @@ bool MatchesSuffixPattern(const std::string& name, const std::string& suffix) {
 // The entries of a folder in the order the game's home file system yields them: names compared
 // with ASCII letters upper-cased, then byte by byte; equal names by their raw bytes. This makes
 // the scan, and so the winner among blocks of one name, the same on every machine.
+bool ComesFirst(std::string_view a, std::string_view b) {
+  const int c = CompareUpperAscii(a, b);
+  return c != 0 ? c < 0 : a < b;
+}
+
 std::vector<std::string> SortedEntries(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -29,11 +37,23 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
     names.push_back(it->path().filename().string());
     it.increment(ec);
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int c = CompareUpperAscii(a, b);
-    return c != 0 ? c < 0 : a < b;
-  });
+  std::sort(names.begin(), names.end(), ComesFirst);
   return names;
+}
+
+// The last component of a game file's name: its bare name, which the scan takes once.
+std::string_view BareName(const TGameFileEntry& e) {
+  const std::size_t slash = e.Name.rfind('/');
+  return slash == std::string_view::npos ? e.Name : e.Name.substr(slash + 1);
+}
+
+// A folder's native path in one spelling, to tell whether a folder of the engine paths is the
+// one the file index holds already.
+std::string NormalFolder(const std::string& folder) {
+  if (folder.empty()) return "";
+  std::filesystem::path p = std::filesystem::path(ToNativeSeparators(folder)).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  return p.string();
 }
 
 }  // namespace
@@ -43,12 +63,39 @@ bool TShaderManager::ScanScriptFolders() {
   ScriptFiles.clear();
   SeenNames.clear();
   const TEngineMain& paths = Engine.Main;
-  bool found = false;
-  if (!paths.GameDir.empty()) found |= ScanGameFolder(paths.ProgramDir + "\\" + paths.GameDir);
-  if (!paths.ExtraDir.empty()) found |= ScanGameFolder(paths.ProgramDir + "\\" + paths.ExtraDir);
-  found |= ScanGameFolder(paths.ProgramDir + "\\" + paths.BaseGameDir);
-  if (ScanProgramFolder) found |= ScanGameFolder(paths.ProgramDir + "\\");
+  // The game folder comes first, as its index: its loose files and its archives together. A
+  // folder of the engine paths that is the same folder again is not listed a second time.
+  bool found = ScanGameFiles();
+  const std::string indexed = NormalFolder(Files->Folder());
+  auto scan = [&](const std::string& folder) {
+    if (indexed.empty() || NormalFolder(folder) != indexed) found |= ScanGameFolder(folder);
+  };
+  if (!paths.GameDir.empty()) scan(paths.ProgramDir + "\\" + paths.GameDir);
+  if (!paths.ExtraDir.empty()) scan(paths.ProgramDir + "\\" + paths.ExtraDir);
+  scan(paths.ProgramDir + "\\" + paths.BaseGameDir);
+  if (ScanProgramFolder) scan(paths.ProgramDir + "\\");
   return found;
+}
+
+bool TShaderManager::ScanGameFiles() {
+  // The union by game path is the index's: a loose file replaces an archived one of its path, a
+  // later archive an earlier one. Within a folder the names come in the order of the disk scan.
+  const struct {
+    const char* Folder;
+    const char* Extension;
+  } kFolders[] = {{"scripts", ".shader"}, {"shaders", ".shader"}, {"materials", ".mtr"}};
+  bool matched = false;
+  for (const auto& f : kFolders) {
+    std::vector<const TGameFileEntry*> entries = Files->ListFolder(f.Folder, f.Extension);
+    std::sort(entries.begin(), entries.end(),
+              [](const TGameFileEntry* a, const TGameFileEntry* b) { return ComesFirst(BareName(*a), BareName(*b)); });
+    for (const TGameFileEntry* e : entries) {
+      matched = true;
+      if (!SeenNames.insert(LowerAscii(std::string(BareName(*e)))).second) continue;
+      ScriptFiles.push_back(GameFileLocator(*Files, *e));
+    }
+  }
+  return matched;
 }
 
 bool TShaderManager::ScanGameFolder(const std::string& folder) {

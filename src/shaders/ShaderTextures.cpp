@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/AsciiCase.h"
-#include "engine/Torvik_Filesystem.h"
+#include "files/GameFileLookup.h"
 #include "shaders/ShaderParse.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -36,6 +36,8 @@ std::string StripImageExtension(const std::string& name) {
 void LoadRequestedShaders(TShaderManager& manager) {
   manager.Clear();
   manager.TextureBudget.BeginRound();  // a picture refused for memory is told once per load
+  // A new load: pictures that failed in the last one are tried again.
+  manager.FailedPictures.clear();
   if (manager.SourceCount() >= 1 && !manager.Requested.empty()) {
     for (const std::string& name : manager.Requested) {
       const std::int32_t i = manager.FindShaderSource(name);
@@ -49,27 +51,37 @@ void LoadRequestedShaders(TShaderManager& manager) {
 
 std::uint32_t FindShaderTexture(TShaderManager& manager, const std::string& name, bool nearestFilter, bool noMipmaps) {
   const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
+  if (manager.FailedPictures.count(k)) return 0;
+  const TGameFileIndex& files = manager.GameFiles();
   std::string stem;
   const auto known = manager.PictureStems.find(k);
   if (known != manager.PictureStems.end()) {
     stem = known->second;
   } else {
-    std::string path;
+    std::string locator;
     for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
-      path = FindGameFile(k + ext);
-      if (!path.empty()) break;
+      locator = FindGameFile(files, k + ext);
+      if (!locator.empty()) break;
     }
-    if (path.empty()) return 0;  // not remembered: a picture that appears later is found then
-    // The file's folder and stem; the table knows it in lower case, the loader on disk as found.
-    stem = CutPictureExtensions(path);
+    if (locator.empty()) {
+      manager.FailedPictures.insert(k);
+      return 0;
+    }
+    // The file's folder and stem: the table's key, in lower case.
+    stem = CutPictureExtensions(locator);
     manager.PictureStems.emplace(k, stem);
   }
   const std::string key = LowerAscii(stem);
   const auto found = manager.TextureTable.find(key);
   if (found != manager.TextureTable.end()) return found->second;
+  // The candidates are game paths again: which of the pictures of that stem loads is the front
+  // end's choice, among the game's files.
   std::uint32_t texture = 0;
-  FindAndLoadTexture("", stem, texture, nearestFilter, noMipmaps, &manager.TextureBudget);
-  if (texture == 0) return 0;
+  FindAndLoadTexture(files, "", k, texture, nearestFilter, noMipmaps, &manager.TextureBudget);
+  if (texture == 0) {
+    manager.FailedPictures.insert(k);
+    return 0;
+  }
   manager.TextureTable[key] = texture;
   return texture;
 }

@@ -19,6 +19,8 @@
 #include "engine/GLConstants.h"
 #include "textures/TextureBudget.h"
 
+class TGameFileIndex;
+
 // Raised for an index outside a list: a missing word of a script line, or a shader index
 // outside the collection.
 class EListError : public std::out_of_range {
@@ -219,12 +221,16 @@ void NormaliseScriptLines(std::vector<std::string>& lines);
 
 class TShaderManager {
  public:
-  // Builds the manager for the game folder basePath (a trailing "\" is added when missing),
-  // scans the script folders of the engine paths and cuts every script into blocks.
-  // A script that cannot be read does not stop the others: its error, naming the file, is
-  // kept in ScriptReadErrors for the caller to report. Never throws for file problems.
+  // Builds the manager for the game folder basePath (a trailing "\" is added when missing)
+  // whose files, its archives' members included, files holds; scans the script folders and
+  // cuts every script into blocks. files must outlive the manager: pictures are looked up in it
+  // later. A script that cannot be read does not stop the others: its error, naming the file,
+  // is kept in ScriptReadErrors for the caller to report. Never throws for file problems.
   // scanProgramFolder false leaves out the program's own folder (the inspector's mode).
-  explicit TShaderManager(const std::string& basePath, bool scanProgramFolder = true);
+  TShaderManager(const std::string& basePath, const TGameFileIndex& files, bool scanProgramFolder = true);
+
+  // The game's files the manager finds scripts and pictures in.
+  const TGameFileIndex& GameFiles() const { return *Files; }
 
   // The shader collection.
   std::int32_t Count() const { return static_cast<std::int32_t>(Shaders.size()); }
@@ -234,13 +240,17 @@ class TShaderManager {
   TShader& GetShader(std::int32_t index);
   const TShader& GetShader(std::int32_t index) const;
 
-  // Scanning and cutting, run by the constructor.
+  // Scanning and cutting, run by the constructor. The game folder's scripts, loose and
+  // archived, come from the file index (ScanGameFiles); the other folders of the engine paths
+  // are listed on disk (ScanGameFolder, AddScriptFiles). A script's bare name is taken once, from
+  // the first place the scan meets it.
   bool ScanScriptFolders();
+  bool ScanGameFiles();
   bool ScanGameFolder(const std::string& folder);
   bool AddScriptFiles(const std::string& pattern, const std::string& folder);
   void ReadAllScripts();
-  // Reads one script and appends its blocks; throws EInOutError naming the file when it
-  // cannot be read.
+  // Reads one script (a locator of the game's files or a path on disk) and appends its blocks;
+  // throws EInOutError naming the file when it cannot be read.
   void ReadScriptFile(const std::string& path);
 
   // Index of the first block whose lower-cased name equals CleanShaderName of the
@@ -267,7 +277,7 @@ class TShaderManager {
     Errors.Items.push_back(TShaderError{shaderIndex, stage, shaderName, message});
   }
 
-  std::vector<std::string> ScriptFiles;  // full native paths, in scan order
+  std::vector<std::string> ScriptFiles;  // locators of the game's files or native paths, in scan order
   std::vector<std::string> Requested;    // cleaned lower-case names, sorted ignoring case, unique
   std::unordered_map<std::string, std::uint32_t> TextureTable;  // never emptied
   // The memory the textures of TextureTable may hold together: every picture the manager's
@@ -277,12 +287,17 @@ class TShaderManager {
   std::vector<TShaderSrc> Sources;
   TShaderErrors Errors;
   std::vector<std::string> ScriptReadErrors;  // one message per script that could not be read
-  // Where a picture name was found on disk (its folder and stem), so that a picture already in
-  // the texture table is found again without searching the folders. Kept by the texture
-  // loading beside TextureTable, and like it never emptied.
+  // Where a picture name was found (the locator's folder and stem), so that a picture already
+  // in the texture table is found again without a lookup. Kept by the texture loading beside
+  // TextureTable, and like it never emptied.
   std::unordered_map<std::string, std::string> PictureStems;
+  // Pictures that were missing or failed to load during the current "Load Model" (emptied when
+  // its requested shaders load): a model or script that names one picture thousands of times
+  // looks for it, reads it and shows its message once. The next load tries them again.
+  std::unordered_set<std::string> FailedPictures;
 
  private:
+  const TGameFileIndex* Files = nullptr;
   std::vector<std::unique_ptr<TShader>> Shaders;
   std::unordered_set<std::string> SeenNames;  // lower-cased bare script names taken by the scan
   bool ScanProgramFolder = true;

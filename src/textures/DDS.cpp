@@ -35,7 +35,11 @@ void FlipLevel(GLint level, std::uint32_t w, std::uint32_t h, std::uint8_t* read
 bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture, TTextureBudget* budget) {
   std::vector<std::uint8_t> file;
   ReadFileBytes(fileName, file);
+  return LoadDDSTexture(fileName, file, texture, budget);
+}
 
+bool LoadDDSTexture(const std::string& fileName, const std::vector<std::uint8_t>& file, std::uint32_t& texture,
+                    TTextureBudget* budget) {
   TDDSHeader header;
   if (!ParseDDSHeader(file.data(), file.size(), header)) return false;
   // glTexParameteri and glPixelStorei are OpenGL 1.0 and always present.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TTextureBudget;
 
@@ -20,3 +21,8 @@ class TTextureBudget;
 // budget, when given, is charged with the RGBA bytes of every level before anything is created;
 // a file that does not fit returns false with the budget's one message (see TTextureBudget).
 bool LoadDDSTexture(const std::string& fileName, std::uint32_t& texture, TTextureBudget* budget = nullptr);
+
+// The same over the bytes of a file read already (an archive member's), named fileName in the
+// budget's message: it reads nothing, so it throws no EInOutError.
+bool LoadDDSTexture(const std::string& fileName, const std::vector<std::uint8_t>& file, std::uint32_t& texture,
+                    TTextureBudget* budget = nullptr);

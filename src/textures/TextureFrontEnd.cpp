@@ -1,9 +1,11 @@
-// Finding a picture by name and dispatching it to its loader.
+// Finding a picture by name, on disk or among the game's files, and dispatching it to its loader.
 #include <exception>
 #include <new>
 
 #include "engine/AsciiCase.h"
+#include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
+#include "files/GameFileLookup.h"
 #include "textures/DDS.h"
 #include "textures/Textures.h"
 
@@ -18,11 +20,29 @@ std::string LowerExtension(const std::string& name) {
   return LowerAscii(name.substr(dot));
 }
 
+// The upper-cased last four characters of name: what chooses the loader.
+std::string Ending(const std::string& name) {
+  return UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
+}
+
+// Calls tryPath(folder + stem + candidate) for the candidates in their order until it returns
+// true (the candidate exists; it has then loaded or failed), and returns whether one did. name's
+// own known extension is cut off first: it does not choose the format.
+template <typename TTry>
+bool TryCandidates(const std::string& folder, const std::string& name, TTry tryPath) {
+  std::string stem = name;
+  const std::string ext = LowerExtension(name);
+  if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
+  for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"})
+    if (tryPath(folder + stem + candidate)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
                  TTextureBudget* budget) {
-  const std::string ending = UpperAscii(fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName);
+  const std::string ending = Ending(fileName);
   if (ending == ".BMP") return LoadBMPTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
   if (ending == ".JPG") return LoadJPGTexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
   if (ending == ".TGA") return LoadTGATexture(fileName, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
@@ -30,23 +50,56 @@ bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool neare
   return false;
 }
 
+bool LoadTexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                 bool nearestFilter, bool noMipmaps, TTextureBudget* budget) {
+  const std::string ending = Ending(name);
+  if (ending == ".BMP")
+    return LoadBMPTexture(name, bytes, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
+  if (ending == ".JPG")
+    return LoadJPGTexture(name, bytes, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
+  if (ending == ".TGA")
+    return LoadTGATexture(name, bytes, texture, nearestFilter, noMipmaps, kGL_TEXTURE_2D, kGL_REPEAT, budget);
+  if (ending == ".DDS") return LoadDDSTexture(name, bytes, texture, budget);
+  return false;
+}
+
 bool FindAndLoadTexture(const std::string& folder, const std::string& name, std::uint32_t& texture,
                         bool nearestFilter, bool noMipmaps, TTextureBudget* budget) {
   try {
-    std::string stem = name;
-    const std::string ext = LowerExtension(name);
-    if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
-    // The given extension does not choose the format: the first candidate that exists wins.
-    for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"}) {
-      const std::string path = ResolveFileIgnoringCase(folder + stem + candidate);
-      if (path.empty()) continue;
-      return LoadTexture(path, texture, nearestFilter, noMipmaps, budget);
-    }
-    texture = 0;
-    return false;
+    bool loaded = false;
+    const bool found = TryCandidates(folder, name, [&](const std::string& candidate) {
+      const std::string path = ResolveFileIgnoringCase(candidate);
+      if (path.empty()) return false;
+      loaded = LoadTexture(path, texture, nearestFilter, noMipmaps, budget);
+      return true;
+    });
+    if (!found) texture = 0;
+    return loaded;
   } catch (const std::exception&) {
     // A failed load is a false result, never an exception: file errors, decoder errors and
     // exhausted memory alike.
+    return false;
+  }
+}
+
+bool FindAndLoadTexture(const TGameFileIndex& files, const std::string& folder, const std::string& name,
+                        std::uint32_t& texture, bool nearestFilter, bool noMipmaps, TTextureBudget* budget) {
+  try {
+    bool loaded = false;
+    const bool found = TryCandidates(folder, name, [&](const std::string& candidate) {
+      const TGameFileEntry* entry = files.Find(candidate);
+      if (entry == nullptr) return false;
+      const TGameFileRead read = files.Read(*entry);
+      if (!read.Ok()) {
+        ShowMessageBox(kApplicationTitle, read.Error);
+        return false;
+      }
+      loaded = LoadTexture(GameFileLocator(files, *entry), read.Bytes, texture, nearestFilter, noMipmaps, budget);
+      return true;
+    });
+    if (!found) texture = 0;
+    return loaded;
+  } catch (const std::exception&) {
     return false;
   }
 }

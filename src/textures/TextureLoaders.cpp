@@ -1,5 +1,6 @@
-// The BMP, JPEG and TGA loaders: read the file, decode it, show the decoder's message or
-// upload the pixels. The decoding itself is plain CPU code in the *Decode files.
+// The BMP, JPEG and TGA loaders: read the file (or take bytes read already, an archive
+// member's), decode it, show the decoder's message or upload the pixels. The decoding itself is
+// plain CPU code in the *Decode files.
 #include <vector>
 
 #include "engine/FileData.h"
@@ -40,31 +41,42 @@ bool LoadBMPTexture(const std::string& fileName, std::uint32_t& texture, bool ne
   } catch (const EInOutError&) {
     return Show(TDecodeResult::Shown("BMP Unit", "Error opening " + fileName));
   }
+  return LoadBMPTexture(fileName, bytes, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
+}
+
+bool LoadBMPTexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                    bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode,
+                    TTextureBudget* budget) {
   TDecodedImage image;
-  const TDecodeResult r = DecodeBMP(bytes.data(), bytes.size(), fileName, image);
+  const TDecodeResult r = DecodeBMP(bytes.data(), bytes.size(), name, image);
   if (r.Status == TDecodeStatus::Message) return Show(r);
   if (!r.Ok()) return false;
   if (image.Width > kMaxUploadSide || image.Height > kMaxUploadSide) {
     return Show(TDecodeResult::Shown("BMP Unit", "Error reading bitmap data"));
   }
-  return Upload(image, fileName, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
+  return Upload(image, name, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
 }
 
 bool LoadJPGTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
                     std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget) {
-  const TDecodeResult cannotLoad = TDecodeResult::Shown("BMP Unit", "Couldn't load JPG - \"" + fileName + "\"");
   std::vector<std::uint8_t> bytes;
   try {
     ReadFileBytes(fileName, bytes);
   } catch (const EInOutError&) {
-    return Show(cannotLoad);
+    return Show(TDecodeResult::Shown("BMP Unit", "Couldn't load JPG - \"" + fileName + "\""));
   }
+  return LoadJPGTexture(fileName, bytes, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
+}
+
+bool LoadJPGTexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                    bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode,
+                    TTextureBudget* budget) {
   TDecodedImage image;
-  const TDecodeResult r = DecodeJPG(bytes.data(), bytes.size(), fileName, image);
+  const TDecodeResult r = DecodeJPG(bytes.data(), bytes.size(), name, image);
   if (r.Status == TDecodeStatus::Message) return Show(r);
   // An error in the image data is not the loader's to report: it travels to the front end.
-  if (!r.Ok()) throw ETextureDecodeError("JPEG data error in \"" + fileName + "\"");
-  return Upload(image, fileName, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
+  if (!r.Ok()) throw ETextureDecodeError("JPEG data error in \"" + name + "\"");
+  return Upload(image, name, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
 }
 
 bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
@@ -72,9 +84,15 @@ bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool ne
   if (!IsRegularFile(fileName)) return Show(TDecodeResult::Shown("TGA Texture", "File not found  - " + fileName));
   std::vector<std::uint8_t> bytes;
   ReadFileBytes(fileName, bytes);  // a file that cannot be opened travels to the caller
+  return LoadTGATexture(fileName, bytes, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
+}
+
+bool LoadTGATexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                    bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode,
+                    TTextureBudget* budget) {
   TDecodedImage image;
-  const TDecodeResult r = DecodeTGA(bytes.data(), bytes.size(), fileName, image);
+  const TDecodeResult r = DecodeTGA(bytes.data(), bytes.size(), name, image);
   if (r.Status == TDecodeStatus::Message) return Show(r);
-  if (!r.Ok()) throw EInOutError("Read beyond end of file \"" + fileName + "\"");  // no complete header
-  return Upload(image, fileName, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
+  if (!r.Ok()) throw EInOutError("Read beyond end of file \"" + name + "\"");  // no complete header
+  return Upload(image, name, texture, nearestFilter, noMipmaps, target, wrapMode, budget);
 }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/GLConstants.h"
 #include "textures/DecodedImage.h"
 
+class TGameFileIndex;
 class TTextureBudget;
 
 // A picture whose data fails to decode after its header was accepted; FindAndLoadTexture turns
@@ -41,16 +43,43 @@ bool LoadJPGTexture(const std::string& fileName, std::uint32_t& texture, bool ne
 bool LoadTGATexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
                     std::uint32_t target, std::uint32_t wrapMode, TTextureBudget* budget = nullptr);
 
+// The same loaders over the bytes of a file read already (an archive member's); name stands
+// for the file in their messages. They fail, show and throw as above but for the file's opening.
+bool LoadBMPTexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                    bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode,
+                    TTextureBudget* budget = nullptr);
+bool LoadJPGTexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                    bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode,
+                    TTextureBudget* budget = nullptr);
+bool LoadTGATexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                    bool nearestFilter, bool noMipmaps, std::uint32_t target, std::uint32_t wrapMode,
+                    TTextureBudget* budget = nullptr);
+
 // Loads exactly fileName (a native path), choosing the loader by its extension (".bmp", ".jpg",
 // ".tga", ".dds" in any case); any other extension returns false without a message. budget is
 // handed to the loader.
 bool LoadTexture(const std::string& fileName, std::uint32_t& texture, bool nearestFilter, bool noMipmaps,
                  TTextureBudget* budget = nullptr);
 
+// Loads the picture whose bytes are given, choosing the loader by the ending of name (the
+// file's locator, also used in messages) as LoadTexture does.
+bool LoadTexture(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint32_t& texture,
+                 bool nearestFilter, bool noMipmaps, TTextureBudget* budget = nullptr);
+
 // Finds folder + name under the candidate extensions ".bmp", ".dds", ".tga", ".jpg" in that
 // order (a known extension of name is cut off first; file names match ignoring letter case) and
 // loads the first that exists, trying no other even when that load fails. No candidate: texture
 // = 0, false. Never throws: every failure of a load is a false result with texture unchanged.
-// budget is handed to the loader: the viewer passes the one beside its texture table.
+// budget is handed to the loader: the viewer passes the one beside its texture table. folder is
+// a folder on disk followed by a separator, or empty.
 bool FindAndLoadTexture(const std::string& folder, const std::string& name, std::uint32_t& texture,
                         bool nearestFilter, bool noMipmaps, TTextureBudget* budget = nullptr);
+
+// The same among the game's files: folder + name + candidate is a game path looked up in files
+// (folder is a game folder such as "models\players\" or empty), and the picture decoded from
+// the file's bytes, read into memory (an archive member is never extracted). A name that is no
+// game path finds nothing, without a file-system call. A candidate that cannot be read (an
+// archive member with a CRC error, say) counts as missing after its message, "cannot read NAME
+// from ARCHIVE: reason", is shown; the search goes on with the next candidate.
+bool FindAndLoadTexture(const TGameFileIndex& files, const std::string& folder, const std::string& name,
+                        std::uint32_t& texture, bool nearestFilter, bool noMipmaps, TTextureBudget* budget = nullptr);

@@ -6,6 +6,8 @@
 #include "engine/Random.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFolder.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Draw.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -74,9 +76,12 @@ void InitView() {
   CameraPitch = 0.0f;
   CameraYaw = 0.0f;
   CameraDistance = -90.0f;
-  // The objects live for the whole run; a tool may have made its own already.
+  // The objects live for the whole run; a tool may have made its own already. The game folder is
+  // indexed before the manager scans its scripts in it.
+  if (!Engine.Files) OpenGameFolder();
   if (!Engine.ShaderManager)
-    Engine.ShaderManager = MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
+    Engine.ShaderManager =
+        MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
   if (!Engine.Timer) Engine.Timer = MakeEngineOwned<THiResTimer>();
   ViewReady = true;
   SetProjection(ViewWidth, ViewHeight);
@@ -84,6 +89,15 @@ void InitView() {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   Randomize();
+}
+
+std::vector<std::string> GameFolderErrors() {
+  std::vector<std::string> errors;
+  if (Engine.Files) errors = Engine.Files->Errors();
+  if (Engine.ShaderManager)
+    errors.insert(errors.end(), Engine.ShaderManager->ScriptReadErrors.begin(),
+                  Engine.ShaderManager->ScriptReadErrors.end());
+  return errors;
 }
 
 void SetProjection(std::int32_t width, std::int32_t height) {

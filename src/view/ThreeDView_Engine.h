@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math3d.h"
 
@@ -43,10 +44,15 @@ extern TDrawScratch DrawScratch;
 std::string CheckViewContext();
 
 // Sets the view up in the current context, once: default colours, fixed OpenGL state, font,
-// camera, shader manager (game folder of the engine paths) and frame timer unless they exist
-// already, projection, polygon offset, client arrays, random seed. ViewWidth and ViewHeight and
-// the engine paths must be set first.
+// camera, the game folder's index (OpenGameFolder), shader manager and frame timer unless they
+// exist already, projection, polygon offset, client arrays, random seed. ViewWidth and
+// ViewHeight and the engine paths must be set first.
 void InitView();
+
+// What went wrong while the game folder was indexed and its scripts were read: the index's
+// texts ("zz_mod.pk3: not a zip archive"), then one per script that could not be read. The
+// window shows them once after the view set-up; the tools print them.
+std::vector<std::string> GameFolderErrors();
 
 // Viewport and perspective (45 degrees, near 4, far 4000) for a view of width x height pixels
 // (a height of 0 counts as 1); leaves the model-view matrix selected and set to identity.

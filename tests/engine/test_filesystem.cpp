@@ -22,7 +22,7 @@ void WriteFile(const fs::path& p) {
 //   prog/RTCW/...   the game folder beside a pretend executable (ProgramDir = prog)
 //   cwd/...         the current folder while a test runs
 // and restores the engine paths and the current folder afterwards.
-class FindGameFileTest : public ::testing::Test {
+class ResolveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string templ = (fs::temp_directory_path() / "velkor-fs-XXXXXX").string();
@@ -67,7 +67,7 @@ class FindGameFileTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(FindGameFileTest, ResolvesNamesUnderTheGameFolder) {
+TEST_F(ResolveFileTest, ResolvesNamesUnderTheGameFolder) {
   const std::string g = Game.string() + "/";
   const struct {
     std::string Name;
@@ -82,12 +82,11 @@ TEST_F(FindGameFileTest, ResolvesNamesUnderTheGameFolder) {
       {"ties\\a.tga", g + "ties/a.tga"},                         // exact beats the tie rule
       {"pics\\x.tga", g + "PICS/x.tga"},                         // file "pics" is no folder
       {"LINK.tga", g + "link.tga"},                              // link to a file counts
-      {"shared.tga", g + "shared.tga"},                          // game folder wins over cwd
   };
-  for (const auto& c : cases) EXPECT_EQ(FindGameFile(c.Name), c.Expected) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(ResolveFileIgnoringCase(g + c.Name), c.Expected) << c.Name;
 }
 
-TEST_F(FindGameFileTest, FallsBackToTheNameItself) {
+TEST_F(ResolveFileTest, RelativePathsStartAtTheCurrentFolder) {
   const std::string absolute = Cwd.string() + "\\local\\only.jpg";
   const struct {
     std::string Name;
@@ -98,10 +97,10 @@ TEST_F(FindGameFileTest, FallsBackToTheNameItself) {
       {"LOCAL\\only.jpg", "local/Only.JPG"},   // real case on disk
       {absolute, Cwd.string() + "/local/Only.JPG"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindGameFile(c.Name), c.Expected) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(ResolveFileIgnoringCase(c.Name), c.Expected) << c.Name;
 }
 
-TEST_F(FindGameFileTest, NonFilesAreNotFound) {
+TEST_F(ResolveFileTest, NonFilesAreNotFound) {
   const std::string names[] = {
       "onlyfolder", "ONLYFOLDER", "textures",  // folders
       "textures\\wall.tga\\",                  // trailing separator asks for a folder
@@ -110,10 +109,10 @@ TEST_F(FindGameFileTest, NonFilesAreNotFound) {
       "missing.tga", "",                       // absent, empty
       std::string("shared.tga\0.jpg", 15),     // an embedded NUL must not cut the name
   };
-  for (const std::string& n : names) EXPECT_EQ(FindGameFile(n), "") << n;
+  for (const std::string& n : names) EXPECT_EQ(ResolveFileIgnoringCase(Game.string() + "/" + n), "") << n;
 }
 
-TEST_F(FindGameFileTest, ResolvePathFindsFoldersToo) {
+TEST_F(ResolveFileTest, ResolvePathFindsFoldersToo) {
   EXPECT_EQ(ResolvePathIgnoringCase(Game.string() + "/TEXTURES"), Game.string() + "/Textures");
   EXPECT_EQ(ResolveFileIgnoringCase(Game.string() + "/TEXTURES"), "");
   EXPECT_EQ(ResolvePathIgnoringCase("/"), "/");

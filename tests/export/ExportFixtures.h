@@ -2,13 +2,16 @@
 // animated model written with our MDC writer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../common/TempDir.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
 #include "model/MDCWriter.h"
 #include "model/UnitMDC.h"
+#include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 
 // A temporary game folder "RTCW" set as the engine's game folder while the object lives.
@@ -30,9 +33,16 @@ class TGameFolder {
   }
   std::filesystem::path Path() const { return Dir.Path; }
   std::string Base() const { return Dir.Path.string() + "\\" + kGameFolderName + "\\"; }
+  // A shader manager over the game folder as it is now, the program's own folder left out; the
+  // folder's index, built here, lives as long as the object.
+  TShaderManager Manager() const {
+    Indexes.push_back(std::make_unique<TGameFileIndex>((Dir.Path / kGameFolderName).string()));
+    return TShaderManager(Base(), *Indexes.back(), /*scanProgramFolder=*/false);
+  }
 
  private:
   TTempDir Dir;
+  mutable std::vector<std::unique_ptr<TGameFileIndex>> Indexes;
 };
 
 // Four frames, two surfaces and one tag. "body" is a fan of five vertices whose frames 1 and 3

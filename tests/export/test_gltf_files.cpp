@@ -36,7 +36,7 @@ TEST(GltfFiles, AGltfWithItsBinAndPicturesBeside) {
   folder.Write("models/test/glow.tga", WriteTGA(glow, false));
   TMDCFile model;
   ASSERT_TRUE(LoadFixture(folder, "models/test/animated.mdc", AnimatedModel(), model));
-  TShaderManager manager(folder.Base(), false);
+  TShaderManager manager = folder.Manager();
   TGltfExportRequest request = WholeModelRequest(model, "animated");
   request.Looks = ResolveModelLooks(model, manager);
 
@@ -84,7 +84,7 @@ TEST(GltfFiles, AModelWithoutPicturesIsPlainWhite) {
   TGameFolder folder;
   TMDCFile model;
   ASSERT_TRUE(LoadFixture(folder, "models/test/animated.mdc", AnimatedModel(), model));
-  TShaderManager manager(folder.Base(), false);
+  TShaderManager manager = folder.Manager();
   TGltfExportRequest request = WholeModelRequest(model, "animated");
   request.Looks = ResolveModelLooks(model, manager);
   request.Surfaces = {false, true};  // the body switched off, as in "Visible Surfaces"

@@ -31,7 +31,7 @@ std::size_t RedPixels(const TGameFolder& folder, const std::string& model) {
 
 // True when the exported triangle is counter-clockwise seen from the camera's side (+z).
 bool ExportedFacesTheCamera(const TGameFolder& folder, TMDCFile& model) {
-  TShaderManager manager(folder.Base(), false);
+  TShaderManager manager = folder.Manager();
   TGltfExportRequest request = WholeModelRequest(model, "triangle");
   request.Looks = ResolveModelLooks(model, manager);
   std::vector<std::uint8_t> glb;

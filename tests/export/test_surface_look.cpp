@@ -64,7 +64,7 @@ TEST(SurfaceLook, TheStageAndSettingsTheViewerDraws) {
   folder.WriteText("scripts/test.shader", script);
   TMDCFile model;
   ASSERT_TRUE(LoadFixture(folder, "models/test/looks.mdc", m, model));
-  TShaderManager manager(folder.Base(), false);
+  TShaderManager manager = folder.Manager();
   const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
   ASSERT_EQ(looks.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -105,7 +105,7 @@ TEST(SurfaceLook, TheFileTheFrontEndTakesAndPicturesThatAreNotThere) {
   m.Surfaces.push_back(StillTriangle("bare", ""));  // no shader reference at all
   TMDCFile model;
   ASSERT_TRUE(LoadFixture(folder, "models/test/files.mdc", m, model));
-  TShaderManager manager(folder.Base(), false);
+  TShaderManager manager = folder.Manager();
   const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
   ASSERT_EQ(looks.size(), 5u);
   ASSERT_TRUE(looks[0].Picture);

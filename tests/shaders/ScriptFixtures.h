@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
 #include "shaders/Torvik_Shader_System.h"
 
 class TGameFolder {
@@ -31,6 +34,15 @@ class TGameFolder {
     std::ofstream(p, std::ios::binary) << text;
     return p;
   }
-  TShaderManager Manager() const { return TShaderManager(Root.string() + "\\RTCW\\"); }
+  std::filesystem::path Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
+    return Write(relative, std::string(bytes.begin(), bytes.end()));
+  }
+  // A manager over the game folder RTCW as it is now, indexed here; every index lives as long as
+  // the fixture, so a manager from an earlier call stays usable.
+  TShaderManager Manager() const {
+    Indexes.push_back(std::make_unique<TGameFileIndex>((Root / "RTCW").string()));
+    return TShaderManager(Root.string() + "\\RTCW\\", *Indexes.back());
+  }
   std::filesystem::path Root;
+  mutable std::vector<std::unique_ptr<TGameFileIndex>> Indexes;
 };

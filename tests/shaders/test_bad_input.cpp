@@ -38,7 +38,9 @@ TEST(BadInput, PipesAndLinkLoopsAreRefusedNotWaitedOn) {
   std::filesystem::create_symlink("/proc/self/status", game.Root / "RTCW/scripts/status.shader");
   const TShaderManager m = game.Manager();
   EXPECT_GE(m.FindShaderSource("ok"), 0);
-  EXPECT_EQ(m.ScriptReadErrors.size(), 2u);  // the pipe and the loop, each once
+  // The game folder's index holds regular files only: the pipe and the loop are no scripts.
+  EXPECT_EQ(m.ScriptFiles.size(), 2u);
+  EXPECT_TRUE(m.ScriptReadErrors.empty());
 }
 
 class BadPictures : public ::testing::Test {

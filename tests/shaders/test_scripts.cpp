@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "../common/ArchiveFixtures.h"
 #include "ScriptFixtures.h"
 #include "shaders/ShaderText.h"
 
@@ -116,18 +117,46 @@ TEST(ScriptScan, EntriesComeInUpperCaseOrder) {
   EXPECT_EQ(files, (std::vector<std::string>{"alpha.shader", "Beta.shader", "Zeta.shader", "_z.shader"}));
 }
 
+TEST(ScriptScan, ArchivedScriptsJoinTheLooseOnesByGamePath) {
+  TGameFolder game;
+  game.Write("RTCW/scripts/a.shader", "loose_a\n{\n}\n");
+  game.Write("RTCW/scripts/_z.shader", "loose_z\n{\n}\n");
+  game.Write("RTCW/pak0.pk3", WritePk3({StoredMember("scripts/a.shader", "replaced_by_loose\n{\n}\n"),
+                                        StoredMember("Scripts/Alpha.shader", "pak0_alpha\n{\n}\n"),
+                                        StoredMember("scripts/B.SHADER", "replaced_by_pak1\n{\n}\n"),
+                                        StoredMember("scripts/sub/deeper.shader", "not_listed\n{\n}\n"),
+                                        StoredMember("shaders/c.shader", "pak0_c\n{\n}\n"),
+                                        StoredMember("materials/m.mtr", "pak0_m\n{\n}\n")}));
+  game.Write("RTCW/PAK1.pk3", WritePk3({StoredMember("scripts/b.shader", "pak1_b\n{\n}\n"),
+                                        StoredMember("shaders/A.shader", "bare_name_taken\n{\n}\n")}));
+  const TShaderManager m = game.Manager();
+  std::vector<std::string> names;
+  for (const TShaderSrc& s : m.Sources) names.push_back(s.Name);
+  // Each folder in the disk scan's order (upper-cased names), loose and archived together.
+  EXPECT_EQ(names, (std::vector<std::string>{"loose_a", "pak0_alpha", "pak1_b", "loose_z", "pak0_c", "pak0_m"}));
+  const std::string g = (game.Root / "RTCW").string() + "/";
+  EXPECT_EQ(m.ScriptFiles[0], g + "scripts/a.shader");
+  EXPECT_EQ(m.ScriptFiles[2], g + "PAK1.pk3/scripts/b.shader");
+  EXPECT_EQ(m.Sources[2].FileName, "b");
+  EXPECT_TRUE(m.ScriptReadErrors.empty());
+}
+
 TEST(ScriptScan, UnreadableScriptIsReportedAndTheOthersAreRead) {
   TGameFolder game;
   game.Write("RTCW/scripts/a.shader", "first\n{\n}\n");
   const auto locked = game.Write("RTCW/scripts/b.shader", "locked\n{\n}\n");
   game.Write("RTCW/scripts/c.shader", "third\n{\n}\n");
-  std::filesystem::create_directories(game.Root / "RTCW/scripts/d.shader");  // a folder
+  const std::vector<std::uint8_t> broken = Pk3Bytes("broken_member_of_the_archive\n{\n}\n");
+  std::vector<std::uint8_t> archive = WritePk3({StoredMember("scripts/d.shader", broken)});
+  ASSERT_TRUE(CorruptStoredMember(archive, broken));
+  game.Write("RTCW/pak0.pk3", archive);
   std::filesystem::permissions(locked, std::filesystem::perms::none);
   const TShaderManager m = game.Manager();
-  // Root reads any file, so only the folder is sure to fail there.
+  // Root reads any file, so only the archive member is sure to fail there.
   const bool root = ::geteuid() == 0;
-  EXPECT_EQ(m.ScriptReadErrors.size(), root ? 1u : 2u);
-  EXPECT_NE(m.ScriptReadErrors.back().find("d.shader"), std::string::npos);
+  ASSERT_EQ(m.ScriptReadErrors.size(), root ? 1u : 2u);
+  EXPECT_EQ(m.ScriptReadErrors.back().rfind("cannot read scripts/d.shader from pak0.pk3: ", 0), 0u)
+      << m.ScriptReadErrors.back();
   EXPECT_GE(m.FindShaderSource("third"), 0);
 }
 

@@ -18,9 +18,9 @@ inline std::string ExecutableDir() {
 // Sets the engine paths for the game folder game (a native path, "" for the default): its
 // parent becomes the program folder and its name the game and base game folder.
 inline void SetToolGameFolder(const std::string& game) {
-  std::filesystem::path folder = game.empty() ? std::filesystem::path(ExecutableDir()) / kGameFolderName
-                                              : std::filesystem::absolute(game).lexically_normal();
-  if (!folder.has_filename()) folder = folder.parent_path();
-  SetEnginePaths(folder.parent_path().string());
-  Engine.Main.GameDir = Engine.Main.BaseGameDir = folder.filename().string();
+  if (game.empty()) {
+    SetEnginePaths(ExecutableDir());
+  } else {
+    SetEngineGameFolder(game);
+  }
 }

@@ -12,6 +12,8 @@
 #include "engine/Torvik_Filesystem.h"
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFolder.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
@@ -82,13 +84,6 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   return "";
 }
 
-// The model file: the path itself when it names a file, else the game path in the game folder.
-std::string ModelPath(const std::string& name) {
-  if (IsRegularFile(name)) return name;
-  const std::string inGame = FindGameFile(name);
-  return inGame.empty() ? name : inGame;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,9 +91,14 @@ int main(int argc, char** argv) {
   const std::string problem = ParseOptions(argc, argv, o);
   if (!problem.empty()) return Usage(problem);
 
+  // The game folder with its archives; the model is the path itself when it names a file, else
+  // the game path among the game's files.
   SetToolGameFolder(o.Game);
+  OpenGameFolder();
+  for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
   BuildShaderValueTable();
-  const std::string path = ModelPath(o.ModelFile);
+  const std::string found = ResolveUserModelPath(o.ModelFile);
+  const std::string path = found.empty() ? o.ModelFile : found;
   TMDCFile model;
   TMDCLoadFailure failure;
   try {
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     request.LastFrame = static_cast<std::uint32_t>(o.Last);
   }
 
-  TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix());
+  TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
   for (const std::string& e : manager.ScriptReadErrors) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
   request.Looks = ResolveModelLooks(model, manager);
   for (std::size_t i = 0; i < request.Looks.size(); ++i) {

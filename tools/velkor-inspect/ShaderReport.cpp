@@ -1,7 +1,6 @@
 #include "ShaderReport.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -9,6 +8,8 @@
 #include "ShaderJson.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFolder.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "view/HeadlessGL.h"
@@ -20,15 +21,6 @@ constexpr const char* kUsage = "usage: velkor-inspect shaders GAMEDIR [--parse |
 int Usage(const std::string& why) {
   std::fprintf(stderr, "velkor-inspect shaders: %s\n%s", why.c_str(), kUsage);
   return 2;
-}
-
-// Points the engine paths at gameDir: its parent is the program folder, its name the game folder.
-void UseGameFolder(const std::string& gameDir) {
-  std::filesystem::path p = std::filesystem::absolute(gameDir).lexically_normal();
-  if (!p.has_filename()) p = p.parent_path();  // drop a trailing separator
-  SetEnginePaths(p.parent_path().string());
-  Engine.Main.GameDir = p.filename().string();
-  Engine.Main.BaseGameDir = Engine.Main.GameDir;
 }
 
 }  // namespace
@@ -63,7 +55,9 @@ int RunInspectShaders(const std::vector<std::string>& args) {
     std::cout << DumpJson(doc) << '\n';
     return 1;
   }
-  UseGameFolder(gameDir);
+  // The game folder with its archives, as the viewer indexes it.
+  SetEngineGameFolder(gameDir);
+  OpenGameFolder();
   // Pictures are loaded into a headless context, made before the manager like the viewer does.
   std::unique_ptr<THeadlessGL> gl;
   if (request) {
@@ -76,7 +70,7 @@ int RunInspectShaders(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), /*scanProgramFolder=*/false);
+  TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files, /*scanProgramFolder=*/false);
 
   TJson files = TJson::array();
   for (const std::string& f : manager.ScriptFiles) files.push_back(JsonBytes(f));
@@ -132,9 +126,11 @@ int RunInspectShaders(const std::vector<std::string>& args) {
   }
 
   int status = 0;
-  if (!manager.ScriptReadErrors.empty()) {
+  std::vector<std::string> problems = Engine.Files->Errors();
+  problems.insert(problems.end(), manager.ScriptReadErrors.begin(), manager.ScriptReadErrors.end());
+  if (!problems.empty()) {
     std::string all;
-    for (const std::string& e : manager.ScriptReadErrors) {
+    for (const std::string& e : problems) {
       std::fprintf(stderr, "%s\n", e.c_str());
       all += (all.empty() ? "" : "; ") + e;
     }

@@ -14,6 +14,7 @@
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFolder.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -132,7 +133,9 @@ int main(int argc, char** argv) {
   const std::string problem = ParseOptions(argc, argv, o);
   if (!problem.empty()) return Usage(problem);
 
+  // The game folder, indexed with its archives before the view makes the shader manager.
   SetToolGameFolder(o.Game);
+  OpenGameFolder();
   BuildShaderValueTable();
 
   std::string error;
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
   ViewWidth = o.Width;
   ViewHeight = o.HeightPx;
   InitView();
-  for (const std::string& e : Engine.ShaderManager->ScriptReadErrors) std::fprintf(stderr, "velkor-render: %s\n", e.c_str());
+  for (const std::string& e : GameFolderErrors()) std::fprintf(stderr, "velkor-render: %s\n", e.c_str());
   CameraYaw = o.Yaw;
   CameraPitch = o.Pitch;
   CameraDistance = o.Distance;

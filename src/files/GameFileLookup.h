@@ -1,0 +1,38 @@
+// Finding and reading the game's files through the file index by name, and the locator: the
+// one string that names a found file wherever it lies, so that code built around file names
+// (texture table keys, messages, script lists) works for archive members too.
+//
+// A loose file's locator is its native path, the game folder joined with its name
+// ("/games/RTCW/textures/a.tga"); an archive member's is the archive's path, "/" and the
+// member's name ("/games/RTCW/pak0.pk3/textures/a.tga"), which no file on disk can have
+// because the archive is a file. In an index built from memory the folder part is empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/GameFileIndex.h"
+
+// The locator of entry, an entry of files.
+std::string GameFileLocator(const TGameFileIndex& files, const TGameFileEntry& entry);
+
+// The entry whose locator (as GameFileLocator makes it) is locator, compared exactly, or
+// nullptr when files made no such locator (any other path, a member some other source
+// replaces). Hash lookups and a comparison per archive: no file-system call.
+const TGameFileEntry* FindGameFileLocator(const TGameFileIndex& files, std::string_view locator);
+
+// The locator of the game file name names, or "" when there is none. name is a game path as
+// models and scripts spell them ("\" or "/", any ASCII letter case), looked up only in files:
+// a loose file first, then the archives. A name that is no game path (a ".." component, a
+// drive letter, a leading separator; see SplitGamePath) is not found, so a name taken from a
+// file never reaches outside the game folder. One hash lookup, no file-system call.
+std::string FindGameFile(const TGameFileIndex& files, std::string_view name);
+
+// Reads the file at locator into out, replacing it: through files when files is given and
+// made that locator (a member from its archive, into memory), otherwise the regular file at
+// that native path (ReadFileBytes, refused above kMaxGameFileBytes). Throws EInOutError when
+// the file cannot be read; for a member its text is "cannot read NAME from ARCHIVE: reason".
+// Safe on untrusted archives and any path.
+void ReadGameFileBytes(const TGameFileIndex* files, const std::string& locator, std::vector<std::uint8_t>& out);
