@@ -48,6 +48,10 @@ const std::vector<TRow> kRows = {
     {"libzip zip_open with ZIP_CHECKCONS", "BM_ZipOpenCheckCons", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 0.0},
     {"Game-path lookup, found, per lookup", "BM_LookupFound", "hash map, folded key", "BM_HashMapLookupBaseline", TPer::Item, 5.0},
     {"Game-path lookup, missing, per lookup", "BM_LookupMissing", "hash map, folded key", "BM_HashMapLookupBaseline", TPer::Item, 5.0},
+    {"Load Model: 4 400 refs to a missing picture", "BM_MissingPictureModel", nullptr, nullptr, TPer::Iteration, 0.0},
+    {"Script: 500 stages naming missing pictures", "BM_MissingPicturesScript", nullptr, nullptr, TPer::Iteration, 0.0},
+    {"100 missing pictures, folder of 50 000", "BM_MissingPicturesBigFolder", nullptr, nullptr, TPer::Iteration, 0.0},
+    {"Index that game folder (52 000 files)", "BM_IndexLookupFolder", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Decode TGA plain 1024x1024", "BM_DecodeTGAPlain", "copy the pixel bytes", "BM_TGAPlainCopyBaseline", TPer::Iteration, 3.0},
     {"Decode TGA RLE 1024x1024", "BM_DecodeTGARLE", "copy the pixel bytes", "BM_TGARLECopyBaseline", TPer::Iteration, 3.0},
     {"Decode BMP 1024x1024", "BM_DecodeBMP", "copy the pixel bytes", "BM_BMPCopyBaseline", TPer::Iteration, 3.0},
@@ -63,6 +67,10 @@ const std::vector<TRow> kRows = {
 // Figures whose target is a time of their own rather than a ratio to their baseline.
 const std::map<std::string, double> kTimeTargetsNs = {
     {"BM_ExportGlb", 200e6},
+    // Names that find no file: well under a second each, whatever the model, script or folder.
+    {"BM_MissingPictureModel", 100e6},
+    {"BM_MissingPicturesScript", 100e6},
+    {"BM_MissingPicturesBigFolder", 100e6},
 };
 
 double UnitToNs(const std::string& unit) {

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
 // Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, scripts,
-// tga, bmp, jpg, dds, pk3) and OUTDIR/scripts.dict; exits 1 when a file cannot be written.
+// tga, bmp, jpg, dds, pk3, gamefolder), OUTDIR/scripts.dict and OUTDIR/gamefolder.dict; exits 1
+// when a file cannot be written.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -218,9 +219,40 @@ const char* const kScripts[] = {
     "unclosed/block\n{\n\t{ map x.tga\n",
 };
 
+// Game folders for fuzz_gamefolder: the parts "model, script, TGA, JPEG, BMP, DDS, archive"
+// joined by its separator. The model and the script name every picture, names that try to leave
+// the game, and a shader only the archive holds.
+void WriteGameFolderSeeds(const fs::path& dir) {
+  const std::string separator = "\n%%\n";
+  auto join = [&](const std::vector<TBytes>& parts) {
+    TBytes out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out.insert(out.end(), separator.begin(), separator.end());
+      out.insert(out.end(), parts[i].begin(), parts[i].end());
+    }
+    return out;
+  };
+  TMDCWriterSurface shaded = Surface("shaded", 4, 2, true, 0);
+  shaded.Shaders = {"models/fuzz/shaded", "textures\\fuzz\\b.tga", "..\\..\\outside\\secret", "/abs/secret.tga",
+                    "models/fuzz/inpak"};
+  const TBytes model = WriteMDC(Model(2, {}, {shaded}));
+  const TBytes script = Pk3Bytes(
+      "models/fuzz/shaded\n{\n\tqer_editorimage textures/fuzz/j.jpg\n\t{\n\t\tmap textures/fuzz/t.tga\n\t}\n"
+      "\t{\n\t\tanimmap 2 textures/fuzz/d.dds textures/fuzz/b.bmp ../../outside/secret.tga /abs/secret.tga\n\t}\n}\n");
+  const TBytes tga = WriteTGA(Picture(4, 4, 4), true), jpg = WriteJPG(Picture(8, 8, 3), 80),
+               bmp = WriteBMP(Picture(3, 2, 3)), dds = WriteDDS(Picture(4, 4, 4), TDDSWriteFormat::DXT1, true);
+  const TBytes archive = WritePk3({{"scripts/pak.shader", Pk3Bytes("models/fuzz/inpak\n{\n\t{\n\t\tmap textures/pak/p.tga\n\t}\n}\n"),
+                                    TPk3Method::Deflate, ""},
+                                   {"textures/pak/p.tga", WriteTGA(Picture(2, 2, 3), false), TPk3Method::Store, ""},
+                                   {"models/fuzz/m.mdc", model, TPk3Method::Deflate, ""}});
+  Save(dir, "loose.folder", join({model, script, tga, jpg, bmp, dds}));
+  Save(dir, "with-archive.folder", join({model, script, tga, jpg, bmp, dds, archive}));
+  Save(dir, "archive-only.folder", join({{}, {}, {}, {}, {}, {}, archive}));
+}
+
 // Words of the script language for libFuzzer's dictionary: the keyword table's keys, the
-// parser's keywords, and the punctuation that shapes blocks.
-void WriteScriptDictionary(const fs::path& file) {
+// parser's keywords, and the punctuation that shapes blocks; extra words after them.
+void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>& extra = {}) {
   std::set<std::string> words;
   for (const TShaderValueAddition& a : kShaderValueAdditions) words.insert(a.Key);
   for (const char* k :
@@ -231,6 +263,7 @@ void WriteScriptDictionary(const fs::path& file) {
         "{", "}", "//", "/*", "*/", "table ", "\r\n", ".tga", ".jpg", "inf", "nan", "1e38", "-0.5"}) {
     words.insert(k);
   }
+  words.insert(extra.begin(), extra.end());
   std::ofstream out(file, std::ios::binary);
   for (const std::string& w : words) {
     out << '"';
@@ -269,5 +302,7 @@ int main(int argc, char** argv) {
     Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));
   }
   WriteScriptDictionary(root / "scripts.dict");
+  WriteGameFolderSeeds(root / "gamefolder");
+  WriteScriptDictionary(root / "gamefolder.dict", {"\n%%\n", "..\\", "../", ".dds", ".bmp", "models/fuzz/", "textures/fuzz/"});
   return gFailed ? 1 : 0;
 }
