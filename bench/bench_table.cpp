@@ -43,6 +43,7 @@ const std::vector<TRow> kRows = {
     {"UpdateFrames, per vertex", "BM_UpdateFrames", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
     {"Draw arrays, per triangle corner", "BM_BuildDrawArray", "write 80 bytes per corner", "BM_WriteCornersBaseline", TPer::Item, 3.0},
     {"Scripts: scan + cut (1 MB, 3000 blocks)", "BM_ScanAndCut", "read + split into lines", "BM_ReadAndSplitBaseline", TPer::Iteration, 3.0},
+    {"Scripts: the same from a .pk3", "BM_ScanAndCutArchived", "unzip + split into lines", "BM_UnzipAndSplitBaseline", TPer::Iteration, 3.0},
     {"Scripts: parse every block, per block", "BM_ParseEveryBlock", nullptr, nullptr, TPer::Item, 0.0},
     {"Index a 30 000-member archive", "BM_IndexArchive", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 1.5},
     {"libzip zip_open with ZIP_CHECKCONS", "BM_ZipOpenCheckCons", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 0.0},
