@@ -34,7 +34,7 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
       continue;
     }
     // No shader of that name: a picture of the reference's own name, as stored, among the
-    // game's files. Only "\\" and ":" separate its folder here, so a name with "/" keeps its
+    // game's files. Only "\" and ":" separate its folder here, so a name with "/" keeps its
     // whole path as the file part. The name comes from the file: one that leaves the game
     // folder finds nothing.
     const std::string raw = MDCNameToString(surface.ShaderRefs[i].Name);

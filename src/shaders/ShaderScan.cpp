@@ -20,14 +20,15 @@ bool MatchesSuffixPattern(const std::string& name, const std::string& suffix) {
   return LowerAscii(name.substr(name.size() - suffix.size())) == LowerAscii(suffix);
 }
 
-// The entries of a folder in the order the game's home file system yields them: names compared
-// with ASCII letters upper-cased, then byte by byte; equal names by their raw bytes. This makes
-// the scan, and so the winner among blocks of one name, the same on every machine.
+// The order in which the game's home file system yields the names of a folder: compared with
+// ASCII letters upper-cased, then byte by byte; equal names by their raw bytes. This makes the
+// scan, and so the winner among blocks of one name, the same on every machine.
 bool ComesFirst(std::string_view a, std::string_view b) {
   const int c = CompareUpperAscii(a, b);
   return c != 0 ? c < 0 : a < b;
 }
 
+// The entries of a folder on disk in that order.
 std::vector<std::string> SortedEntries(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
