@@ -2,6 +2,7 @@
 // the picture, how its alpha and culling become a material's, and the lookups of picture files.
 #include <gtest/gtest.h>
 
+#include "../common/ArchiveFixtures.h"
 #include "ExportFixtures.h"
 #include "export/SurfaceLook.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -118,6 +119,32 @@ TEST(SurfaceLook, TheFileTheFrontEndTakesAndPicturesThatAreNotThere) {
   EXPECT_FALSE(looks[3].HasShader);
   EXPECT_EQ(looks[3].Problems.size(), 1u);  // neither shader nor picture of that name
   EXPECT_EQ(looks[4].ShaderName, "");
+}
+
+TEST(SurfaceLook, PicturesFromArchivesAndNamesThatLeaveTheGame) {
+  TGameFolder folder;
+  folder.Write("pak0.pk3", WritePk3({StoredMember("models/test/inpak.tga", WriteTGA(Solid(0, 255, 0, 255), false))}));
+  // A good picture beside the game folder, which names from the model or script must not reach.
+  ASSERT_TRUE(SaveBytes((folder.Path() / "secret.tga").string(), WriteTGA(Solid(9, 9, 9, 255), false)));
+  folder.WriteText("scripts/test.shader",
+                   "models/test/archived\n{\n{\nmap models/test/inpak.tga\n}\n}\n"
+                   "models/test/leave\n{\n{\nmap ../secret.tga\n}\n{\nmap " + (folder.Path() / "secret").string() +
+                       ".tga\n}\n}\n");
+  TMDCWriterModel m;
+  m.FrameOrigins = {{0, 0, 0}};
+  for (const char* shader : {"models/test/archived", "models/test/leave", "..\\secret"})
+    m.Surfaces.push_back(StillTriangle("s", shader));
+  TMDCFile model;
+  ASSERT_TRUE(LoadFixture(folder, "models/test/archives.mdc", m, model));
+  TShaderManager manager = folder.Manager();
+  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  ASSERT_EQ(looks.size(), 3u);
+  ASSERT_TRUE(looks[0].Picture);
+  EXPECT_EQ(looks[0].PictureFile, (folder.Path() / kGameFolderName / "pak0.pk3/models/test/inpak.tga").string());
+  EXPECT_EQ(looks[0].Picture->Pixels[1], 255);
+  EXPECT_FALSE(looks[1].Picture);
+  EXPECT_EQ(looks[1].Problems.size(), 2u);  // each stage's name finds nothing
+  EXPECT_FALSE(looks[2].Picture);
 }
 
 }  // namespace
