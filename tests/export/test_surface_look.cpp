@@ -2,6 +2,10 @@
 // the picture, how its alpha and culling become a material's, and the lookups of picture files.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "../common/ArchiveFixtures.h"
 #include "ExportFixtures.h"
 #include "export/SurfaceLook.h"
@@ -14,6 +18,19 @@ TDecodedImage Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t
   TDecodedImage img{4, 2, 4, {}};
   for (int i = 0; i < 8; ++i) img.Pixels.insert(img.Pixels.end(), {r, g, b, a});
   return img;
+}
+
+// The looks of a model written to file in folder: one still triangle per surface name and
+// shader reference.
+std::vector<TSurfaceLook> LooksOf(const TGameFolder& folder, const std::string& file,
+                                  const std::vector<std::pair<std::string, std::string>>& surfaces) {
+  TMDCWriterModel m;
+  m.FrameOrigins = {{0, 0, 0}};
+  for (const auto& [name, shader] : surfaces) m.Surfaces.push_back(StillTriangle(name, shader));
+  TMDCFile model;
+  EXPECT_TRUE(LoadFixture(folder, file, m, model));
+  TShaderManager manager = folder.Manager();
+  return ResolveModelLooks(model, manager);
 }
 
 struct TLookCase {
@@ -99,15 +116,13 @@ TEST(SurfaceLook, TheFileTheFrontEndTakesAndPicturesThatAreNotThere) {
                    "models/test/twin\n{\n{\nmap models/test/c.jpg\n}\n}\n"
                    "models/test/broken\n{\n{\nmap models/test/broken.tga\n}\n}\n"
                    "models/test/none\n{\nsurfaceparm nodraw\n}\n");
-  TMDCWriterModel m;
-  m.FrameOrigins = {{0, 0, 0}};
-  for (const char* shader : {"models/test/twin", "models/test/broken", "models/test/none", "models/test/nothing"})
-    m.Surfaces.push_back(StillTriangle(shader, shader));
-  m.Surfaces.push_back(StillTriangle("bare", ""));  // no shader reference at all
-  TMDCFile model;
-  ASSERT_TRUE(LoadFixture(folder, "models/test/files.mdc", m, model));
-  TShaderManager manager = folder.Manager();
-  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  const std::vector<TSurfaceLook> looks =
+      LooksOf(folder, "models/test/files.mdc",
+              {{"models/test/twin", "models/test/twin"},
+               {"models/test/broken", "models/test/broken"},
+               {"models/test/none", "models/test/none"},
+               {"models/test/nothing", "models/test/nothing"},
+               {"bare", ""}});  // no shader reference at all
   ASSERT_EQ(looks.size(), 5u);
   ASSERT_TRUE(looks[0].Picture);
   EXPECT_EQ(std::filesystem::path(looks[0].PictureFile).filename(), "C.tga");
@@ -130,14 +145,8 @@ TEST(SurfaceLook, PicturesFromArchivesAndNamesThatLeaveTheGame) {
                    "models/test/archived\n{\n{\nmap models/test/inpak.tga\n}\n}\n"
                    "models/test/leave\n{\n{\nmap ../secret.tga\n}\n{\nmap " + (folder.Path() / "secret").string() +
                        ".tga\n}\n}\n");
-  TMDCWriterModel m;
-  m.FrameOrigins = {{0, 0, 0}};
-  for (const char* shader : {"models/test/archived", "models/test/leave", "..\\secret"})
-    m.Surfaces.push_back(StillTriangle("s", shader));
-  TMDCFile model;
-  ASSERT_TRUE(LoadFixture(folder, "models/test/archives.mdc", m, model));
-  TShaderManager manager = folder.Manager();
-  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  const std::vector<TSurfaceLook> looks = LooksOf(
+      folder, "models/test/archives.mdc", {{"a", "models/test/archived"}, {"b", "models/test/leave"}, {"c", "..\\secret"}});
   ASSERT_EQ(looks.size(), 3u);
   ASSERT_TRUE(looks[0].Picture);
   EXPECT_EQ(looks[0].PictureFile, (folder.Path() / kGameFolderName / "pak0.pk3/models/test/inpak.tga").string());
