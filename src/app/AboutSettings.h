@@ -4,7 +4,8 @@
 #pragma once
 
 // An address with a scheme (https:, file:) is opened as it is; one without is a file in the
-// program's folder. The build writes the documentation there, so the link opens something real
-// on every machine.
+// program's folder, or in the installed data folder share/velkor when the program folder has
+// none (ProgramDataPath). The build writes the documentation beside the executables and the
+// installation into share/velkor/doc, so the link opens something real on every machine.
 inline constexpr const char* kCommunityAddress = "doc/index.html";
 inline constexpr const char* kCommunityName = "the Velkor manual";

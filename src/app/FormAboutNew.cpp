@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
@@ -18,6 +17,7 @@
 
 #include "app/AboutSettings.h"
 #include "app/Torvik_Credits.h"
+#include "engine/ProgramData.h"
 
 namespace {
 
@@ -187,7 +187,9 @@ void TFrmAbout_New::Button2Click() {
 QUrl TFrmAbout_New::LinkTarget(const QString& address) {
   const QUrl url(address);
   if (!url.scheme().isEmpty()) return url;
-  return QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(address));
+  // Beside the executable in a build, under share/velkor once installed.
+  return QUrl::fromLocalFile(QString::fromStdString(
+      ProgramDataPath(QCoreApplication::applicationDirPath().toStdString(), address.toStdString())));
 }
 
 void TFrmAbout_New::Label4Click() {

@@ -23,6 +23,7 @@
 #include "app/Banner.h"
 #include "app/FormAboutNew.h"
 #include "engine/Messages.h"
+#include "engine/ProgramData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
@@ -261,7 +262,8 @@ void TFrmMain::BuildMenus() {
 }
 
 void TFrmMain::FormCreate() {
-  SetEnginePaths(QCoreApplication::applicationDirPath().toStdString());
+  // The game folder beside the executable, else the installed one (share/velkor/RTCW).
+  SetEngineGameFolder(DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString()));
   // The game folder's files and archives are indexed once, before the view makes its shader
   // manager over them.
   OpenGameFolder();

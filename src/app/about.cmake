@@ -11,5 +11,5 @@ add_library(velkor_about STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Bevel.cpp
 )
 target_include_directories(velkor_about PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(velkor_about PUBLIC velkor_credits Qt6::Widgets)
+target_link_libraries(velkor_about PUBLIC velkor_credits velkor_engine Qt6::Widgets)
 set_target_properties(velkor_about PROPERTIES AUTOMOC ON)

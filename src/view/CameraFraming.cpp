@@ -24,19 +24,20 @@ struct TTurn {
 }  // namespace
 
 bool FrameBox(const TVec3& min, const TVec3& max, float yaw, std::int32_t width, std::int32_t height,
-              TCameraPlacement& out) {
-  if (width <= 0) return false;
+              TCameraPlacement& out, const TFrameFit& fit) {
+  if (width <= 0 || !(fit.Fill > 0.0f && fit.Fill <= 1.0f)) return false;
   if (height <= 0) height = 1;
   const double pitch = kFramePitch * std::numbers::pi / 180.0;
   const double yawRad = static_cast<double>(yaw) * std::numbers::pi / 180.0;
   const TTurn turn{std::cos(yawRad), std::sin(yawRad), std::cos(pitch), std::sin(pitch)};
   // The tangents of the half fields of view, scaled to the share of the view the box may take.
-  const double reachY = std::tan(kHalfFieldOfView) * kFrameFill;
+  const double reachY = std::tan(kHalfFieldOfView) * fit.Fill;
   const double reachX = reachY * static_cast<double>(width) / static_cast<double>(height);
 
   double cx = 0, cy = 0, cz = 0;
   turn.Apply((double{min.x} + max.x) / 2, (double{min.y} + max.y) / 2, (double{min.z} + max.z) / 2, cx, cy, cz);
-  const double centreHeight = std::clamp(std::nearbyint(-cy), double{-kFrameHeightLimit}, double{kFrameHeightLimit});
+  const double centreHeight =
+      fit.BarHeight ? std::clamp(std::nearbyint(-cy), double{-kFrameHeightLimit}, double{kFrameHeightLimit}) : -cy;
   if (!std::isfinite(centreHeight) || !std::isfinite(cy)) return false;
 
   // Each corner at camera depth D = -(z + distance) needs D >= |x| / reachX, D >= |y| / reachY

@@ -12,8 +12,9 @@ bool Fail(std::string* error, const std::string& what) {
 
 }  // namespace
 
-std::unique_ptr<THeadlessGL> THeadlessGL::Create(int width, int height, std::string* error) {
-  std::unique_ptr<THeadlessGL> gl(new THeadlessGL());
+std::unique_ptr<THeadlessGL> THeadlessGL::Create(int width, int height, std::string* error, TEnd end) {
+  // Every early return below destroys gl, and with it what was made so far.
+  std::unique_ptr<THeadlessGL> gl(new THeadlessGL(end));
   gl->W = width;
   gl->H = height;
   if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
@@ -51,6 +52,7 @@ std::unique_ptr<THeadlessGL> THeadlessGL::Create(int width, int height, std::str
     Fail(error, "the context cannot be made current without a surface");
     return nullptr;
   }
+  gl->Current = true;
   glGenFramebuffers(1, &gl->Framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, gl->Framebuffer);
   glGenRenderbuffers(1, &gl->ColourBuffer);
@@ -72,17 +74,22 @@ std::unique_ptr<THeadlessGL> THeadlessGL::Create(int width, int height, std::str
 }
 
 THeadlessGL::~THeadlessGL() {
-  if (!Display || !Context) return;
-  if (Framebuffer) {
-    glDeleteFramebuffers(1, &Framebuffer);
-    glDeleteRenderbuffers(1, &ColourBuffer);
-    glDeleteRenderbuffers(1, &DepthBuffer);
+  if (!Display) return;
+  if (Current) {
+    if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
+    if (ColourBuffer) glDeleteRenderbuffers(1, &ColourBuffer);
+    if (DepthBuffer) glDeleteRenderbuffers(1, &DepthBuffer);
+    eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
-  eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  // The context and the display stay until the process ends. Destroying the context stops
-  // Mesa's worker threads, and a leak check at exit that meets them half-way fails; terminating
-  // the display unloads the driver, whose start-up allocations then show as leaks of an unknown
-  // module. A tool or test makes one context, so nothing accumulates.
+  if (End == TEnd::Release) {
+    if (Context) eglDestroyContext(Display, Context);
+    eglTerminate(Display);
+    eglReleaseThread();
+  }
+  // Otherwise the context and the display stay until the process ends. Destroying the context
+  // stops Mesa's worker threads, and a leak check at exit that meets them half-way fails;
+  // terminating the display unloads the driver, whose start-up allocations then show as leaks of
+  // an unknown module. A tool or test makes one context, so nothing accumulates.
 }
 
 std::vector<std::uint8_t> THeadlessGL::ReadPixels() const {
@@ -90,4 +97,11 @@ std::vector<std::uint8_t> THeadlessGL::ReadPixels() const {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
+}
+
+std::vector<float> THeadlessGL::ReadDepth() const {
+  std::vector<float> depth(static_cast<std::size_t>(W) * H);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, W, H, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  return depth;
 }

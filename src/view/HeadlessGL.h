@@ -10,25 +10,37 @@
 
 class THeadlessGL {
  public:
+  // What the end of the object does with the EGL context and display.
+  enum class TEnd {
+    KeepUntilExit,  // both stay until the process ends (see the destructor): tools and tests
+    Release,        // both go at once: a program that must leave nothing behind (thumbnails)
+  };
+
   // Makes a context with a width x height framebuffer and makes it current on this thread.
-  // Returns null and sets *error to one line naming the failure when no context can be had.
-  static std::unique_ptr<THeadlessGL> Create(int width, int height, std::string* error);
-  // Releases the framebuffer and makes no context current; the EGL context itself lives until
-  // the process ends.
+  // Returns null and sets *error to one line naming the failure when no context can be had;
+  // with TEnd::Release whatever was made of it is released again first.
+  static std::unique_ptr<THeadlessGL> Create(int width, int height, std::string* error,
+                                             TEnd end = TEnd::KeepUntilExit);
+  // Releases the framebuffer and makes no context current; with TEnd::Release it also destroys
+  // the context and terminates the display, else they live until the process ends.
   ~THeadlessGL();
   THeadlessGL(const THeadlessGL&) = delete;
   THeadlessGL& operator=(const THeadlessGL&) = delete;
 
   // Reads the framebuffer as RGBA8, bottom row first.
   std::vector<std::uint8_t> ReadPixels() const;
+  // Reads the depth buffer, bottom row first: 1 where nothing was drawn since a clear to 1.
+  std::vector<float> ReadDepth() const;
 
   int Width() const { return W; }
   int Height() const { return H; }
 
  private:
-  THeadlessGL() = default;
+  explicit THeadlessGL(TEnd end) : End(end) {}
+  TEnd End;
   void* Display = nullptr;
   void* Context = nullptr;
+  bool Current = false;  // the context was made current, so its objects can be deleted
   unsigned Framebuffer = 0, ColourBuffer = 0, DepthBuffer = 0;
   int W = 0, H = 0;
 };

@@ -30,7 +30,6 @@ std::int32_t MouseLastY = 0;
 std::int32_t MouseZoomY = 0;
 std::int32_t ViewWidth = 0;
 std::int32_t ViewHeight = 0;
-bool OverlayEnabled = true;
 std::function<void()> ViewSwapBuffers;
 TDrawScratch DrawScratch;
 std::uint64_t FramesDrawn = 0;
@@ -159,7 +158,8 @@ void RenderFrame() {
   ++FramesDrawn;
 }
 
-void RenderScene() {
+void RenderScene(const TSceneParts& parts) {
+  if (!parts.Background) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!View3DEnabled) return;
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
@@ -168,7 +168,7 @@ void RenderScene() {
   THiResTimer& timer = *Engine.Timer;
   timer.Update();
   CameraTransform();
-  DrawGrid();
+  if (parts.Grid) DrawGrid();
   if (Model.Loaded) {
     CameraTransform();
     glEnable(GL_TEXTURE_2D);
@@ -187,7 +187,7 @@ void RenderScene() {
   glPushMatrix();
   glLoadIdentity();
   glColor3f(FontColour.x, FontColour.y, FontColour.z);
-  if (OverlayEnabled) {
+  if (parts.Overlay) {
     glRasterPos2i(1, ViewHeight - 9);
     PrintText("FPS: " + std::to_string(timer.FPS()));
     glRasterPos2i(1, ViewHeight - 18);

@@ -32,8 +32,6 @@ extern std::int32_t MouseLastY;
 extern std::int32_t MouseZoomY;
 extern std::int32_t ViewWidth;
 extern std::int32_t ViewHeight;
-// Tools only: leave out the frame-rate read-out (the viewer always shows it).
-extern bool OverlayEnabled;
 // Presents the finished frame; the viewer's widget presents by itself, so it may stay empty.
 extern std::function<void()> ViewSwapBuffers;
 // The model drawing's scratch buffers, kept from frame to frame so a frame allocates nothing.
@@ -77,8 +75,16 @@ void ClearView(float red, float green, float blue);
 
 // Draws one frame and presents it; nothing before InitView.
 void RenderFrame();
+// What a frame shows around the model. The viewer shows everything; tools leave parts out (a
+// thumbnail shows the model alone on a transparent background).
+struct TSceneParts {
+  bool Background = true;  // false: cleared to transparent black (alpha 0) instead
+  bool Grid = true;
+  bool Overlay = true;  // the frame-rate read-out
+};
+
 // Draws one frame into the current framebuffer.
-void RenderScene();
+void RenderScene(const TSceneParts& parts = {});
 
 // Brings an angle below 0 or above 360 back by one turn.
 float WrapAngle(float angle);

@@ -1,8 +1,12 @@
-// velkor-render as a user runs it, on the demo game folder beside the executables.
+// velkor-render as a user runs it, on the demo game folder beside the executables, and as a file
+// manager runs it for thumbnails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "../model/Fixtures.h"
@@ -86,6 +90,118 @@ TEST(Render, BadNumbersAreUsageErrors) {
     EXPECT_EQ(RunRender(std::string("--size ") + value + " " + good + " " + out), 2) << value;
   // Whole numbers written as decimals still count, and any float a camera value can hold.
   EXPECT_EQ(RunRender("--frame 1.0 --size 16.0x16 --yaw -3e38 --time 1e300 " + good + " " + out), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The box around the pixels a picture covers (alpha above 0), and how many are opaque.
+struct TCoverage {
+  std::uint32_t MinX = UINT32_MAX, MinY = UINT32_MAX, MaxX = 0, MaxY = 0;
+  std::size_t Covered = 0, Opaque = 0;
+};
+
+TCoverage Coverage(const TDecodedImage& p) {
+  TCoverage c;
+  for (std::uint32_t y = 0; y < p.Height; ++y)
+    for (std::uint32_t x = 0; x < p.Width; ++x) {
+      const std::uint8_t alpha = p.Pixels[(std::size_t{y} * p.Width + x) * 4 + 3];
+      if (alpha == 0) continue;
+      ++c.Covered;
+      if (alpha == 255) ++c.Opaque;
+      c.MinX = std::min(c.MinX, x), c.MaxX = std::max(c.MaxX, x);
+      c.MinY = std::min(c.MinY, y), c.MaxY = std::max(c.MaxY, y);
+    }
+  return c;
+}
+
+// True while a process whose command line names text is still running.
+bool ProcessNaming(const std::string& text) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream f(e.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Every demo model as a file manager asks for it: a square of the size asked, transparent
+// around the model, the model opaque, filling most of the square and in its middle.
+TEST(Thumbnail, EveryDemoModelIsFramedOnATransparentSquare) {
+  TTempDir dir;
+  for (const auto& model : DemoModels())
+    for (const std::uint32_t size : {16u, 100u, 256u}) {
+      SCOPED_TRACE(model.string() + " at " + std::to_string(size));
+      const std::string out = (dir.Path / "t.png").string();
+      ASSERT_EQ(RunRender("--thumbnail " + std::to_string(size) + " " + model.string() + " " + out), 0);
+      TDecodedImage picture;
+      ASSERT_TRUE(ReadPNGFile(out, picture));
+      ASSERT_EQ(picture.Width, size);
+      ASSERT_EQ(picture.Height, size);
+      ASSERT_EQ(picture.Channels, 4u);
+      EXPECT_EQ(picture.Pixels[3], 0);  // a corner: background, nothing drawn
+      const TCoverage c = Coverage(picture);
+      EXPECT_GT(c.Covered, picture.Width * picture.Height / 10);
+      EXPECT_GT(c.Opaque, 0u);
+      // Framed: the model's taller or wider side spans most of the square (its box, whose
+      // corners stand out further, fills 95 percent)...
+      const double span = std::max(c.MaxX - c.MinX + 1, c.MaxY - c.MinY + 1) / static_cast<double>(size);
+      EXPECT_GT(span, 0.7);
+      EXPECT_LE(span, 1.0);
+      // ... and its box sits in the middle.
+      EXPECT_NEAR((c.MinX + c.MaxX + 1) / 2.0, size / 2.0, size * 0.12);
+      EXPECT_NEAR((c.MinY + c.MaxY + 1) / 2.0, size / 2.0, size * 0.12);
+    }
+}
+
+// Files that are no model, or declare far more than they hold, and a run that outlasts its time
+// limit: each ends with status 1, leaving no picture and no process behind.
+TEST(Thumbnail, HostileFilesAndTheTimeLimitFailCleanly) {
+  TTempDir dir;
+  std::vector<std::uint8_t> noise(100000);
+  std::uint32_t state = 12345;
+  for (auto& b : noise) b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  TMDCWriterLayout layout;
+  std::vector<std::uint8_t> frames = WriteMDC(SimpleModel(2, {FanSurface("s", 4, 2)}), &layout);
+  std::vector<std::uint8_t> vertices = frames;
+  PutU32(frames, 76, 0x80000000u);                          // frame count
+  PutU32(vertices, layout.Surfaces[0].Start + 84, 0xFFFFFFFFu);  // vertex count of the surface
+  std::filesystem::create_directories(dir.Path / "folder.mdc");
+  const std::string demo = DemoModels().front().string();
+  const struct {
+    const char* What;
+    std::string Args;
+  } cases[] = {
+      {"random bytes", dir.Write("noise.mdc", noise)},
+      {"a huge frame count", dir.Write("frames.mdc", frames)},
+      {"a huge vertex count", dir.Write("vertices.mdc", vertices)},
+      {"an empty file", dir.Write("empty.mdc", {})},
+      {"a folder", (dir.Path / "folder.mdc").string()},
+      {"no file", (dir.Path / "missing.mdc").string()},
+      {"a time limit met while drawing", "--time-limit 0.001 " + demo},
+  };
+  for (const auto& c : cases) {
+    const std::string out = (dir.Path / "out.png").string();
+    EXPECT_EQ(RunRender("--thumbnail 128 " + c.Args + " " + out), 1) << c.What;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.What;
+    EXPECT_FALSE(ProcessNaming(out)) << c.What;
+  }
+}
+
+TEST(Thumbnail, UsageErrors) {
+  TTempDir dir;
+  const std::string good = dir.Write("good.mdc", WriteMDC(SimpleModel(2, {FanSurface("s", 4, 2)})));
+  const std::string out = (dir.Path / "x.png").string();
+  for (const char* args : {"--thumbnail 0", "--thumbnail 1025", "--thumbnail 12.5", "--thumbnail 64 --size 8x8",
+                           "--thumbnail 64 --distance -50", "--thumbnail 64 --no-overlay",
+                           "--thumbnail 64 --time-limit 0", "--thumbnail 64 --time-limit nan"})
+    EXPECT_EQ(RunRender(std::string(args) + " " + good + " " + out), 2) << args;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(RunRender("--thumbnail 1 --yaw 90 --frame 1 " + good + " " + out), 0);
+  TDecodedImage picture;
+  ASSERT_TRUE(ReadPNGFile(out, picture));
+  EXPECT_EQ(picture.Width, 1u);
 }
 
 }  // namespace

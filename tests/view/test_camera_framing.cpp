@@ -49,7 +49,8 @@ TProjected Project(const TVec3& p, const TCameraPlacement& at, float yaw, int wi
   return {f / aspect * e[0] / -e[2], f * e[1] / -e[2], -e[2]};
 }
 
-TEST(CameraFraming, TheBoxFillsTwoThirdsOfTheViewOrStopsShortOfTheNearPlane) {
+// The viewer's fit (two thirds, a height the bar can show) and a thumbnail's (more, centred exactly).
+TEST(CameraFraming, TheBoxFillsItsShareOfTheViewOrStopsShortOfTheNearPlane) {
   struct TBox {
     const char* What;
     TVec3 Min, Max;
@@ -63,15 +64,24 @@ TEST(CameraFraming, TheBoxFillsTwoThirdsOfTheViewOrStopsShortOfTheNearPlane) {
   };
   const float yaws[] = {0.0f, 30.0f, 135.0f, -400.0f};
   const std::array<int, 2> sizes[] = {{498, 558}, {1200, 300}, {300, 1200}};
+  const TFrameFit fits[] = {{}, {0.9f, false}};
+  for (const TFrameFit& fit : fits)
   for (const TBox& b : boxes)
     for (const float yaw : yaws)
       for (const auto& [w, h] : sizes) {
-        SCOPED_TRACE(testing::Message() << b.What << ", yaw " << yaw << ", view " << w << "x" << h);
+        SCOPED_TRACE(testing::Message() << b.What << ", yaw " << yaw << ", view " << w << "x" << h << ", fill "
+                                        << fit.Fill);
         TCameraPlacement at;
-        ASSERT_TRUE(FrameBox(b.Min, b.Max, yaw, w, h, at));
+        ASSERT_TRUE(FrameBox(b.Min, b.Max, yaw, w, h, at, fit));
         EXPECT_EQ(at.Pitch, kFramePitch);
-        EXPECT_EQ(at.Height, std::nearbyint(at.Height));
-        EXPECT_LE(std::abs(at.Height), kFrameHeightLimit);
+        if (fit.BarHeight) {
+          EXPECT_EQ(at.Height, std::nearbyint(at.Height));
+          EXPECT_LE(std::abs(at.Height), kFrameHeightLimit);
+        } else {
+          // The box's centre lies on the view's middle row, however far it is off the bar's range.
+          const TVec3 centre{(b.Min.x + b.Max.x) / 2, (b.Min.y + b.Max.y) / 2, (b.Min.z + b.Max.z) / 2};
+          EXPECT_NEAR(Project(centre, at, yaw, w, h).Y, 0.0, 1e-5);
+        }
         double reach = 0, nearest = std::numeric_limits<double>::infinity();
         for (int corner = 0; corner < 8; ++corner) {
           const TVec3 p{corner & 1 ? b.Max.x : b.Min.x, corner & 2 ? b.Max.y : b.Min.y, corner & 4 ? b.Max.z : b.Min.z};
@@ -79,10 +89,10 @@ TEST(CameraFraming, TheBoxFillsTwoThirdsOfTheViewOrStopsShortOfTheNearPlane) {
           reach = std::max({reach, std::abs(q.X), std::abs(q.Y)});
           nearest = std::min(nearest, q.Depth);
         }
-        EXPECT_LE(reach, kFrameFill + 1e-4);
+        EXPECT_LE(reach, fit.Fill + 1e-4);
         EXPECT_GE(nearest, kFrameNearestDepth - 1e-3);  // well in front of the near plane (4)
-        // Either the box reaches the two thirds, or its nearest corner holds it back.
-        EXPECT_TRUE(reach >= kFrameFill - 1e-3 || nearest <= kFrameNearestDepth + 1e-3) << reach << " " << nearest;
+        // Either the box reaches its share, or its nearest corner holds it back.
+        EXPECT_TRUE(reach >= fit.Fill - 1e-3 || nearest <= kFrameNearestDepth + 1e-3) << reach << " " << nearest;
       }
 }
 
@@ -104,6 +114,8 @@ TEST(CameraFraming, NoPlacementForBoxesOrViewsThatGiveNone) {
   EXPECT_FALSE(FrameBox({nan, 0, 0}, {1, 1, 1}, 0.0f, 100, 100, at));
   EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, nan, 100, 100, at));
   EXPECT_FALSE(FrameBox({-3e38f, -3e38f, -3e38f}, {3e38f, 3e38f, 3e38f}, 0.0f, 100, 100, at));
+  for (const float fill : {0.0f, -0.5f, 1.5f, nan})
+    EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, 0.0f, 100, 100, at, {fill, true})) << fill;
   EXPECT_EQ(at.Distance, 1.0f);
   EXPECT_EQ(at.Height, 2.0f);
   EXPECT_EQ(at.Pitch, 3.0f);

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProgramInfo.h"
 #include "view/OverlayFont.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: font-preview [TEXT...]\n"
+    "Prints the overlay font's glyphs as text, or each TEXT as one line set in it.\n";
 
 // The pixel at column x and row y (0 = top) of a glyph, read from its bottom-first rows.
 bool PixelSet(const TOverlayGlyph& g, int x, int y) {
@@ -64,6 +69,7 @@ void PrintText(const std::vector<std::string>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "font-preview", kUsage)) return *status;
   if (argc > 1) {
     PrintText(std::vector<std::string>(argv + 1, argv + argc));
     return 0;

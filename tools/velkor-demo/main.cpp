@@ -5,10 +5,18 @@
 #include <string>
 
 #include "DemoFolder.h"
+#include "engine/ProgramInfo.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: velkor-demo OUTDIR\n"
+    "Writes the demo game folder OUTDIR/RTCW: two models, their shader scripts and pictures.\n";
+}
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor-demo", kUsage)) return *status;
   if (argc != 2) {
-    std::fputs("usage: velkor-demo OUTDIR\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   TDemoFiles files;

@@ -11,7 +11,13 @@
 
 #include <cstdio>
 
+#include "engine/ProgramInfo.h"
+
 namespace {
+
+constexpr const char* kUsage =
+    "usage: velkor-doc IN.md OUT.html\n"
+    "Renders a Markdown file to one HTML page (the build renders the README as the manual).\n";
 
 // The text of the document's first heading, for the page's title; empty when there is none.
 QString FirstHeading(const QTextDocument& doc) {
@@ -28,8 +34,9 @@ int Fail(const char* what, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor-doc", kUsage)) return *status;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: velkor-doc IN.md OUT.html\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   // Fonts need a GUI application; the tool never shows a window, so no display is needed.

@@ -7,16 +7,20 @@
 #include "ShaderReport.h"
 #include "TextureReport.h"
 #include "shaders/shaderValues.h"
+#include "engine/ProgramInfo.h"
 #include "engine/Random.h"
 
 namespace {
 constexpr const char* kUsage =
     "usage: velkor-inspect model FILE [--frames all|N,M,...]\n"
     "       velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n"
-    "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n";
+    "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n"
+    "Prints what the viewer reads from a model file, a game folder's shader scripts or a picture,\n"
+    "as one JSON document. Exit status: 0 done, 1 failed load, 2 usage error.\n";
 }
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor-inspect", kUsage)) return *status;
   Randomize();
   BuildShaderValueTable();
   if (argc < 2) {

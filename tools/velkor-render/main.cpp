@@ -1,5 +1,6 @@
-// velkor-render: draws one frame of the viewer's own scene headlessly and writes a PNG —
-// for thumbnails and previews of a folder of models.
+// velkor-render: draws one frame of the viewer's own scene headlessly and writes a PNG, for
+// previews of a folder of models; with --thumbnail, the model alone on a transparent square,
+// framed, for file managers (the thumbnailer entry of the installation runs it so).
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -7,19 +8,25 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "ThumbnailLimits.h"
+#include "ThumbnailPicture.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
+#include "engine/ProgramInfo.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFolder.h"
+#include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 #include "textures/PNGFile.h"
+#include "view/CameraFraming.h"
 #include "view/HeadlessGL.h"
 #include "view/ThreeDView_Engine.h"
 #include "view/Torvik_Timer.h"
@@ -28,7 +35,20 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
-    "                     [--distance D] [--height H] [--size WxH] [--no-overlay] MODEL.mdc OUT.png\n";
+    "                     [--distance D] [--height H] [--size WxH] [--no-overlay] MODEL.mdc OUT.png\n"
+    "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
+    "                     [--time-limit SECONDS] MODEL.mdc OUT.png\n"
+    "Draws one frame of the viewer's scene headlessly and writes it as a PNG file. --thumbnail draws\n"
+    "the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024), within a time limit\n"
+    "(default 10 s). The game folder defaults to RTCW beside the executable, else ../share/velkor/RTCW.\n";
+
+// Thumbnails are drawn this many times larger in each direction and shrunk, for smooth edges,
+// as long as the drawing stays within kThumbnailDrawingSide.
+constexpr int kThumbnailSupersampling = 4;
+constexpr int kThumbnailDrawingSide = 1024;
+constexpr int kMaxThumbnailSize = 1024;  // the largest size of the thumbnail conventions
+constexpr float kThumbnailYaw = 330.0f;  // a little from the model's left: it shows depth
+constexpr TFrameFit kThumbnailFit{0.95f, false};  // the box's corners stand out beyond most models
 
 struct TOptions {
   std::string Game, ModelFile, Out;
@@ -37,11 +57,19 @@ struct TOptions {
   float Yaw = 0.0f, Pitch = 0.0f, Distance = -90.0f, Height = 0.0f;
   int Width = 640, HeightPx = 480;
   bool Overlay = true;
+  long Thumbnail = 0;  // the thumbnail's side; 0: a picture of the scene
+  TThumbnailLimits Limits;
+  bool YawGiven = false, SceneOptionGiven = false;
 };
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "velkor-render: %s\n%s", why.c_str(), kUsage);
   return 2;
+}
+
+int Failure(const std::string& why) {
+  std::fprintf(stderr, "velkor-render: %s\n", why.c_str());
+  return 1;
 }
 
 // A number that the whole text spells, finite and within [lo, hi]. strtod alone would also take
@@ -88,11 +116,20 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     double v = 0;
     if (a == "--no-overlay") {
       o.Overlay = false;
+      o.SceneOptionGiven = true;
     } else if (a == "--game") {
       if (i + 1 >= argc) return "--game needs a folder";
       o.Game = argv[++i];
     } else if (a == "--size") {
       if (i + 1 >= argc || !ParseSize(argv[++i], o.Width, o.HeightPx)) return "--size needs WxH (1 to 8192 each)";
+      o.SceneOptionGiven = true;
+    } else if (a == "--thumbnail") {
+      if (i + 1 >= argc || !ParseWhole(argv[++i], 1, kMaxThumbnailSize, o.Thumbnail))
+        return "--thumbnail needs a size from 1 to " + std::to_string(kMaxThumbnailSize);
+    } else if (a == "--time-limit") {
+      // A day is far beyond any model; the bound keeps the timer's seconds in range.
+      if (!value(0.001, 86400, v)) return "--time-limit needs a number of seconds from 0.001 to 86400";
+      o.Limits.Seconds = v;
     } else if (a == "--frame") {
       // Frames are counted in 32 bits, as the model's frame selection takes them.
       if (i + 1 >= argc || !ParseWhole(argv[++i], 0, std::numeric_limits<std::int32_t>::max(), o.Frame))
@@ -107,12 +144,10 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
       const float f = static_cast<float>(v);
       if (a == "--yaw") {
         o.Yaw = f;
-      } else if (a == "--pitch") {
-        o.Pitch = f;
-      } else if (a == "--distance") {
-        o.Distance = f;
+        o.YawGiven = true;
       } else {
-        o.Height = f;
+        o.SceneOptionGiven = true;
+        (a == "--pitch" ? o.Pitch : a == "--distance" ? o.Distance : o.Height) = f;
       }
     } else if (a.rfind("--", 0) == 0) {
       return "unknown option " + a;
@@ -123,27 +158,45 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   if (positional.size() != 2) return "MODEL.mdc and OUT.png are needed";
   o.ModelFile = positional[0];
   o.Out = positional[1];
+  if (o.Thumbnail > 0) {
+    // A thumbnail places its own camera at its own size, with nothing but the model.
+    if (o.SceneOptionGiven) return "--thumbnail takes no --size, --pitch, --distance, --height or --no-overlay";
+    const int factor = std::max(1, std::min(kThumbnailSupersampling, kThumbnailDrawingSide / static_cast<int>(o.Thumbnail)));
+    o.Width = o.HeightPx = static_cast<int>(o.Thumbnail) * factor;
+    if (!o.YawGiven) o.Yaw = kThumbnailYaw;
+  }
   return "";
 }
 
-}  // namespace
+// Draws the loaded model framed for a thumbnail and returns the picture at its final size.
+TDecodedImage DrawThumbnail(const THeadlessGL& gl, const TOptions& o) {
+  TVec3 min, max;
+  TCameraPlacement at;
+  if (CurrentFrameBounds(Model, min, max) &&
+      FrameBox(min, max, CameraYaw, gl.Width(), gl.Height(), at, kThumbnailFit)) {
+    CameraDistance = at.Distance;
+    CameraHeight = at.Height;
+    CameraPitch = at.Pitch;
+  }  // a model without a vertex to frame draws nothing: a transparent square
+  RenderScene(TSceneParts{.Background = false, .Grid = false, .Overlay = false});
+  const TDecodedImage drawing =
+      MattePicture(gl.ReadPixels(), gl.ReadDepth(), static_cast<std::uint32_t>(gl.Width()),
+                   static_cast<std::uint32_t>(gl.Height()));
+  return ShrinkPicture(drawing, static_cast<std::uint32_t>(gl.Width() / o.Thumbnail));
+}
 
-int main(int argc, char** argv) {
-  TOptions o;
-  const std::string problem = ParseOptions(argc, argv, o);
-  if (!problem.empty()) return Usage(problem);
-
+// Everything after the options: the picture or the thumbnail of one model. Returns the exit
+// status; the OpenGL context is gone when it returns.
+int Render(const TOptions& o) {
   // The game folder, indexed with its archives before the view makes the shader manager.
   SetToolGameFolder(o.Game);
   OpenGameFolder();
   BuildShaderValueTable();
 
   std::string error;
-  const auto gl = THeadlessGL::Create(o.Width, o.HeightPx, &error);
-  if (!gl) {
-    std::fprintf(stderr, "velkor-render: %s\n", error.c_str());
-    return 1;
-  }
+  const auto gl = THeadlessGL::Create(o.Width, o.HeightPx, &error,
+                                      o.Thumbnail > 0 ? THeadlessGL::TEnd::Release : THeadlessGL::TEnd::KeepUntilExit);
+  if (!gl) return Failure(error);
   // A clock that stands still: the frame shows the moment --time names, and nothing advances.
   Engine.Timer = MakeEngineOwned<THiResTimer>([] { return std::int64_t{0}; }, 1000000000);
   Engine.Timer->TotalTime = o.Time;
@@ -155,18 +208,17 @@ int main(int argc, char** argv) {
   CameraPitch = o.Pitch;
   CameraDistance = o.Distance;
   CameraHeight = o.Height;
-  OverlayEnabled = o.Overlay;
 
   TModelLoadResult load;
   try {
     load = LoadModelAndShaders(Model, *Engine.ShaderManager, o.ModelFile);
   } catch (const EInOutError& e) {
-    std::fprintf(stderr, "velkor-render: %s\n", e.what());
-    return 1;
+    return Failure(e.what());
   }
   if (!load.Loaded) {
-    std::fprintf(stderr, "velkor-render: %s is not a model that loads\n", o.ModelFile.c_str());
-    return 1;
+    // A message the loader has shown itself (a bad header) is on stderr already.
+    return Failure(o.ModelFile + " is not a model that loads" +
+                   (load.Failure.empty() || load.FailureShown ? "" : ": " + load.Failure));
   }
   if (!load.ShaderFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.ShaderFailure.c_str());
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {
@@ -175,13 +227,38 @@ int main(int argc, char** argv) {
   }
   SelectFrame(Model, static_cast<std::int32_t>(o.Frame));  // as the frame bar picks a frame
 
-  RenderScene();
-  TDecodedImage picture{static_cast<std::uint32_t>(o.Width), static_cast<std::uint32_t>(o.HeightPx), 4,
-                        gl->ReadPixels()};
-  for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;  // an opaque picture
+  TDecodedImage picture;
+  if (o.Thumbnail > 0) {
+    picture = DrawThumbnail(*gl, o);
+    if (picture.Width == 0) return Failure("the thumbnail could not be made");
+    EndThumbnailTimeLimit();
+  } else {
+    RenderScene(TSceneParts{.Overlay = o.Overlay});
+    picture = {static_cast<std::uint32_t>(o.Width), static_cast<std::uint32_t>(o.HeightPx), 4, gl->ReadPixels()};
+    for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;  // an opaque picture
+  }
   if (!WritePNGFile(o.Out, picture, &error)) {
-    std::fprintf(stderr, "velkor-render: %s\n", error.c_str());
-    return 1;
+    std::remove(o.Out.c_str());  // no half-written picture stays behind
+    return Failure(error);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor-render", kUsage)) return *status;
+  TOptions o;
+  const std::string problem = ParseOptions(argc, argv, o);
+  if (!problem.empty()) return Usage(problem);
+  if (o.Thumbnail > 0) {
+    std::string error;
+    if (!LimitThumbnailRun(o.Limits, &error)) return Failure(error);
+  }
+  try {
+    return Render(o);
+  } catch (const std::bad_alloc&) {
+    // The address-space limit of a thumbnail run, or a machine out of memory.
+    return Failure("out of memory");
+  }
 }

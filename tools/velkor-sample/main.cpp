@@ -4,11 +4,19 @@
 #include <string>
 
 #include "engine/FileData.h"
+#include "engine/ProgramInfo.h"
 #include "model/MDCWriter.h"
 
+namespace {
+constexpr const char* kUsage =
+    "usage: velkor-sample OUT.mdc\n"
+    "Writes a small animated sample model: a pulsing cube with a tag.\n";
+}
+
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor-sample", kUsage)) return *status;
   if (argc != 2) {
-    std::fputs("usage: velkor-sample OUT.mdc\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   constexpr int kFrames = 10;

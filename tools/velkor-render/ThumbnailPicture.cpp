@@ -1,0 +1,47 @@
+#include "ThumbnailPicture.h"
+
+#include <algorithm>
+
+TDecodedImage MattePicture(const std::vector<std::uint8_t>& colour, const std::vector<float>& depth,
+                           std::uint32_t width, std::uint32_t height) {
+  const std::size_t pixels = std::size_t{width} * height;
+  if (colour.size() != pixels * 4 || depth.size() != pixels) return {};
+  TDecodedImage out{width, height, 4, colour};
+  for (std::size_t i = 0; i < pixels; ++i) {
+    std::uint8_t* p = &out.Pixels[i * 4];
+    if (depth[i] < 1.0f) {
+      p[3] = 255;
+      continue;
+    }
+    const std::uint8_t alpha = std::max({p[0], p[1], p[2]});
+    p[3] = alpha;
+    // Light added to black is the colour times its own brightness: divide that back out.
+    for (int c = 0; c < 3 && alpha > 0; ++c) p[c] = static_cast<std::uint8_t>((p[c] * 255 + alpha / 2) / alpha);
+  }
+  return out;
+}
+
+TDecodedImage ShrinkPicture(const TDecodedImage& picture, std::uint32_t factor) {
+  if (factor == 0 || picture.Channels != 4 || picture.Width % factor != 0 || picture.Height % factor != 0 ||
+      picture.Pixels.size() != std::size_t{picture.Width} * picture.Height * 4)
+    return {};
+  const std::uint32_t w = picture.Width / factor, h = picture.Height / factor;
+  TDecodedImage out{w, h, 4, std::vector<std::uint8_t>(std::size_t{w} * h * 4)};
+  const std::uint64_t samples = std::uint64_t{factor} * factor;
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint64_t weighted[3] = {0, 0, 0}, alpha = 0;
+      for (std::uint32_t dy = 0; dy < factor; ++dy) {
+        const std::uint8_t* row = &picture.Pixels[((std::size_t{y} * factor + dy) * picture.Width + x * factor) * 4];
+        for (std::uint32_t dx = 0; dx < factor; ++dx) {
+          const std::uint8_t* p = row + dx * 4;
+          for (int c = 0; c < 3; ++c) weighted[c] += std::uint64_t{p[c]} * p[3];
+          alpha += p[3];
+        }
+      }
+      std::uint8_t* q = &out.Pixels[(std::size_t{y} * w + x) * 4];
+      for (int c = 0; c < 3; ++c) q[c] = alpha ? static_cast<std::uint8_t>((weighted[c] + alpha / 2) / alpha) : 0;
+      q[3] = static_cast<std::uint8_t>((alpha + samples / 2) / samples);
+    }
+  return out;
+}
