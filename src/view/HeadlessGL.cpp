@@ -83,13 +83,13 @@ THeadlessGL::~THeadlessGL() {
   }
   if (End == TEnd::Release) {
     if (Context) eglDestroyContext(Display, Context);
-    eglTerminate(Display);
     eglReleaseThread();
   }
-  // Otherwise the context and the display stay until the process ends. Destroying the context
-  // stops Mesa's worker threads, and a leak check at exit that meets them half-way fails;
-  // terminating the display unloads the driver, whose start-up allocations then show as leaks of
-  // an unknown module. A tool or test makes one context, so nothing accumulates.
+  // The display stays initialised until the process ends: terminating it unloads the driver,
+  // whose start-up allocations then show as leaks of an unknown module to a leak check at exit.
+  // With TEnd::KeepUntilExit the context stays as well. Destroying it stops Mesa's worker
+  // threads, and in a test process that makes contexts and draws at once a leak check at exit
+  // that meets them half-way fails. A tool or test makes one context, so nothing accumulates.
 }
 
 std::vector<std::uint8_t> THeadlessGL::ReadPixels() const {

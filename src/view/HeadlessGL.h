@@ -10,10 +10,11 @@
 
 class THeadlessGL {
  public:
-  // What the end of the object does with the EGL context and display.
+  // What the end of the object does with the EGL context (the display stays initialised until
+  // the process ends either way: see the destructor).
   enum class TEnd {
-    KeepUntilExit,  // both stay until the process ends (see the destructor): tools and tests
-    Release,        // both go at once: a program that must leave nothing behind (thumbnails)
+    KeepUntilExit,  // it stays until the process ends: tools and tests
+    Release,        // it is destroyed at once: a program that must leave nothing behind (thumbnails)
   };
 
   // Makes a context with a width x height framebuffer and makes it current on this thread.
@@ -22,7 +23,8 @@ class THeadlessGL {
   static std::unique_ptr<THeadlessGL> Create(int width, int height, std::string* error,
                                              TEnd end = TEnd::KeepUntilExit);
   // Releases the framebuffer and makes no context current; with TEnd::Release it also destroys
-  // the context and terminates the display, else they live until the process ends.
+  // the context and releases the thread's EGL state, else the context lives until the process
+  // ends.
   ~THeadlessGL();
   THeadlessGL(const THeadlessGL&) = delete;
   THeadlessGL& operator=(const THeadlessGL&) = delete;
