@@ -9,7 +9,9 @@
 #include "common/ToolGameFolder.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
+#include "engine/ProgramInfo.h"
 #include "engine/Torvik_Filesystem.h"
+#include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
@@ -22,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] MODEL OUT.glb|OUT.gltf\n"
-    "  MODEL is a file, or a path in the game folder (default: RTCW beside this program).\n"
+    "  MODEL is a file, or a path in the game folder (default: RTCW beside this program, else\n"
+    "  ../share/velkor/RTCW).\n"
     "  Exit status: 0 written, 1 the model failed to load or the files could not be written, 2 usage.\n";
 
 struct TOptions {
@@ -87,6 +90,7 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor-export", kUsage)) return *status;
   TOptions o;
   const std::string problem = ParseOptions(argc, argv, o);
   if (!problem.empty()) return Usage(problem);
