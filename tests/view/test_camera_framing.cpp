@@ -66,34 +66,35 @@ TEST(CameraFraming, TheBoxFillsItsShareOfTheViewOrStopsShortOfTheNearPlane) {
   const std::array<int, 2> sizes[] = {{498, 558}, {1200, 300}, {300, 1200}};
   const TFrameFit fits[] = {{}, {0.9f, false}};
   for (const TFrameFit& fit : fits)
-  for (const TBox& b : boxes)
-    for (const float yaw : yaws)
-      for (const auto& [w, h] : sizes) {
-        SCOPED_TRACE(testing::Message() << b.What << ", yaw " << yaw << ", view " << w << "x" << h << ", fill "
-                                        << fit.Fill);
-        TCameraPlacement at;
-        ASSERT_TRUE(FrameBox(b.Min, b.Max, yaw, w, h, at, fit));
-        EXPECT_EQ(at.Pitch, kFramePitch);
-        if (fit.BarHeight) {
-          EXPECT_EQ(at.Height, std::nearbyint(at.Height));
-          EXPECT_LE(std::abs(at.Height), kFrameHeightLimit);
-        } else {
-          // The box's centre lies on the view's middle row, however far it is off the bar's range.
-          const TVec3 centre{(b.Min.x + b.Max.x) / 2, (b.Min.y + b.Max.y) / 2, (b.Min.z + b.Max.z) / 2};
-          EXPECT_NEAR(Project(centre, at, yaw, w, h).Y, 0.0, 1e-5);
+    for (const TBox& b : boxes)
+      for (const float yaw : yaws)
+        for (const auto& [w, h] : sizes) {
+          SCOPED_TRACE(testing::Message() << b.What << ", yaw " << yaw << ", view " << w << "x" << h << ", fill "
+                                          << fit.Fill);
+          TCameraPlacement at;
+          ASSERT_TRUE(FrameBox(b.Min, b.Max, yaw, w, h, at, fit));
+          EXPECT_EQ(at.Pitch, kFramePitch);
+          if (fit.BarHeight) {
+            EXPECT_EQ(at.Height, std::nearbyint(at.Height));
+            EXPECT_LE(std::abs(at.Height), kFrameHeightLimit);
+          } else {
+            // The box's centre lies on the view's middle row, however far it is off the bar's range.
+            const TVec3 centre{(b.Min.x + b.Max.x) / 2, (b.Min.y + b.Max.y) / 2, (b.Min.z + b.Max.z) / 2};
+            EXPECT_NEAR(Project(centre, at, yaw, w, h).Y, 0.0, 1e-5);
+          }
+          double reach = 0, nearest = std::numeric_limits<double>::infinity();
+          for (int corner = 0; corner < 8; ++corner) {
+            const TVec3 p{corner & 1 ? b.Max.x : b.Min.x, corner & 2 ? b.Max.y : b.Min.y,
+                        corner & 4 ? b.Max.z : b.Min.z};
+            const TProjected q = Project(p, at, yaw, w, h);
+            reach = std::max({reach, std::abs(q.X), std::abs(q.Y)});
+            nearest = std::min(nearest, q.Depth);
+          }
+          EXPECT_LE(reach, fit.Fill + 1e-4);
+          EXPECT_GE(nearest, kFrameNearestDepth - 1e-3);  // well in front of the near plane (4)
+          // Either the box reaches its share, or its nearest corner holds it back.
+          EXPECT_TRUE(reach >= fit.Fill - 1e-3 || nearest <= kFrameNearestDepth + 1e-3) << reach << " " << nearest;
         }
-        double reach = 0, nearest = std::numeric_limits<double>::infinity();
-        for (int corner = 0; corner < 8; ++corner) {
-          const TVec3 p{corner & 1 ? b.Max.x : b.Min.x, corner & 2 ? b.Max.y : b.Min.y, corner & 4 ? b.Max.z : b.Min.z};
-          const TProjected q = Project(p, at, yaw, w, h);
-          reach = std::max({reach, std::abs(q.X), std::abs(q.Y)});
-          nearest = std::min(nearest, q.Depth);
-        }
-        EXPECT_LE(reach, fit.Fill + 1e-4);
-        EXPECT_GE(nearest, kFrameNearestDepth - 1e-3);  // well in front of the near plane (4)
-        // Either the box reaches its share, or its nearest corner holds it back.
-        EXPECT_TRUE(reach >= fit.Fill - 1e-3 || nearest <= kFrameNearestDepth + 1e-3) << reach << " " << nearest;
-      }
 }
 
 TEST(CameraFraming, HeightCentresTheBoxWhereTheBarReaches) {

@@ -55,7 +55,9 @@ bool LimitThumbnailRun(const TThumbnailLimits& limits, std::string* error) {
     // A caller (a file manager's sandbox) may have set a tighter limit already: it stays.
     rlimit space{};
     if (::getrlimit(RLIMIT_AS, &space) != 0) return Fail(error, "cannot read the address-space limit");
-    if (space.rlim_max == RLIM_INFINITY || space.rlim_max > limits.AddressSpaceBytes) space.rlim_max = limits.AddressSpaceBytes;
+    if (space.rlim_max == RLIM_INFINITY || space.rlim_max > limits.AddressSpaceBytes) {
+      space.rlim_max = limits.AddressSpaceBytes;
+    }
     space.rlim_cur = space.rlim_max;
     if (::setrlimit(RLIMIT_AS, &space) != 0) return Fail(error, "cannot limit the address space");
   }

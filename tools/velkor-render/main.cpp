@@ -161,8 +161,9 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   if (o.Thumbnail > 0) {
     // A thumbnail places its own camera at its own size, with nothing but the model.
     if (o.SceneOptionGiven) return "--thumbnail takes no --size, --pitch, --distance, --height or --no-overlay";
-    const int factor = std::max(1, std::min(kThumbnailSupersampling, kThumbnailDrawingSide / static_cast<int>(o.Thumbnail)));
-    o.Width = o.HeightPx = static_cast<int>(o.Thumbnail) * factor;
+    const int side = static_cast<int>(o.Thumbnail);
+    const int factor = std::max(1, std::min(kThumbnailSupersampling, kThumbnailDrawingSide / side));
+    o.Width = o.HeightPx = side * factor;
     if (!o.YawGiven) o.Yaw = kThumbnailYaw;
   }
   return "";
