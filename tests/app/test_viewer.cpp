@@ -101,10 +101,11 @@ void AnswerNextDialog(const QString& path, TDialogVisit& visit) {
     QTest::qWait(400);  // time for the completion list to come up
     visit.PopupShown = QApplication::activePopupWidget() != nullptr;
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
-    if (dialog->isVisible()) {
-      QTest::qWait(200);
-      if (dialog->isVisible()) dialog->reject();
-    }
+    // On a slow (sanitizer) build the completion list may come up late and take the first Return
+    // for itself, as it would for a user; the next Return then accepts the dialog.
+    for (int tries = 0; tries < 2 && !QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 2000); ++tries)
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();
   });
 }
 
