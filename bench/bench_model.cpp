@@ -1,5 +1,6 @@
-// Model loading and frame decoding, each next to its physical floor in the same run:
-// reading the file's bytes, and copying as many bytes as decoding writes.
+// Model loading and frame decoding of an MDC and an MD3 file of the same shape, each next to
+// its physical floor in the same run: reading the file's bytes, and copying as many bytes as
+// decoding writes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,29 +8,42 @@
 
 #include "BenchModel.h"
 #include "engine/FileData.h"
+#include "model/UnitMD3.h"
 #include "model/UnitMDC.h"
 
 namespace {
 
-void BM_ReadFileBaseline(benchmark::State& state) {
+void ReadFile(benchmark::State& state, const std::string& path) {
   std::vector<std::uint8_t> bytes;
   for (auto _ : state) {
-    ReadFileBytes(BenchModelPath(), bytes);
+    ReadFileBytes(path, bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_ReadFileBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadMDC(benchmark::State& state) {
+template <bool (*Load)(TMDCFile&, const std::string&, TMDCLoadFailure*)>
+void LoadFile(benchmark::State& state, const std::string& path) {
   TMDCFile m;
   for (auto _ : state) {
-    LoadMDC(m, BenchModelPath());
+    Load(m, path, nullptr);
     benchmark::DoNotOptimize(m.Loaded);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(BenchModelPath())));
+  if (!m.Loaded) state.SkipWithError("the benchmark model does not load");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
+
+void BM_ReadFileBaseline(benchmark::State& state) { ReadFile(state, BenchModelPath()); }
+BENCHMARK(BM_ReadFileBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMDC(benchmark::State& state) { LoadFile<LoadMDC>(state, BenchModelPath()); }
 BENCHMARK(BM_LoadMDC)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadMD3FileBaseline(benchmark::State& state) { ReadFile(state, BenchMD3Path()); }
+BENCHMARK(BM_ReadMD3FileBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMD3(benchmark::State& state) { LoadFile<LoadMD3>(state, BenchMD3Path()); }
+BENCHMARK(BM_LoadMD3)->Unit(benchmark::kMicrosecond);
 
 std::size_t VertexCount(const TMDCFile& m) {
   std::size_t n = 0;
@@ -50,9 +64,8 @@ void BM_CopyDecodedBytesBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyDecodedBytesBaseline);
 
-void BM_UpdateFrames(benchmark::State& state) {
-  TMDCFile m;
-  LoadMDC(m, BenchModelPath());
+// Decodes the frames one after the other, as playing does: both buffers every step.
+void UpdateEveryFrame(benchmark::State& state, TMDCFile& m) {
   std::int32_t f = 0;
   for (auto _ : state) {
     m.CurrentFrame = f;
@@ -63,7 +76,22 @@ void BM_UpdateFrames(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2 * VertexCount(m)));
 }
+
+// Half the frames with compressed data, half base blocks alone.
+void BM_UpdateFrames(benchmark::State& state) {
+  TMDCFile m;
+  LoadMDC(m, BenchModelPath());
+  UpdateEveryFrame(state, m);
+}
 BENCHMARK(BM_UpdateFrames);
+
+// Every frame a base frame; the same number of vertices as the MDC model, so the same baseline.
+void BM_UpdateFramesMD3(benchmark::State& state) {
+  TMDCFile m;
+  LoadMD3(m, BenchMD3Path());
+  UpdateEveryFrame(state, m);
+}
+BENCHMARK(BM_UpdateFramesMD3);
 
 }  // namespace
 

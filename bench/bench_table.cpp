@@ -41,6 +41,8 @@ struct TRow {
 const std::vector<TRow> kRows = {
     {"Load MDC (1 MB, 250 frames, 19 surfaces)", "BM_LoadMDC", "read the file", "BM_ReadFileBaseline", TPer::Iteration, 0.0},
     {"UpdateFrames, per vertex", "BM_UpdateFrames", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
+    {"Load MD3 (1.4 MB, 250 frames, 19 surfaces)", "BM_LoadMD3", "read the file", "BM_ReadMD3FileBaseline", TPer::Iteration, 3.0},
+    {"UpdateFrames MD3, per vertex", "BM_UpdateFramesMD3", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
     {"Draw arrays, per triangle corner", "BM_BuildDrawArray", "write 80 bytes per corner", "BM_WriteCornersBaseline", TPer::Item, 3.0},
     {"Scripts: scan + cut (1 MB, 3000 blocks)", "BM_ScanAndCut", "read + split into lines", "BM_ReadAndSplitBaseline", TPer::Iteration, 3.0},
     {"Scripts: the same from a .pk3", "BM_ScanAndCutArchived", "unzip + split into lines", "BM_UnzipAndSplitBaseline", TPer::Iteration, 3.0},

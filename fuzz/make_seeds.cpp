@@ -1,8 +1,8 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
-// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, scripts,
-// tga, bmp, jpg, dds, pk3, gamefolder), OUTDIR/scripts.dict and OUTDIR/gamefolder.dict; exits 1
-// when a file cannot be written.
+// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3,
+// scripts, tga, bmp, jpg, dds, pk3, gamefolder), OUTDIR/scripts.dict and OUTDIR/gamefolder.dict;
+// exits 1 when a file cannot be written.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 #include "engine/FileData.h"
 #include "files/Pk3Writer.h"
+#include "model/MD3Writer.h"
 #include "model/MDCWriter.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
@@ -117,7 +118,8 @@ TMDCWriterSurface Surface(const std::string& name, std::uint32_t n, std::uint32_
     std::vector<TMDCWriterBaseVertex> block;
     for (std::uint32_t v = 0; v < n; ++v)
       block.push_back({static_cast<std::int16_t>(64 * v + b), static_cast<std::int16_t>(-32 * v),
-                       static_cast<std::int16_t>(v * b), static_cast<std::uint8_t>(v * 13 + b)});
+                       static_cast<std::int16_t>(v * b), static_cast<std::uint8_t>(v * 13 + b),
+                       static_cast<std::uint8_t>(v * 5)});
     s.BaseBlocks.push_back(block);
   }
   if (comp) {
@@ -182,6 +184,51 @@ void WritePk3Seeds(const fs::path& dir) {
   Save(dir, "encrypted.pk3",
        WritePk3({{"secret.txt", Pk3Bytes("secret"), TPk3Method::Deflate, "password"},
                  {"plain.txt", Pk3Bytes("plain plain plain"), TPk3Method::Deflate, ""}}));
+}
+
+// An MD3 surface of the shape of Surface's over the given frames, normals turning round the
+// vertices.
+TMD3WriterSurface MD3Surface(const std::string& name, std::uint32_t n, std::uint32_t frames, std::uint32_t shaders) {
+  const TMDCWriterSurface shape = Surface(name, n, 0, false, shaders);
+  TMD3WriterSurface s;
+  s.Name = name;
+  s.Shaders = shape.Shaders;
+  s.NumVerts = n;
+  s.Triangles = shape.Triangles;
+  s.TexCoords = shape.TexCoords;
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    std::vector<TMD3WriterVertex> frame;
+    for (std::uint32_t v = 0; v < n; ++v)
+      frame.push_back({static_cast<std::int16_t>(64 * v + f), static_cast<std::int16_t>(-32 * v),
+                       static_cast<std::int16_t>(v * f), static_cast<std::uint8_t>(v * 13 + f),
+                       static_cast<std::uint8_t>(v * 5)});
+    s.Frames.push_back(frame);
+  }
+  return s;
+}
+
+TMD3WriterModel MD3Model(std::uint32_t frames, std::vector<std::string> tags, std::vector<TMD3WriterSurface> surfaces) {
+  TMD3WriterModel m;
+  m.Name = "fuzz";
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    TMD3WriterFrame frame;
+    frame.LocalOrigin = {0.5f * f, -1.0f, 2.0f};
+    m.Frames.push_back(frame);
+    std::vector<TMD3WriterTag> row;
+    for (std::size_t t = 0; t < tags.size(); ++t) row.push_back({tags[t], {1.0f * f, 2.0f * t, 3.0f}});
+    if (!tags.empty()) m.Tags.push_back(row);
+  }
+  m.Surfaces = std::move(surfaces);
+  return m;
+}
+
+void WriteMD3Seeds(const fs::path& dir) {
+  Save(dir, "one-surface.md3", WriteMD3(MD3Model(1, {}, {MD3Surface("body", 3, 1, 1)})));
+  Save(dir, "tags.md3", WriteMD3(MD3Model(4, {"tag_head", "tag_weapon"}, {MD3Surface("body", 5, 4, 1)})));
+  Save(dir, "several-surfaces.md3",
+       WriteMD3(MD3Model(3, {"tag_eye"},
+                         {MD3Surface("head", 4, 3, 2), MD3Surface("h_blink", 3, 3, 1), MD3Surface("neck", 6, 3, 0)})));
+  Save(dir, "no-frames.md3", WriteMD3(MD3Model(0, {}, {MD3Surface("empty", 0, 0, 0)})));
 }
 
 // Scripts with a line of nearly every keyword, in both block-opening styles, CR LF and LF.
@@ -297,6 +344,7 @@ int main(int argc, char** argv) {
   WriteDDSSeeds(root / "dds");
   WriteMDCSeeds(root / "mdc");
   WritePk3Seeds(root / "pk3");
+  WriteMD3Seeds(root / "md3");
   int i = 0;
   for (const char* text : kScripts) {
     Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));

@@ -83,8 +83,8 @@ TMouseButton ViewButton(Qt::MouseButton button) {
   return TMouseButton::Other;
 }
 
-// The name filters of the "Load Model" dialog.
-QStringList ModelNameFilters() { return {"MDC (*.mdc)"}; }
+// The name filters of the "Load Model" dialog; the first, both kinds at once, is the one chosen.
+QStringList ModelNameFilters() { return {"Models (*.mdc *.md3)", "MDC (*.mdc)", "MD3 (*.md3)"}; }
 
 // True for a file name that a drop may load: a model's extension, in any letter case.
 bool IsModelFileName(const QString& path) {

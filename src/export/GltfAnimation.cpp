@@ -11,9 +11,9 @@ struct TTagPose {
   std::array<float, 4> Rotation;
 };
 
-TTagPose PoseOf(const TMDCTag& tag) {
+TTagPose PoseOf(const TMDCTag& tag, TModelFormat format) {
   const TVec3 t = FileToGltf(tag.Origin);
-  return TTagPose{{Finite(t.x), Finite(t.y), Finite(t.z)}, GltfRotation(TagAxes(tag))};
+  return TTagPose{{Finite(t.x), Finite(t.y), Finite(t.z)}, GltfRotation(TagAxes(tag, format))};
 }
 
 void AddChannel(tinygltf::Animation& animation, int node, const char* path, int input, int output) {
@@ -37,7 +37,7 @@ std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFr
     tinygltf::Node node;
     node.name = Utf8Name(MDCNameToString(model.TagNames[t]));
     if (frames.First < model.Tags[t].size()) {
-      const TTagPose pose = PoseOf(model.Tags[t][frames.First]);
+      const TTagPose pose = PoseOf(model.Tags[t][frames.First], model.Format);
       node.translation.assign(pose.Translation, pose.Translation + 3);
       node.rotation.assign(pose.Rotation.begin(), pose.Rotation.end());
     }
@@ -77,7 +77,7 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
     std::array<float, 4> previous{0.0f, 0.0f, 0.0f, 1.0f};
     for (std::size_t f = 0; f < count; ++f) {
       const std::size_t frame = frames.First + f;
-      const TTagPose pose = frame < model.Tags[t].size() ? PoseOf(model.Tags[t][frame]) : TTagPose{{0, 0, 0}, previous};
+      const TTagPose pose = frame < model.Tags[t].size() ? PoseOf(model.Tags[t][frame], model.Format) : TTagPose{{0, 0, 0}, previous};
       std::array<float, 4> q = pose.Rotation;
       // q and -q are one rotation: keep each key on the side of the one before, so that the
       // interpolation between them takes the short way round.

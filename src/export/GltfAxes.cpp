@@ -23,7 +23,10 @@ TTagAxes TagAxesFromAngles(const float angles[3]) {
   return axes;
 }
 
-TTagAxes TagAxes(const TMDCTag& tag) { return TagAxesFromAngles(tag.Angles); }
+TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format) {
+  if (format == TModelFormat::MD3) return TTagAxes{{tag.Axis[0], tag.Axis[1], tag.Axis[2]}};
+  return TagAxesFromAngles(tag.Angles);
+}
 
 std::array<float, 4> GltfRotation(const TTagAxes& axes) {
   // Axes without a direction (all zero, or not finite, as a hostile file may hold) turn nothing.

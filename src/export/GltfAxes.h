@@ -22,8 +22,9 @@ struct TTagAxes {
 // down, roll lifts left towards up. All three 0 give the file's own axes.
 TTagAxes TagAxesFromAngles(const float angles[3]);
 
-// The axes of one frame of a tag as the model record holds them.
-TTagAxes TagAxes(const TMDCTag& tag);
+// The axes of one frame of a tag as the model record holds them: from the angles of an MDC tag,
+// the axis matrix of an MD3 tag as stored.
+TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format);
 
 // The unit quaternion (x, y, z, w) of the rotation that maps glTF's axes onto the tag's axes,
 // both given in glTF's axes: a node with this rotation under the model's root holds the tag's

@@ -2,59 +2,20 @@
 
 #include <cstring>
 
+#include "model/UnitMDC_Normals.h"
+
 namespace {
 
-class TByteSink {
- public:
-  std::vector<std::uint8_t> Bytes;
-  std::uint32_t Pos() const { return static_cast<std::uint32_t>(Bytes.size()); }
-  void U8(std::uint8_t v) { Bytes.push_back(v); }
-  void U16(std::uint16_t v) {
-    U8(static_cast<std::uint8_t>(v));
-    U8(static_cast<std::uint8_t>(v >> 8));
-  }
-  void U32(std::uint32_t v) {
-    U16(static_cast<std::uint16_t>(v));
-    U16(static_cast<std::uint16_t>(v >> 16));
-  }
-  void F32(float f) {
-    std::uint32_t v;
-    std::memcpy(&v, &f, 4);
-    U32(v);
-  }
-  void Name(const std::string& s) {
-    for (std::size_t i = 0; i < 64; ++i) U8(i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0);
-  }
-};
-
 void WriteSurface(TByteSink& out, const TMDCWriterSurface& s, TMDCWriterSurfaceLayout& lay) {
-  lay.Start = out.Pos();
-  const std::size_t headerAt = out.Bytes.size();
-  out.Bytes.resize(out.Bytes.size() + 124);  // filled in once the sections are placed
+  TSurfaceSectionOffsets first;
+  const std::size_t headerAt = StartSurface(out, 124, s.Shaders, s.Triangles, s.TexCoords, &first);
+  lay.Start = static_cast<std::uint32_t>(headerAt);
+  lay.OfsShaders = first.Shaders;
+  lay.OfsTriangles = first.Triangles;
+  lay.OfsTexCoords = first.TexCoords;
   auto rel = [&] { return out.Pos() - lay.Start; };
-
-  lay.OfsShaders = rel();
-  for (const std::string& name : s.Shaders) {
-    out.Name(name);
-    out.U32(0);
-  }
-  lay.OfsTriangles = rel();
-  for (const auto& t : s.Triangles)
-    for (std::int32_t i : t) out.U32(static_cast<std::uint32_t>(i));
-  lay.OfsTexCoords = rel();
-  for (const auto& tc : s.TexCoords) {
-    out.F32(tc[0]);
-    out.F32(tc[1]);
-  }
   lay.OfsBaseVerts = rel();
-  for (const auto& block : s.BaseBlocks)
-    for (const auto& v : block) {
-      out.U16(static_cast<std::uint16_t>(v.X));
-      out.U16(static_cast<std::uint16_t>(v.Y));
-      out.U16(static_cast<std::uint16_t>(v.Z));
-      out.U8(v.Normal);
-      out.U8(0);
-    }
+  WriteBaseVertices(out, s.BaseBlocks);
   lay.OfsCompVerts = rel();
   for (const auto& block : s.CompBlocks)
     for (const auto& v : block) {
@@ -82,7 +43,7 @@ void WriteSurface(TByteSink& out, const TMDCWriterSurface& s, TMDCWriterSurfaceL
   for (std::uint32_t v : {lay.OfsTriangles, lay.OfsShaders, lay.OfsTexCoords, lay.OfsBaseVerts, lay.OfsCompVerts,
                           lay.OfsBaseFrameIndex, lay.OfsCompFrameIndex, lay.OfsEnd})
     header.U32(v);
-  std::memcpy(out.Bytes.data() + headerAt, header.Bytes.data(), 124);
+  out.Place(headerAt, header);
 }
 
 }  // namespace
@@ -90,18 +51,10 @@ void WriteSurface(TByteSink& out, const TMDCWriterSurface& s, TMDCWriterSurfaceL
 std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& m, TMDCWriterLayout* layoutOut) {
   TMDCWriterLayout lay;
   TByteSink out;
-  out.Bytes.resize(112);
+  out.Reserve(112);
 
   lay.OfsFrames = out.Pos();
-  for (const TVec3& o : m.FrameOrigins) {
-    for (int i = 0; i < 3; ++i) out.F32(-64.0f);  // bounds, not read by the viewer
-    for (int i = 0; i < 3; ++i) out.F32(64.0f);
-    out.F32(o.x);
-    out.F32(o.y);
-    out.F32(o.z);
-    out.F32(64.0f);  // radius
-    for (int i = 0; i < 16; ++i) out.U8(0);  // frame name, not read
-  }
+  for (const TVec3& o : m.FrameOrigins) WriteFrameRecord(out, {-64, -64, -64}, {64, 64, 64}, o, 64.0f, "");
   lay.OfsTagNames = out.Pos();
   for (const std::string& n : m.TagNames) out.Name(n);
   lay.OfsTags = out.Pos();
@@ -125,17 +78,24 @@ std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& m, TMDCWriterLayout* l
   header.U32(static_cast<std::uint32_t>(m.Surfaces.size()));
   header.U32(0);  // skins
   for (std::uint32_t v : {lay.OfsFrames, lay.OfsTagNames, lay.OfsTags, lay.OfsSurfaces, lay.OfsEnd}) header.U32(v);
-  std::memcpy(out.Bytes.data(), header.Bytes.data(), 112);
+  out.Place(0, header);
 
   if (layoutOut) *layoutOut = lay;
   return std::move(out.Bytes);
 }
 
-void PutU32(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes.at(off + i) = static_cast<std::uint8_t>(v >> (8 * i));
+void WriteBaseVertices(TByteSink& out, const std::vector<std::vector<TMDCWriterBaseVertex>>& blocks) {
+  for (const auto& block : blocks)
+    for (const TMDCWriterBaseVertex& v : block) {
+      out.U16(static_cast<std::uint16_t>(v.X));
+      out.U16(static_cast<std::uint16_t>(v.Y));
+      out.U16(static_cast<std::uint16_t>(v.Z));
+      out.U8(v.Longitude);
+      out.U8(v.Latitude);
+    }
 }
 
-void PutU16(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint16_t v) {
-  bytes.at(off) = static_cast<std::uint8_t>(v);
-  bytes.at(off + 1) = static_cast<std::uint8_t>(v >> 8);
+TMDCWriterBaseVertex WriterVertex(std::int16_t x, std::int16_t y, std::int16_t z, const TVec3& normal) {
+  const TLatLng n = EncodeLatLng(normal);
+  return TMDCWriterBaseVertex{x, y, z, n.Longitude, n.Latitude};
 }

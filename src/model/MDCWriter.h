@@ -9,15 +9,25 @@
 #include <vector>
 
 #include "engine/math3d.h"
+#include "model/WriterBytes.h"
 
+// A base vertex as stored: position and the longitude and latitude bytes of its normal.
 struct TMDCWriterBaseVertex {
-  std::int16_t X = 0, Y = 0, Z = 0;  // units of 1/64
-  std::uint8_t Normal = 0;           // index into the normal table
+  std::int16_t X = 0, Y = 0, Z = 0;           // units of 1/64
+  std::uint8_t Longitude = 0, Latitude = 0;  // the normal (model/UnitMDC_Normals.h); 0, 0 is straight up
 };
+
+// A base vertex at (x, y, z) (units of 1/64) whose normal bytes are those nearest to normal
+// (file axes, any length above 0).
+TMDCWriterBaseVertex WriterVertex(std::int16_t x, std::int16_t y, std::int16_t z, const TVec3& normal);
+
+// Appends the blocks' vertices, block after block, 8 bytes each (the MD3 writer stores its
+// frames the same way).
+void WriteBaseVertices(TByteSink& out, const std::vector<std::vector<TMDCWriterBaseVertex>>& blocks);
 
 struct TMDCWriterCompVertex {
   std::uint8_t X = 127, Y = 127, Z = 127;  // offset codes, 127 = no offset
-  std::uint8_t Normal = 0;
+  std::uint8_t Normal = 0;                 // index into the compressed-normal table
 };
 
 struct TMDCWriterSurface {
@@ -58,7 +68,3 @@ struct TMDCWriterLayout {
 // Serialises model; the layout of the result is stored in *layout when given.
 // Header counts are taken from the description's list sizes.
 std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& model, TMDCWriterLayout* layout = nullptr);
-
-// Helpers for editing fixtures in place: little-endian stores at an absolute offset.
-void PutU32(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint32_t v);
-void PutU16(std::vector<std::uint8_t>& bytes, std::size_t off, std::uint16_t v);

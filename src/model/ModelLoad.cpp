@@ -5,6 +5,7 @@
 
 #include "files/GameFileLookup.h"
 
+#include "model/ModelFile.h"
 #include "model/UnitMDC_Shaders.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -37,7 +38,7 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   // Through the manager's game files: a locator of an archive member is read into memory.
   std::vector<std::uint8_t> bytes;
   ReadGameFileBytes(&manager.GameFiles(), fileName, bytes);
-  LoadMDC(model, bytes, fileName, &failure);
+  LoadModelFile(model, bytes, fileName, &failure);
   result.Loaded = model.Loaded;
   if (!result.Loaded) {
     result.Failure = failure.Reason;

@@ -25,16 +25,16 @@ struct TModelLoadResult {
   bool FailureShown = false;  // the loader has shown Failure to the user already
 };
 
-// Marks model not loaded and paused, loads fileName into it (LoadMDC) and, when that succeeds,
-// empties manager's requested list, requests the model's shaders, loads them with their
-// pictures and binds every surface. A shader that fails to parse does not leave the surfaces
-// unbound: the binding still runs with the shaders parsed so far, and the failure's text comes
-// back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched and
+// Marks model not loaded and paused, loads fileName into it (LoadModelFile: an MDC or an MD3
+// file) and, when that succeeds, empties manager's requested list, requests the model's
+// shaders, loads them with their pictures and binds every surface. A shader that fails to parse
+// does not leave the surfaces unbound: the binding still runs with the shaders parsed so far,
+// and the failure's text comes back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched and
 // says why in Failure; FailureShown tells whether the loader has shown that message itself.
 // fileName is a path on disk or a locator of the manager's game files (an archive member, read
 // into memory; see files/GameFileLookup.h and ResolveUserModelPath in files/GameFolder.h).
 // Throws EInOutError when the file cannot be opened, after steps.Unloaded has run. Needs the
 // OpenGL context current for the shaders (steps.Unloaded may make it current). Safe on untrusted
-// files, as LoadMDC is.
+// files, as LoadModelFile is.
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps = {});

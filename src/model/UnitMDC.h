@@ -1,15 +1,18 @@
-// The MDC model record, its loading from a file, the decoding of its compressed vertex
-// frames, and its animation and blink clocks. One record, `Model`, serves the whole program.
+// The model record, its loading from an MDC file, the decoding of its vertex frames, and its
+// animation and blink clocks. One record, `Model`, serves the whole program; MD3 files load
+// into the same record (model/UnitMD3.h), and model/ModelFile.h opens either kind.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/DrawVertex.h"
 #include "engine/math3d.h"
+#include "model/VertexBlock.h"
 
 // A name stored in a file: 64 bytes, ending at the first zero byte or filling all 64.
 using TMDCName = std::array<char, 64>;
@@ -21,16 +24,25 @@ inline constexpr std::uint16_t kNoCompFrame = 0xFFFF;  // compressed index meani
 inline constexpr float kFrameDuration = 0.1f;          // seconds per animation frame
 inline constexpr float kBlinkDuration = 0.1f;          // seconds the blink surface is shown
 
+// The kind of file a record was read from. Everything after loading is the same for both
+// but one step of decoding: an MD3 frame's local origin is kept for information only, not
+// added to its positions.
+enum class TModelFormat : std::uint8_t { MDC, MD3 };
+
+// The 56-byte frame record, the same in both formats: bounds, local origin, radius, name.
 struct TMDCFrame {
   float Unnamed1[6];  // not interpreted
-  TVec3 LocalOrigin;  // added to every decoded position of this frame
+  TVec3 LocalOrigin;  // MDC: added to every decoded position of this frame; MD3: not used
   std::uint8_t Unnamed2[20];
 };
 static_assert(sizeof(TMDCFrame) == 56);
 
+// One tag in one frame, as the file stores it: an MDC tag has three angles, an MD3 tag an
+// axis matrix; the other representation stays zero (the record's Format tells which is set).
 struct TMDCTag {
   TVec3 Origin;
-  float Angles[3];  // degrees
+  float Angles[3];  // MDC: degrees
+  TVec3 Axis[3];    // MD3: the three axis rows in stored order
 };
 
 struct TMDCShaderRef {
@@ -46,9 +58,9 @@ struct TMDCTexture {
 };
 
 struct TBaseVertex {
-  TVec3 Position;  // file values divided by 64
-  std::uint8_t NormalIndex;
-  std::uint8_t Unused;
+  TVec3 Position;           // file values divided by 64
+  std::uint8_t Longitude;   // byte 6: the normal's longitude (model/UnitMDC_Normals.h)
+  std::uint8_t Latitude;    // byte 7: the normal's latitude
 };
 
 struct TCompVertex {
@@ -61,21 +73,21 @@ struct TMDCVertex {
   TVec3 Normal;    // view axes
 };
 
-// Frames that name the same block share one decoded copy of it, so memory stays
-// proportional to the file however many frames point at one block.
-template <typename T>
-using TSharedBlock = std::shared_ptr<const std::vector<T>>;
+// Blocks of decoded vertices (model/VertexBlock.h) are held by their surface. Frames that name
+// the same block view one decoded copy of it, so memory stays proportional to the file however
+// many frames point at one block; an MD3 surface keeps all its frames in one block, side by
+// side, so a load makes no allocation and no ownership count per frame.
 
 struct TBaseFrame {
-  TSharedBlock<TBaseVertex> Verts;  // NumVerts vertices
-  std::int32_t FileOffset = 0;      // absolute offset of the block it was read from
-  std::int32_t Count = 0;           // NumVerts
+  std::span<const TBaseVertex> Verts;  // the frame's NumVerts vertices, in one of the surface's blocks
+  std::int32_t FileOffset = 0;         // absolute offset of the vertices it was read from
+  std::int32_t Count = 0;              // NumVerts
 };
 
 struct TCompFrame {
-  TSharedBlock<TCompVertex> Verts;  // empty (null) when the frame has no compressed data
-  std::int32_t FileOffset = 0;      // absolute offset computed for the block, also without one
-  std::int32_t Count = 0;           // NumVerts, or 0 without compressed data
+  std::span<const TCompVertex> Verts;  // empty when the frame has no compressed data
+  std::int32_t FileOffset = 0;         // absolute offset computed for the block, also without one
+  std::int32_t Count = 0;              // NumVerts, or 0 without compressed data
 };
 
 struct TMDCTriangle {
@@ -115,6 +127,8 @@ struct TMDCSurface {
   std::vector<TMDCVertex> NextVerts;
   std::vector<TBaseFrame> BaseFrames;
   std::vector<TCompFrame> CompFrames;
+  std::vector<TSharedBlock<TBaseVertex>> BaseBlocks;  // what the frames' views point into, each once
+  std::vector<TSharedBlock<TCompVertex>> CompBlocks;
   std::vector<TMDCTriangle> Triangles;
   std::vector<TTexCoord> TexCoords;
   std::vector<TDrawVertex> DrawVerts;
@@ -122,7 +136,8 @@ struct TMDCSurface {
 };
 
 struct TMDCFile {
-  // The 112-byte file header, in file order.
+  // The 112-byte MDC file header, in file order. An MD3 header fills the same fields but
+  // OfsTagNames (0): its tags carry their names.
   char Ident[4] = {0, 0, 0, 0};
   std::uint32_t Version = 0;
   TMDCName Name{};
@@ -141,6 +156,7 @@ struct TMDCFile {
   std::vector<TMDCSurface> Surfaces;
   std::vector<TMDCName> TagNames;
   std::vector<std::vector<TMDCTag>> Tags;  // by tag, then by frame
+  TModelFormat Format = TModelFormat::MDC;
   // Playback state.
   bool Loaded = false;
   std::int32_t CurrentFrame = 0;
@@ -156,8 +172,9 @@ struct TMDCFile {
 // The one model record of the program.
 extern TMDCFile Model;
 
-// Why a load failed. Shown is true when LoadMDC has already shown the reason to the user (the
-// header error's message box), so that a caller adds no second message for the same failure.
+// Why a load failed. Shown is true when the reader has already shown the reason to the user
+// (the header error's message box), so that a caller adds no second message for the same
+// failure. The MD3 reader reports the same way.
 struct TMDCLoadFailure {
   std::string Reason;
   bool Shown = false;
@@ -177,7 +194,8 @@ struct TMDCLoadFailure {
 // untrusted files.
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
-// The same over the bytes of a file read already; fileName names it in the header error.
+// The same over the bytes of a file read already; fileName only names it in the header error.
+// Never throws for the file's contents.
 bool LoadMDC(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
              TMDCLoadFailure* failure = nullptr);
 

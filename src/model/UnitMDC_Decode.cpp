@@ -1,14 +1,21 @@
-// Decoding one frame of a surface into its vertex array: position (origin + base) + offset and
-// normal (base + compressed) / 2, per component and in that order. A frame without compressed
-// data adds +0 offsets and a +0 normal, which keeps the results bit for bit (a -0 component
-// becomes +0 the same way). On x86 the three components of a vector are worked out in one SSE
-// operation each: the packed operations round exactly as the scalar ones, so the results are
-// the same bits either way.
+// Decoding one frame of a surface into its vertex array.
+// Position: (origin + base) + offset, per component and in that order. A frame without
+// compressed data adds +0 offsets, and an MD3 model adds a +0 origin, which keeps the results
+// bit for bit (a -0 component becomes +0 the same way).
+// Normal: the base normal B from the vertex's longitude and latitude bytes. With compressed
+// data it is the sum S = B + N(c) scaled to unit length, S * (1 / sqrt((Sx Sx + Sy Sy) + Sz Sz)),
+// or B itself where that length is below 0.001 (the two normals point opposite ways).
+// On x86 the components of a vector are worked out in one SSE operation each, and the lengths
+// of four vertices together: the packed operations (square root and division included) round
+// exactly as the scalar ones, so the results are the same bits either way. The base normals
+// come from a table of all 65536 byte pairs built from LatLngNormal.
 #include "model/UnitMDC.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "model/UnitMDC_Normals.h"
 
@@ -19,33 +26,32 @@
 
 namespace {
 
+// Sums shorter than this keep the base normal: they have no direction worth the name.
+constexpr float kMinNormalSum = 0.001f;
+
 #ifdef VELKOR_HAVE_SSE2
 static_assert(sizeof(TBaseVertex) == 16 && offsetof(TBaseVertex, Position) == 0,
               "a base vertex is loaded as four floats");
 static_assert(sizeof(TCompVertex) == 4, "a compressed vertex is loaded as one 32-bit word");
 static_assert(sizeof(TMDCVertex) == 24 && offsetof(TMDCVertex, Normal) == 12, "vertex layout");
 
-// Four-float rows (the fourth lane zero): the view normals, and the same with +0 added and
-// halved for frames without compressed data.
-struct TNormalTables {
-  alignas(16) float Normals[256][4];
-  alignas(16) float HalfNormals[256][4];
+// The compressed normals as four-float rows (the fourth lane zero).
+struct TCompNormalRows {
+  alignas(16) float Rows[256][4];
 };
 
-const TNormalTables& NormalTables() {
-  static const TNormalTables tables = [] {
-    TNormalTables t{};
+const TCompNormalRows& CompNormalRows() {
+  static const TCompNormalRows table = [] {
+    TCompNormalRows t{};
     const auto& normals = MDCViewNormals();
     for (std::size_t i = 0; i < 256; ++i) {
-      const float n[3] = {normals[i].x, normals[i].y, normals[i].z};
-      for (std::size_t k = 0; k < 3; ++k) {
-        t.Normals[i][k] = n[k];
-        t.HalfNormals[i][k] = (n[k] + 0.0f) * 0.5f;
-      }
+      t.Rows[i][0] = normals[i].x;
+      t.Rows[i][1] = normals[i].y;
+      t.Rows[i][2] = normals[i].z;
     }
     return t;
   }();
-  return tables;
+  return table;
 }
 
 // The two halves of one vertex, worked out in four-float vectors whose fourth lanes are unused.
@@ -54,38 +60,84 @@ struct TVertexVectors {
   __m128 Normal;
 };
 
+// Every base normal as a four-float row (the fourth lane zero), indexed by the two normal bytes
+// read as one little-endian 16-bit number: longitude + 256 * latitude. Each row is the product
+// LatLngNormal forms, so the bits are the same; one look-up per vertex instead of two and a
+// multiplication.
+struct TBaseNormalRows {
+  alignas(16) float Rows[65536][4];
+};
+
+const TBaseNormalRows& BaseNormalRows() {
+  static const std::unique_ptr<const TBaseNormalRows> table = [] {
+    auto t = std::make_unique<TBaseNormalRows>();
+    for (std::uint32_t lat = 0; lat < 256; ++lat)
+      for (std::uint32_t lng = 0; lng < 256; ++lng) {
+        const TVec3 n = LatLngNormal(static_cast<std::uint8_t>(lng), static_cast<std::uint8_t>(lat));
+        float* row = t->Rows[lng + 256 * lat];
+        row[0] = n.x;
+        row[1] = n.y;
+        row[2] = n.z;
+        row[3] = 0.0f;
+      }
+    return std::unique_ptr<const TBaseNormalRows>(std::move(t));
+  }();
+  return *table;
+}
+
 // What stays the same over the vertices of one surface frame.
 struct TDecodeConstants {
-  const TNormalTables& Tables = NormalTables();
+  const TBaseNormalRows& BaseRows = BaseNormalRows();
+  const TCompNormalRows& Comp = CompNormalRows();
   __m128 Origin;
   const __m128 Xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   const __m128 Zero = _mm_setzero_ps();
-  const __m128 Half = _mm_set1_ps(0.5f);
+  const __m128 One = _mm_set1_ps(1.0f);
+  const __m128 MinSum = _mm_set1_ps(kMinNormalSum);
   const __m128 Scale = _mm_set1_ps(3.1f / 64.0f);
   const __m128i Bias = _mm_set1_epi32(127);
   const __m128i ZeroInt = _mm_setzero_si128();
 };
 
-// The fourth lane of a base vertex (its normal index and padding) is cleared before any
+// The fourth lane of a base vertex (its normal bytes and padding) is cleared before any
 // arithmetic, so no stray bits reach a floating-point operation.
 inline __m128 BasePosition(const TDecodeConstants& k, const TBaseVertex& b) {
   return _mm_add_ps(k.Origin, _mm_and_ps(_mm_loadu_ps(&b.Position.x), k.Xyz));
 }
 
+inline __m128 BaseNormal(const TDecodeConstants& k, const TBaseVertex& b) {
+  return _mm_load_ps(k.BaseRows.Rows[b.Longitude | (b.Latitude << 8)]);
+}
+
 // The offset (code - 127) / 64 * 3.1 is worked out in the vector: the division by 64 is exact,
 // so multiplying by 3.1 / 64 (itself exact) rounds once to the same value.
-inline TVertexVectors WithOffsets(const TDecodeConstants& k, const TBaseVertex& b, const TCompVertex& c) {
+inline __m128 PositionWithCodes(const TDecodeConstants& k, const TBaseVertex& b, __m128i codes) {
+  const __m128 offset = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(codes, k.Bias)), k.Scale);
+  return _mm_add_ps(BasePosition(k, b), offset);
+}
+
+inline __m128 OffsetPosition(const TDecodeConstants& k, const TBaseVertex& b, const TCompVertex& c) {
   std::int32_t word;
   std::memcpy(&word, &c, 4);  // offset codes in bytes 0..2, normal index in byte 3
-  const __m128i codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), k.ZeroInt), k.ZeroInt);
-  const __m128 offset = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(codes, k.Bias)), k.Scale);
-  const __m128 normal =
-      _mm_add_ps(_mm_load_ps(k.Tables.Normals[b.NormalIndex]), _mm_load_ps(k.Tables.Normals[c.NormalIndex]));
-  return {_mm_add_ps(BasePosition(k, b), offset), _mm_mul_ps(normal, k.Half)};
+  return PositionWithCodes(k, b, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), k.ZeroInt), k.ZeroInt));
+}
+
+// The positions of four vertices, their compressed vertices read in one 16-byte load.
+inline void FourOffsetPositions(const TDecodeConstants& k, const TBaseVertex* b, const TCompVertex* c, __m128* out) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  const __m128i low = _mm_unpacklo_epi8(bytes, k.ZeroInt), high = _mm_unpackhi_epi8(bytes, k.ZeroInt);
+  out[0] = PositionWithCodes(k, b[0], _mm_unpacklo_epi16(low, k.ZeroInt));
+  out[1] = PositionWithCodes(k, b[1], _mm_unpackhi_epi16(low, k.ZeroInt));
+  out[2] = PositionWithCodes(k, b[2], _mm_unpacklo_epi16(high, k.ZeroInt));
+  out[3] = PositionWithCodes(k, b[3], _mm_unpackhi_epi16(high, k.ZeroInt));
+}
+
+inline __m128 NormalSum(const TDecodeConstants& k, __m128 base, const TCompVertex& c) {
+  return _mm_add_ps(base, _mm_load_ps(k.Comp.Rows[c.NormalIndex]));
 }
 
 inline TVertexVectors WithoutOffsets(const TDecodeConstants& k, const TBaseVertex& b) {
-  return {_mm_add_ps(BasePosition(k, b), k.Zero), _mm_load_ps(k.Tables.HalfNormals[b.NormalIndex])};
+  return {_mm_add_ps(BasePosition(k, b), k.Zero), BaseNormal(k, b)};
 }
 
 // Stores a vertex as two 16-byte writes, the second of which runs 4 bytes into the next vertex
@@ -102,7 +154,60 @@ inline void StoreLastVertex(float* o, const TVertexVectors& v) {
   _mm_store_ss(o + 5, _mm_movehl_ps(v.Normal, v.Normal));
 }
 
-// All n (at least 1) vertices of a surface.
+// Vertices with compressed data are worked in chunks. First the normal sums of a chunk and,
+// four at a time, the reciprocals of their lengths: one square root and one division per four
+// vertices, none of them waiting for another, so the divider runs at its full rate. Then the
+// positions and the scaled normals.
+constexpr std::uint32_t kChunk = 64;
+
+struct TChunkNormals {
+  __m128 Sum[kChunk];
+  alignas(16) float Length2[kChunk];  // squared lengths of the sums
+  alignas(16) float Inv[kChunk];      // 1 / their lengths
+  int Short[kChunk / 4];  // per four vertices: the lanes whose sum is shorter than kMinNormalSum
+};
+
+// The sums and their squared lengths of the four vertices at b and c, into entries first to
+// first + 3 of t. Transposed, the squares add up per vertex as (x x + y y) + z z.
+inline void FourSums(const TDecodeConstants& k, const TBaseVertex* b, const TCompVertex* c, TChunkNormals& t,
+                     std::uint32_t first) {
+  __m128 sq[4];
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    t.Sum[first + i] = NormalSum(k, BaseNormal(k, b[i]), c[i]);
+    sq[i] = _mm_mul_ps(t.Sum[first + i], t.Sum[first + i]);
+  }
+  _MM_TRANSPOSE4_PS(sq[0], sq[1], sq[2], sq[3]);
+  _mm_store_ps(t.Length2 + first, _mm_add_ps(_mm_add_ps(sq[0], sq[1]), sq[2]));
+}
+
+// The reciprocal lengths of count (a multiple of 4) sums, in a loop of their own: little else
+// waits beside the square roots and divisions, so they follow one another at the divider's
+// full rate.
+inline void ChunkLengths(const TDecodeConstants& k, TChunkNormals& t, std::uint32_t count) {
+  for (std::uint32_t g = 0; g < count; g += 4) {
+    const __m128 len = _mm_sqrt_ps(_mm_load_ps(t.Length2 + g));
+    _mm_store_ps(t.Inv + g, _mm_div_ps(k.One, len));
+    t.Short[g / 4] = _mm_movemask_ps(_mm_cmplt_ps(len, k.MinSum));
+  }
+}
+
+// The normals of entries first to first + 3 of t, of the vertices at b + first; where a sum is
+// too short the base normal is looked up again (rare, so not kept), for entries below count.
+inline void ChunkNormals(const TDecodeConstants& k, const TChunkNormals& t, const TBaseVertex* b,
+                         std::uint32_t first, std::uint32_t count, __m128* normal) {
+  const __m128 inv = _mm_load_ps(t.Inv + first);
+  normal[0] = _mm_mul_ps(t.Sum[first], _mm_shuffle_ps(inv, inv, 0x00));
+  normal[1] = _mm_mul_ps(t.Sum[first + 1], _mm_shuffle_ps(inv, inv, 0x55));
+  normal[2] = _mm_mul_ps(t.Sum[first + 2], _mm_shuffle_ps(inv, inv, 0xAA));
+  normal[3] = _mm_mul_ps(t.Sum[first + 3], _mm_shuffle_ps(inv, inv, 0xFF));
+  if (const int shortSums = t.Short[first / 4]) {
+    for (std::uint32_t i = 0; i < 4 && first + i < count; ++i)
+      if ((shortSums >> i) & 1) normal[i] = BaseNormal(k, b[first + i]);
+  }
+}
+
+// All n (at least 1) vertices of a surface. A chunk's last, shorter group of four is worked out
+// on copies padded with its last vertex.
 void DecodeVectors(const TVec3& origin, const TBaseVertex* base, const TCompVertex* comp, std::uint32_t n,
                    TMDCVertex* out) {
   TDecodeConstants k;
@@ -110,9 +215,46 @@ void DecodeVectors(const TVec3& origin, const TBaseVertex* base, const TCompVert
   float* o = &out[0].Position.x;
   const std::uint32_t last = n - 1;
   if (comp) {
-#pragma GCC unroll 4
-    for (std::uint32_t v = 0; v < last; ++v) StoreVertex(o + 6 * v, WithOffsets(k, base[v], comp[v]));
-    StoreLastVertex(o + 6 * last, WithOffsets(k, base[last], comp[last]));
+    TChunkNormals t;
+    for (std::uint32_t start = 0; start < n; start += kChunk) {
+      const std::uint32_t count = n - start < kChunk ? n - start : kChunk;
+      const TBaseVertex* b = base + start;
+      const TCompVertex* c = comp + start;
+      std::uint32_t i = 0;
+      for (; i + 4 <= count; i += 4) FourSums(k, b + i, c + i, t, i);
+      if (i < count) {
+        TBaseVertex pb[4];
+        TCompVertex pc[4];
+        for (std::uint32_t j = 0; j < 4; ++j) {
+          pb[j] = b[i + j < count ? i + j : count - 1];
+          pc[j] = c[i + j < count ? i + j : count - 1];
+        }
+        FourSums(k, pb, pc, t, i);
+        i += 4;
+      }
+      ChunkLengths(k, t, i);
+      float* chunkOut = o + 6 * start;
+      std::uint32_t g = 0;
+      // Whole groups of four before the surface's last vertex, then what is left.
+      for (; g + 4 <= count && start + g + 4 <= last; g += 4) {
+        __m128 normal[4], position[4];
+        ChunkNormals(k, t, b, g, count, normal);
+        FourOffsetPositions(k, b + g, c + g, position);
+        for (std::uint32_t i = 0; i < 4; ++i) StoreVertex(chunkOut + 6 * (g + i), {position[i], normal[i]});
+      }
+      for (; g < count; g += 4) {
+        __m128 normal[4];
+        ChunkNormals(k, t, b, g, count, normal);
+        for (std::uint32_t j = g; j < g + 4 && j < count; ++j) {
+          const TVertexVectors vertex{OffsetPosition(k, b[j], c[j]), normal[j - g]};
+          if (start + j < last) {
+            StoreVertex(chunkOut + 6 * j, vertex);
+          } else {
+            StoreLastVertex(chunkOut + 6 * j, vertex);
+          }
+        }
+      }
+    }
   } else {
 #pragma GCC unroll 4
     for (std::uint32_t v = 0; v < last; ++v) StoreVertex(o + 6 * v, WithoutOffsets(k, base[v]));
@@ -136,22 +278,25 @@ const std::array<float, 256>& CompOffsets() {
 // One vertex the plain way, where there are no SSE2 vectors.
 inline void DecodeVertex(const TVec3& origin, const TBaseVertex& b, const TCompVertex* c, const TVec3* normals,
                          const float* offsets, TMDCVertex& o) {
-  const TVec3 bn = normals[b.NormalIndex];
+  const TVec3 bn = LatLngNormal(b.Longitude, b.Latitude);
   if (c) {
-    const TVec3 cn = normals[c->NormalIndex];
     o.Position.x = (origin.x + b.Position.x) + offsets[c->Offset[0]];
     o.Position.y = (origin.y + b.Position.y) + offsets[c->Offset[1]];
     o.Position.z = (origin.z + b.Position.z) + offsets[c->Offset[2]];
-    o.Normal.x = (bn.x + cn.x) * 0.5f;  // halving is exact: the same as dividing by 2
-    o.Normal.y = (bn.y + cn.y) * 0.5f;
-    o.Normal.z = (bn.z + cn.z) * 0.5f;
+    const TVec3 cn = normals[c->NormalIndex];
+    const TVec3 s{bn.x + cn.x, bn.y + cn.y, bn.z + cn.z};
+    const float len = std::sqrt((s.x * s.x + s.y * s.y) + s.z * s.z);
+    if (len < kMinNormalSum) {
+      o.Normal = bn;
+    } else {
+      const float inv = 1.0f / len;
+      o.Normal = TVec3{s.x * inv, s.y * inv, s.z * inv};
+    }
   } else {
     o.Position.x = (origin.x + b.Position.x) + 0.0f;
     o.Position.y = (origin.y + b.Position.y) + 0.0f;
     o.Position.z = (origin.z + b.Position.z) + 0.0f;
-    o.Normal.x = (bn.x + 0.0f) * 0.5f;
-    o.Normal.y = (bn.y + 0.0f) * 0.5f;
-    o.Normal.z = (bn.z + 0.0f) * 0.5f;
+    o.Normal = bn;
   }
 }
 #endif
@@ -161,10 +306,10 @@ inline void DecodeVertex(const TVec3& origin, const TBaseVertex& b, const TCompV
 void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame) {
   if (model.NumFrames == 0 || surface.NumVerts == 0) return;
   std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
-  const TVec3 origin = model.Frames[frame].LocalOrigin;
-  const TBaseVertex* base = surface.BaseFrames[frame].Verts->data();
+  const TVec3 origin = model.Format == TModelFormat::MD3 ? TVec3{} : model.Frames[frame].LocalOrigin;
+  const TBaseVertex* base = surface.BaseFrames[frame].Verts.data();
   const TCompVertex* comp =
-      surface.CompFrameIndex[frame] != kNoCompFrame ? surface.CompFrames[frame].Verts->data() : nullptr;
+      surface.CompFrameIndex[frame] != kNoCompFrame ? surface.CompFrames[frame].Verts.data() : nullptr;
   const std::uint32_t n = surface.NumVerts;
   TMDCVertex* out = target.data();
 #ifdef VELKOR_HAVE_SSE2

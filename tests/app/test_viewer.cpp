@@ -65,6 +65,8 @@ struct TDialogVisit {
   QString NameSelectedBefore;
   bool PopupShown = false;  // the completion list was up when Return was pressed
   bool ColumnsFit = false;  // every column is as wide as its widest text, none scrolled off
+  QStringList Filters;      // the name filters offered
+  QString SelectedFilter;   // the one chosen when it opened
 };
 
 // Answers the next real "Load Model" dialog from inside its modal loop: notes where it opened
@@ -82,6 +84,8 @@ void AnswerNextDialog(const QString& path, TDialogVisit& visit) {
     visit.Folder = dialog->directory().absolutePath();
     visit.NameBefore = name->text();
     visit.NameSelectedBefore = name->selectedText();
+    visit.Filters = dialog->nameFilters();
+    visit.SelectedFilter = dialog->selectedNameFilter();
     QTreeView* files = dialog->findChild<QTreeView*>();
     if (files && QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) > 0; }, 3000)) {
       const QAbstractItemView* view = files;
@@ -224,6 +228,23 @@ class TViewerTest : public QObject {
     QCOMPARE(Window->MDCSurfaces->item(Model.BlinkSurface)->checkState(), Qt::Unchecked);
     QVERIFY(Window->IdleTimer()->isActive());
     QCOMPARE(Window->MainView->cursor().shape(), Qt::CrossCursor);
+    QVERIFY(Messages.empty());
+  }
+
+  // "Load Model" opens an MD3 file into the same panels (the dialog's filters offer both kinds:
+  // theLoadDialogLeavesNothingBehind).
+  void loadAnMD3Model() {
+    Window->OpenModelAnswer = [] {
+      return QString::fromStdString(Engine.Main.ProgramDir + "/RTCW/models/mapobjects/velkor/lantern.md3");
+    };
+    Window->LoadModel1Click();
+    QVERIFY(Model.Loaded);
+    QVERIFY(Model.Format == TModelFormat::MD3);
+    QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.md3]"));
+    QCOMPARE(Window->MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
+    QCOMPARE(Window->TagListBox->count(), 2);
+    QCOMPARE(Window->TagListBox->item(1)->text(), QString("tag_pennant"));
+    QCOMPARE(Window->FrameBar->maximum(), static_cast<int>(Model.NumFrames) - 1);
     QVERIFY(Messages.empty());
   }
 
@@ -483,6 +504,8 @@ class TViewerTest : public QObject {
     Window->LoadModel1Click();
     QVERIFY(first.Seen);
     QVERIFY(first.ColumnsFit);
+    QCOMPARE(first.Filters, (QStringList{"Models (*.mdc *.md3)", "MDC (*.mdc)", "MD3 (*.md3)"}));
+    QCOMPARE(first.SelectedFilter, QString("Models (*.mdc *.md3)"));
     QCOMPARE(first.Folder, QFileInfo(DemoHead()).absolutePath());
     QVERIFY(Model.Loaded);
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.mdc]"));

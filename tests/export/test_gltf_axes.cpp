@@ -33,6 +33,19 @@ TEST(GltfAxes, AnglesTurnTheAxesAsTheGameDoes) {
   ExpectNear(r.Axis[1], {0, 0, 1}, "roll: left rises");
 }
 
+// An MD3 tag keeps the axis matrix it stores; an MDC tag's come from its angles.
+TEST(GltfAxes, AnMD3TagHasItsStoredAxes) {
+  TMDCTag tag{};
+  tag.Angles[1] = 90;
+  tag.Axis[0] = {0, 0, 1};
+  tag.Axis[1] = {0, 1, 0};
+  tag.Axis[2] = {-1, 0, 0};
+  const TTagAxes md3 = TagAxes(tag, TModelFormat::MD3), mdc = TagAxes(tag, TModelFormat::MDC);
+  ExpectNear(md3.Axis[0], {0, 0, 1}, "MD3 forward");
+  ExpectNear(md3.Axis[2], {-1, 0, 0}, "MD3 up");
+  ExpectNear(mdc.Axis[0], {0, 1, 0}, "MDC forward from the yaw");
+}
+
 TEST(GltfAxes, TheRotationCarriesGltfAxesOntoTheTagsAxes) {
   const float angles[][3] = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}, {0, 0, 90}, {30, -45, 170}, {-89, 200, 10}, {180, 0, 0}};
   for (const auto& a : angles) {

@@ -146,7 +146,7 @@ TEST(GltfContent, TheAnimationStepsThroughTheFramesAtTenASecond) {
         EXPECT_FLOAT_EQ(out[3 * f + 2], want.z);
       } else {
         ASSERT_EQ(path, "rotation");
-        const std::array<float, 4> want = GltfRotation(TagAxes(tag));
+        const std::array<float, 4> want = GltfRotation(TagAxes(tag, model.Format));
         const double dot = out[4 * f] * want[0] + out[4 * f + 1] * want[1] + out[4 * f + 2] * want[2] +
                            out[4 * f + 3] * want[3];
         EXPECT_NEAR(std::fabs(dot), 1.0, 1e-6) << "frame " << f;  // q and -q are one rotation

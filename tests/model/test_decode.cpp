@@ -5,21 +5,25 @@
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Normals.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-// One vertex stored as (64, -128, 0) with normal 0; frame 0 has origin (1, 2, 3) and no
-// compressed data, frame 1 the same origin and base block plus compressed codes (127, 255, 0)
-// with normal 8, frame 2 the same block with codes (0, 127, 200).
+// Vertex 0 stored as (64, -128, 0) with its normal along file +x (longitude 64, latitude 0);
+// frame 0 has origin (1, 2, 3) and no compressed data, frame 1 the same origin and base block
+// plus compressed codes (127, 255, 0) with normal 8 (view -z), frame 2 the same block with codes
+// (0, 127, 200) and normal 0 (view +x). Vertex 1 at the origin has its normal along file -x
+// (longitude 64, latitude 128): opposite to the compressed normal 0 of frame 1, the same way as
+// normal 16 in frame 2.
 TMDCFile DecodeFixture(const TTempDir& dir) {
   TMDCWriterSurface s;
   s.Name = "v";
-  s.NumVerts = 1;
-  s.Triangles = {{0, 0, 0}};
-  s.TexCoords = {{0.0f, 0.0f}};
-  s.BaseBlocks = {{{64, -128, 0, 0}}};
-  s.CompBlocks = {{{127, 255, 0, 8}}, {{0, 127, 200, 0}}};
+  s.NumVerts = 2;
+  s.Triangles = {{0, 1, 0}};
+  s.TexCoords = {{0.0f, 0.0f}, {0.0f, 0.0f}};
+  s.BaseBlocks = {{{64, -128, 0, 64, 0}, {0, 0, 0, 64, 128}}};
+  s.CompBlocks = {{{127, 255, 0, 8}, {127, 127, 127, 0}}, {{0, 127, 200, 0}, {127, 127, 127, 16}}};
   s.BaseFrameIndex = {0, 0, 0};
   s.CompFrameIndex = {0xFFFF, 0, 1};
   TMDCWriterModel model;
@@ -30,15 +34,31 @@ TMDCFile DecodeFixture(const TTempDir& dir) {
   return m;
 }
 
-TEST(DecodeSurfaceFrame, BaseOnlyFrameHalvesTheBaseNormal) {
+TEST(DecodeSurfaceFrame, BaseOnlyFrameTakesTheBaseNormal) {
   TTempDir dir;
   TMDCFile m = DecodeFixture(dir);
   const TMDCVertex& v = m.Surfaces[0].CurVerts[0];
   ExpectVec(v.Position, 2.0f, 0.0f, 3.0f);
-  ExpectVec(v.Normal, 0.5f, 0.0f, 0.0f);
+  ExpectVecNear(v.Normal, 1.0f, 0.0f, 0.0f);
+  ExpectVecNear(m.Surfaces[0].CurVerts[1].Normal, -1.0f, 0.0f, 0.0f);
 }
 
-TEST(DecodeSurfaceFrame, CompressedOffsetsAndAveragedNormal) {
+// With compressed data the normal is the unit sum of the base and the compressed normal; where
+// the two point opposite ways (a sum shorter than 0.001) it is the base normal.
+TEST(DecodeSurfaceFrame, CompressedFramesTakeTheUnitSumOrTheBaseWhenOpposite) {
+  TTempDir dir;
+  TMDCFile m = DecodeFixture(dir);
+  TMDCSurface& s = m.Surfaces[0];
+  const float h = std::sqrt(0.5f);
+  DecodeSurfaceFrame(s, false, m, 1);
+  ExpectVecNear(s.CurVerts[0].Normal, h, 0.0f, -h);          // file +x and view -z
+  ExpectVecNear(s.CurVerts[1].Normal, -1.0f, 0.0f, 0.0f);    // file -x against N(0) = +x: the base
+  DecodeSurfaceFrame(s, false, m, 2);
+  ExpectVecNear(s.CurVerts[0].Normal, 1.0f, 0.0f, 0.0f);     // both +x
+  ExpectVecNear(s.CurVerts[1].Normal, -1.0f, 0.0f, 0.0f);    // both -x
+}
+
+TEST(DecodeSurfaceFrame, CompressedOffsets) {
   TTempDir dir;
   TMDCFile m = DecodeFixture(dir);
   const TMDCVertex& v = m.Surfaces[0].NextVerts[0];  // frame 1
@@ -48,9 +68,6 @@ TEST(DecodeSurfaceFrame, CompressedOffsetsAndAveragedNormal) {
   EXPECT_EQ(v.Position.z, 3.0f + -127.0f / 64.0f * 3.1f);
   EXPECT_FLOAT_EQ(v.Position.y, 6.2f);
   EXPECT_FLOAT_EQ(v.Position.z, -3.1515625f);
-  EXPECT_FLOAT_EQ(v.Normal.x, 0.5f);
-  EXPECT_NEAR(v.Normal.y, 0.0f, 1e-7);
-  EXPECT_FLOAT_EQ(v.Normal.z, -0.5f);
 }
 
 TEST(DecodeSurfaceFrame, FramesSharingABaseDifferByTheirOffsetsOnly) {
@@ -107,12 +124,15 @@ TEST(SelectFrame, AnUnloadedRecordOnlyMovesItsFrameNumbers) {
   EXPECT_EQ(empty.NextFrame, 0);
 }
 
-// Every normal index and every offset code, in frames with and without compressed data and
-// with origins that are fractional or -0, checked bit for bit against the per-component
-// formula: position (origin + base) + offset, normal (base + compressed) * 0.5, with a frame
-// without compressed data adding +0 offsets and a +0 normal (so a -0 component becomes +0).
+// Every pair of normal bytes and every offset code, in frames with and without compressed
+// data and with origins that are fractional or -0, checked bit for bit against the plain
+// per-component formula: position (origin + base) + offset, with a frame without compressed
+// data adding +0 offsets; normal the base normal B, or with compressed data the sum S = B + N(c)
+// times 1 / sqrt((Sx Sx + Sy Sy) + Sz Sz), or B where that length is below 0.001. Some vertices
+// have a compressed normal opposite to their base normal, among the groups of four the decoder
+// works on and among the vertices after the last group.
 TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
-  constexpr std::uint32_t kVerts = 257;  // one more than the codes, so a tail follows the last
+  constexpr std::uint32_t kVerts = 65536 + 3;  // every byte pair, and a tail after the last group of four
   TMDCWriterSurface s;
   s.Name = "all";
   s.NumVerts = kVerts;
@@ -121,10 +141,20 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
   std::vector<TMDCWriterBaseVertex> block;
   std::vector<TMDCWriterCompVertex> comp;
   for (std::uint32_t v = 0; v < kVerts; ++v) {
-    block.push_back({static_cast<std::int16_t>(v * 97 - 12000), static_cast<std::int16_t>(v % 3 ? -static_cast<int>(v) : 0),
-                     static_cast<std::int16_t>(v * 31), static_cast<std::uint8_t>(v)});
-    comp.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 7),
-                    static_cast<std::uint8_t>(v * 13 + 5)});
+    TMDCWriterBaseVertex b{static_cast<std::int16_t>(v * 97 - 12000), static_cast<std::int16_t>(v % 3 ? -static_cast<int>(v) : 0),
+                           static_cast<std::int16_t>(v * 31), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    TMDCWriterCompVertex c{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 7),
+                           static_cast<std::uint8_t>(v * 13 + 5)};
+    // Opposite pairs: a base normal in the horizontal plane at j steps of 11.25 degrees and the
+    // compressed entry of ring 0 half a turn further on.
+    if (v % 5 == 2 || v + 3 > kVerts) {
+      const std::uint32_t j = v % 32;
+      b.Longitude = 64;
+      b.Latitude = static_cast<std::uint8_t>(8 * j);
+      c.Normal = static_cast<std::uint8_t>((j + 16) % 32);
+    }
+    block.push_back(b);
+    comp.push_back(c);
   }
   s.BaseBlocks = {block};
   s.CompBlocks = {comp};
@@ -142,6 +172,7 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
     std::memcpy(&u, &f, 4);
     return u;
   };
+  std::uint32_t opposite = 0;
   for (std::int32_t frame = 0; frame < 4; ++frame) {
     TMDCSurface& surface = m.Surfaces[0];
     DecodeSurfaceFrame(surface, frame % 2 == 0, m, frame);
@@ -150,21 +181,32 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
     const bool hasComp = s.CompFrameIndex[static_cast<std::size_t>(frame)] != 0xFFFF;
     const TVec3 o = m.Frames[frame].LocalOrigin;
     for (std::uint32_t v = 0; v < kVerts; ++v) {
-      const TBaseVertex& b = surface.BaseFrames[frame].Verts->at(v);
+      const TBaseVertex& b = surface.BaseFrames[frame].Verts[v];
       const float origin[3] = {o.x, o.y, o.z}, pos[3] = {b.Position.x, b.Position.y, b.Position.z};
-      const TVec3 bn = normals[b.NormalIndex];
-      const TVec3 cn = hasComp ? normals[comp[v].Normal] : TVec3{0.0f, 0.0f, 0.0f};
-      const float bns[3] = {bn.x, bn.y, bn.z}, cns[3] = {cn.x, cn.y, cn.z};
+      const TVec3 bn = LatLngNormal(b.Longitude, b.Latitude);
+      float normal[3] = {bn.x, bn.y, bn.z};
+      if (hasComp) {
+        const TVec3 cn = normals[comp[v].Normal];
+        const float sum[3] = {bn.x + cn.x, bn.y + cn.y, bn.z + cn.z};
+        const float len = std::sqrt((sum[0] * sum[0] + sum[1] * sum[1]) + sum[2] * sum[2]);
+        if (len < 0.001f) {
+          ++opposite;
+        } else {
+          const float inv = 1.0f / len;
+          for (int k = 0; k < 3; ++k) normal[k] = sum[k] * inv;
+        }
+      }
       const float got[6] = {out[v].Position.x, out[v].Position.y, out[v].Position.z,
                             out[v].Normal.x, out[v].Normal.y, out[v].Normal.z};
       for (int k = 0; k < 3; ++k) {
         const std::uint8_t code = hasComp ? (k == 0 ? comp[v].X : k == 1 ? comp[v].Y : comp[v].Z) : 127;
         const float offset = hasComp ? static_cast<float>(code - 127) / 64.0f * 3.1f : 0.0f;
-        EXPECT_EQ(bits(got[k]), bits((origin[k] + pos[k]) + offset)) << "frame " << frame << " vertex " << v << " axis " << k;
-        EXPECT_EQ(bits(got[3 + k]), bits((bns[k] + cns[k]) / 2.0f)) << "frame " << frame << " vertex " << v << " normal " << k;
+        ASSERT_EQ(bits(got[k]), bits((origin[k] + pos[k]) + offset)) << "frame " << frame << " vertex " << v << " axis " << k;
+        ASSERT_EQ(bits(got[3 + k]), bits(normal[k])) << "frame " << frame << " vertex " << v << " normal " << k;
       }
     }
   }
+  EXPECT_GT(opposite, 2 * 13000u);  // every fifth vertex and the tail, in both compressed frames
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ TMDCFile TwoFrames(const TTempDir& dir) {
   s.NumVerts = 3;
   s.Triangles = {{0, 1, 2}};
   s.TexCoords = {{0.25f, 0.25f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
-  s.BaseBlocks = {{{64, 128, 192, 0}, {0, 0, 0, 0}, {64, 64, 64, 8}}, {{192, 384, 576, 0}, {0, 0, 0, 0}, {64, 64, 64, 8}}};
+  const TMDCWriterBaseVertex side = WriterVertex(64, 64, 64, {0, 1, 0});  // normal along file +y
+  s.BaseBlocks = {{{64, 128, 192}, {0, 0, 0}, side}, {{192, 384, 576}, {0, 0, 0}, side}};
   s.BaseFrameIndex = {0, 1};
   s.CompFrameIndex = {0xFFFF, 0xFFFF};
   TMDCWriterModel m;
@@ -45,7 +46,7 @@ TEST(DrawArrays, InterpolatesMapsAxesAndFlipsT) {
   }
   EXPECT_FLOAT_EQ(s.DrawVerts[0].TexCoord[0], 0.25f);
   EXPECT_FLOAT_EQ(s.DrawVerts[0].TexCoord[1], 0.75f);
-  EXPECT_FLOAT_EQ(s.DrawVerts[2].Normal.z, -0.5f);  // normal 8 halved, already in view axes
+  EXPECT_FLOAT_EQ(s.DrawVerts[2].Normal.z, -1.0f);  // file +y, already in view axes
   EXPECT_EQ(s.DrawVerts[0].TexCoord2[0], 0.0f);
 }
 

@@ -17,13 +17,7 @@ std::vector<std::uint8_t> TaggedModel(TMDCWriterLayout* layout) {
 }
 
 bool Loads(const TTempDir& dir, const std::vector<std::uint8_t>& bytes, std::string* reason = nullptr) {
-  TMDCFile m;
-  TMDCLoadFailure failure;
-  const bool ok = LoadMDC(m, dir.Write("h.mdc", bytes), &failure);
-  EXPECT_EQ(ok, m.Loaded);
-  EXPECT_FALSE(failure.Shown);  // only a header error is shown, and these headers are sound
-  if (reason) *reason = failure.Reason;
-  return ok;
+  return LoadsWith(LoadMDC, dir, "h.mdc", bytes, reason);
 }
 
 TEST(HostileMDC, EveryTruncationFails) {

@@ -51,6 +51,18 @@ TEST(LoadMDC, FrameCountsOfOneAndNone) {
   EXPECT_EQ(m.Surfaces[0].CurVerts[2].Position.x, 0.0f);
 }
 
+// Its blocks are empty: nothing is read for them, and nothing decoded.
+TEST(LoadMDC, SurfaceOfNoVerticesWithCompressedFrames) {
+  TTempDir dir;
+  TMDCWriterSurface none = FanSurface("s", 0, 2);
+  none.CompBlocks = {{}};
+  none.CompFrameIndex = {0, 0};
+  TMDCFile m;
+  ASSERT_TRUE(LoadMDC(m, dir.Write("empty.mdc", WriteMDC(SimpleModel(2, {none})))));
+  EXPECT_TRUE(m.Surfaces[0].CompFrames[1].Verts.empty());
+  EXPECT_TRUE(m.Surfaces[0].CurVerts.empty());
+}
+
 TEST(LoadMDC, BlinkSurfaceStartsHiddenAndIsCaseSensitive) {
   TTempDir dir;
   SetRandomSeed(1);
@@ -155,9 +167,11 @@ TEST(LoadMDC, FramesNamingOneBlockShareItButKeepTheirOffsets) {
   TMDCFile m;
   ASSERT_TRUE(LoadMDC(m, dir.Write("shared.mdc", WriteMDC(SimpleModel(4, {s}), &layout))));
   const TMDCSurface& ls = m.Surfaces[0];
-  EXPECT_EQ(ls.BaseFrames[0].Verts, ls.BaseFrames[3].Verts);
-  EXPECT_EQ(ls.CompFrames[1].Verts, ls.CompFrames[3].Verts);
-  EXPECT_EQ(ls.CompFrames[0].Verts, nullptr);
+  EXPECT_EQ(ls.BaseFrames[0].Verts.data(), ls.BaseFrames[3].Verts.data());
+  EXPECT_EQ(ls.CompFrames[1].Verts.data(), ls.CompFrames[3].Verts.data());
+  EXPECT_EQ(ls.BaseBlocks.size(), 1u);
+  EXPECT_EQ(ls.CompBlocks.size(), 1u);
+  EXPECT_TRUE(ls.CompFrames[0].Verts.empty());
   EXPECT_EQ(ls.CompFrames[0].Count, 0);
   EXPECT_EQ(ls.CompFrames[1].Count, 4);
   const auto& sl = layout.Surfaces[0];

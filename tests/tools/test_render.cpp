@@ -24,14 +24,14 @@ int RunRender(const std::string& args) {
 std::vector<std::filesystem::path> DemoModels() {
   std::vector<std::filesystem::path> models;
   for (const auto& e : std::filesystem::recursive_directory_iterator(kBin / "RTCW" / "models"))
-    if (e.path().extension() == ".mdc") models.push_back(e.path());
+    if (e.path().extension() == ".mdc" || e.path().extension() == ".md3") models.push_back(e.path());
   std::sort(models.begin(), models.end());
   return models;
 }
 
 TEST(Render, EveryDemoModelShowsAsADesignedPicture) {
   const auto models = DemoModels();
-  ASSERT_GE(models.size(), 2u);
+  ASSERT_GE(models.size(), 3u);
   TTempDir dir;
   for (const auto& model : models) {
     const std::string out = (dir.Path / (model.stem().string() + ".png")).string();
@@ -53,6 +53,34 @@ TEST(Render, EveryDemoModelShowsAsADesignedPicture) {
     const double share = static_cast<double>(modelPixels) / (picture.Width * picture.Height);
     EXPECT_GT(share, 0.03) << model;
     EXPECT_GT(colours.size(), 20u) << model;
+  }
+}
+
+// The demo lantern stored both ways: every frame in full (MD3) and as base blocks with
+// compressed offsets (MDC) draws the same picture but for the rounding of the offsets and of
+// the normals, in a frame with a base block and in one between them.
+TEST(Render, TheMD3LanternDrawsLikeTheMDCLantern) {
+  TTempDir dir;
+  const auto game = kBin / "RTCW" / "models";
+  for (const char* frame : {"0", "13"}) {
+    std::vector<TDecodedImage> pictures(2);
+    const std::filesystem::path files[2] = {game / "velkor/lantern/lantern.mdc", game / "mapobjects/velkor/lantern.md3"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string out = (dir.Path / (std::to_string(i) + ".png")).string();
+      ASSERT_EQ(RunRender(std::string("--size 320x240 --no-overlay --distance -50 --height -12 --frame ") + frame + " " +
+                          files[i].string() + " " + out),
+                0);
+      ASSERT_TRUE(ReadPNGFile(out, pictures[i]));
+    }
+    std::size_t differ = 0, far = 0;
+    for (std::size_t p = 0; p < pictures[0].Pixels.size(); p += 4) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(pictures[0].Pixels[p + k] - pictures[1].Pixels[p + k]));
+      differ += d > 0;
+      far += d > 48;
+    }
+    const std::size_t pixels = pictures[0].Pixels.size() / 4;
+    EXPECT_LT(far, pixels / 100) << "frame " << frame << ": " << differ << " pixels differ, " << far << " by more than 48";
   }
 }
 

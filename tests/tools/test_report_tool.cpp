@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,11 +88,50 @@ TEST(Inspect, ModelDocumentHoldsHeaderSurfacesAndDecodedFrames) {
   EXPECT_EQ(doc["surfaces"][0]["compFrameIndex"][0], 65535);
   ASSERT_EQ(doc["decoded"].size(), 2u);
   EXPECT_EQ(doc["decoded"][0]["frame"], 2);
-  // Vertex 1 of frame 2: origin (2, 0, 0) + (3, 2, -1) / 64; normal 1 of the table, halved.
+  // Vertex 1 of frame 2: origin (2, 0, 0) + (3, 2, -1) / 64; its normal at longitude 1 and
+  // latitude 0, one step from straight up towards file +x, in the view's axes.
   const auto& p = doc["decoded"][0]["surfaces"][0]["positions"][1];
   EXPECT_FLOAT_EQ(p[0].get<float>(), 2.0f + 3.0f / 64.0f);
   EXPECT_FLOAT_EQ(p[2].get<float>(), -1.0f / 64.0f);
+  const auto& n = doc["decoded"][0]["surfaces"][0]["normals"][1];
+  const double step = 2.0 * 3.14159265358979 / 256.0;
+  EXPECT_NEAR(n[0].get<double>(), std::sin(step), 1e-6);
+  EXPECT_NEAR(n[1].get<double>(), std::cos(step), 1e-6);
+  EXPECT_NEAR(n[2].get<double>(), 0.0, 1e-6);
   EXPECT_EQ(doc["decoded"][1]["frame"], 0);
+}
+
+TEST(Inspect, MD3DocumentHoldsItsOwnHeaderAxesAndBaseFrames) {
+  TTempDir dir;
+  TMD3WriterModel model = SimpleMD3(3, {MD3FanSurface("body", 4, 3)});
+  for (int f = 0; f < 3; ++f) model.Tags.push_back({{"tag_weapon", {1.0f, 2.0f, 0.5f * f}, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}}});
+  TMD3WriterLayout lay;
+  const auto path = dir.Write("m.md3", WriteMD3(model, &lay));
+  const TRun run = RunInspect("model " + path + " --frames 2", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto doc = nlohmann::json::parse(run.Out);
+  const auto& h = doc["header"];
+  const std::vector<std::string> keys = {"ident", "version", "name", "flags", "numFrames", "numTags", "numSurfaces",
+                                         "numSkins", "ofsFrames", "ofsTags", "ofsSurfaces", "ofsEnd"};
+  const auto ordered = nlohmann::ordered_json::parse(run.Out);
+  std::vector<std::string> got;  // in the order printed
+  for (const auto& item : ordered["header"].items()) got.push_back(item.key());
+  EXPECT_EQ(got, keys);
+  EXPECT_EQ(h["ident"], "IDP3");
+  EXPECT_EQ(h["version"], 15);
+  EXPECT_EQ(h["numTags"], 1);
+  EXPECT_EQ(h["ofsTags"], lay.OfsTags);
+  EXPECT_EQ(h["ofsEnd"], lay.OfsEnd);
+  EXPECT_EQ(doc["frames"][2]["localOrigin"][0], 102.0);  // as stored, though not added
+  const auto& tag = doc["tags"][0];
+  EXPECT_EQ(tag["name"], "tag_weapon");
+  EXPECT_EQ(tag["frames"][2], nlohmann::json::parse(R"({"origin":[1,2,1],"axis":[[0,0,1],[0,1,0],[-1,0,0]]})"));
+  const auto& surface = doc["surfaces"][0];
+  EXPECT_EQ(surface["baseFrameIndex"], nlohmann::json({0, 1, 2}));
+  EXPECT_EQ(surface["compFrameIndex"], nlohmann::json({65535, 65535, 65535}));
+  // Vertex 3 of frame 2 at (3 + 2, 6, -3) / 64, without the frame's local origin.
+  const auto& p = doc["decoded"][0]["surfaces"][0]["positions"][3];
+  EXPECT_EQ(p, nlohmann::json({5.0 / 64.0, 6.0 / 64.0, -3.0 / 64.0}));
 }
 
 TEST(Inspect, FloatsCarryNineSignificantDigits) {

@@ -20,14 +20,16 @@ float Distance2(const TVec3& a, const TVec3& b) {
   return Vec3Dot(d, d);
 }
 
-// The compressed normal whose mean with the base normal comes closest to n.
-std::uint8_t BestPairedNormal(std::uint8_t base, const TVec3& n) {
-  const auto& table = MDCNormals();
-  std::uint8_t best = base;
+// The compressed normal that brings the decoded normal, the base normal plus the compressed
+// one scaled to unit length, closest to n (view axes, unit length).
+std::uint8_t BestPairedNormal(const TVec3& base, const TVec3& n) {
+  const auto& table = MDCViewNormals();
+  std::uint8_t best = 0;
   float bestErr = 1e30f;
   for (int c = 0; c < 256; ++c) {
-    const TVec3 mean = Vec3Scale(Vec3Add(table[base], table[c]), 0.5f);
-    const float err = Distance2(mean, n);
+    TVec3 sum = Vec3Add(base, table[c]);
+    if (Vec3Normalise(sum) < 0.001f) continue;
+    const float err = Distance2(sum, n);
     if (err < bestErr) {
       bestErr = err;
       best = static_cast<std::uint8_t>(c);
@@ -36,24 +38,20 @@ std::uint8_t BestPairedNormal(std::uint8_t base, const TVec3& n) {
   return best;
 }
 
-// The base normal for a vertex whose normal is n. For a unit normal that is the nearest
-// entry; for a shortened one, the base half of the pair of entries whose mean comes closest
-// to n (two entries either side of n, further apart the shorter n is).
-std::uint8_t BestBaseNormal(const TVec3& n) {
-  if (Vec3Dot(n, n) > 0.98f) return NearestNormalIndex(n);
-  const auto& table = MDCNormals();
-  std::uint8_t best = 0;
-  float bestErr = 1e30f;
-  for (int b = 0; b < 256; ++b)
-    for (int c = b; c < 256; ++c) {
-      const float err = Distance2(Vec3Scale(Vec3Add(table[b], table[c]), 0.5f), n);
-      if (err < bestErr) {
-        bestErr = err;
-        best = static_cast<std::uint8_t>(b);
-      }
-    }
-  return best;
+// What stays the same in every frame, in either writer's description of a surface.
+template <typename TSurface>
+TSurface SurfaceShape(const TDemoSurface& s) {
+  TSurface out;
+  out.Name = s.Name;
+  out.Shaders = {s.Shader};
+  out.NumVerts = static_cast<std::uint32_t>(s.TexCoords.size());
+  out.Triangles = s.Triangles;
+  out.TexCoords = s.TexCoords;
+  return out;
 }
+
+// A normal of the file's axes in the view's, as the decoder hands normals out.
+TVec3 ToViewAxes(const TVec3& n) { return TVec3{n.x, n.z, -n.y}; }
 
 // The offset codes of one frame against a base block; false when an offset needs more than
 // the one-byte range.
@@ -78,7 +76,7 @@ bool CompCodes(const std::vector<TVec3>& positions, const std::vector<TMDCWriter
 
 bool SameBase(const std::vector<TMDCWriterBaseVertex>& a, const std::vector<TMDCWriterBaseVertex>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x.X == y.X && x.Y == y.Y && x.Z == y.Z && x.Normal == y.Normal;
+    return x.X == y.X && x.Y == y.Y && x.Z == y.Z && x.Longitude == y.Longitude && x.Latitude == y.Latitude;
   });
 }
 
@@ -99,27 +97,8 @@ std::uint16_t AddUnique(std::vector<Block>& blocks, const Block& block, Same sam
 
 }  // namespace
 
-std::uint8_t NearestNormalIndex(const TVec3& n) {
-  const auto& table = MDCNormals();
-  std::uint8_t best = 0;
-  float bestDot = -2.0f;
-  for (int i = 0; i < 256; ++i) {
-    const float d = Vec3Dot(table[i], n);
-    if (d > bestDot) {
-      bestDot = d;
-      best = static_cast<std::uint8_t>(i);
-    }
-  }
-  return best;
-}
-
 TMDCWriterSurface EncodeSurface(const TDemoSurface& s, int keyInterval) {
-  TMDCWriterSurface out;
-  out.Name = s.Name;
-  out.Shaders = {s.Shader};
-  out.NumVerts = static_cast<std::uint32_t>(s.TexCoords.size());
-  out.Triangles = s.Triangles;
-  out.TexCoords = s.TexCoords;
+  TMDCWriterSurface out = SurfaceShape<TMDCWriterSurface>(s);
 
   std::uint16_t baseIndex = 0;
   int baseFrame = -1;
@@ -131,15 +110,32 @@ TMDCWriterSurface EncodeSurface(const TDemoSurface& s, int keyInterval) {
     if (due || !CompCodes(pos, out.BaseBlocks[baseIndex], comp)) {
       std::vector<TMDCWriterBaseVertex> base(pos.size());
       for (std::size_t v = 0; v < pos.size(); ++v)
-        base[v] = {ToFixed(pos[v].x), ToFixed(pos[v].y), ToFixed(pos[v].z), BestBaseNormal(nrm[v])};
+        base[v] = WriterVertex(ToFixed(pos[v].x), ToFixed(pos[v].y), ToFixed(pos[v].z), nrm[v]);
       baseIndex = AddUnique(out.BaseBlocks, base, SameBase);
       baseFrame = f;
       CompCodes(pos, out.BaseBlocks[baseIndex], comp);  // fits: the base was made from pos
     }
     const std::vector<TMDCWriterBaseVertex>& base = out.BaseBlocks[baseIndex];
-    for (std::size_t v = 0; v < pos.size(); ++v) comp[v].Normal = BestPairedNormal(base[v].Normal, nrm[v]);
+    for (std::size_t v = 0; v < pos.size(); ++v) {
+      TVec3 want = ToViewAxes(nrm[v]);
+      Vec3Normalise(want);
+      comp[v].Normal = BestPairedNormal(LatLngNormal(base[v].Longitude, base[v].Latitude), want);
+    }
     out.BaseFrameIndex.push_back(baseIndex);
     out.CompFrameIndex.push_back(AddUnique(out.CompBlocks, comp, SameComp));
+  }
+  return out;
+}
+
+TMD3WriterSurface EncodeMD3Surface(const TDemoSurface& s) {
+  TMD3WriterSurface out = SurfaceShape<TMD3WriterSurface>(s);
+  for (int f = 0; f < s.Frames; ++f) {
+    std::vector<TMD3WriterVertex> frame;
+    for (std::size_t v = 0; v < s.Positions[f].size(); ++v) {
+      const TVec3& p = s.Positions[f][v];
+      frame.push_back(WriterVertex(ToFixed(p.x), ToFixed(p.y), ToFixed(p.z), s.Normals[f][v]));
+    }
+    out.Frames.push_back(std::move(frame));
   }
   return out;
 }

@@ -1,7 +1,10 @@
 // The lantern: a stone plinth carrying a bronze lantern whose cage, cap and pennant turn once
 // round in 40 frames (four seconds at ten frames a second) while the flame inside sways.
-// Each frame is stored as offsets from a base block four frames older at most.
+// Each frame is stored as offsets from a base block four frames older at most; an MD3 copy
+// under models/mapobjects stores every frame in full.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "DemoEncode.h"
 #include "DemoFolder.h"
@@ -131,8 +134,7 @@ TDemoSurface Flame() {
   return s;
 }
 
-// A swallow-tailed pennant on the staff, rippling and swinging round with the cap. Its
-// normals shorten towards the staff, so the shader's flutter leaves the sewn edge in place.
+// A swallow-tailed pennant on the staff, rippling and swinging round with the cap.
 TDemoSurface Pennant() {
   TDemoSurface s = MakeSurface("l_pennant", "models/velkor/lantern/pennant", kFrames);
   TPatch p;
@@ -144,28 +146,45 @@ TDemoSurface Pennant() {
     const float z = 33.5f - 4.0f * v - 0.5f * u * u;
     return RotateZ(TVec3{x, ripple, z}, Turn(frame));
   };
-  // The edge sewn to the staff stays put under the flutter; the free end moves the most.
-  p.NormalLength = [](float u, float) {
-    const float k = std::fmin(u / 0.6f, 1.0f);
-    return k * k * (3.0f - 2.0f * k);
-  };
   AddPatch(s, p);  // seen from both sides
   return s;
+}
+
+// Where the pennant's tag is in frame f: it turns with the body.
+TVec3 PennantTag(int frame) { return RotateZ(TVec3{8.0f, 0.0f, 31.0f}, Turn(frame)); }
+
+constexpr TVec3 kFlameTag{0.0f, 0.0f, 15.0f};
+
+// The same lantern as an MD3 file, every frame stored in full, with the same shaders: the
+// viewer's demo shows both kinds of model.
+std::vector<std::uint8_t> LanternMD3(const std::vector<TDemoSurface>& surfaces) {
+  TMD3WriterModel m;
+  m.Name = "velkor_lantern";
+  for (int f = 0; f < kFrames; ++f) {
+    TMD3WriterFrame frame;
+    frame.Name = "turn" + std::to_string(f);
+    m.Frames.push_back(frame);
+    const float a = Turn(f), c = std::cos(a), s = std::sin(a);
+    m.Tags.push_back({{"tag_flame", kFlameTag},
+                      {"tag_pennant", PennantTag(f), {{{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}}}}});
+  }
+  for (const TDemoSurface& s : surfaces) m.Surfaces.push_back(EncodeMD3Surface(s));
+  return WriteMD3(m);
 }
 
 }  // namespace
 
 void AddLanternModel(TDemoFiles& files) {
+  const std::vector<TDemoSurface> surfaces = {Stone(), Bronze(), Cage(), Glass(), Flame(), Pennant()};
   TMDCWriterModel m;
   m.Name = "velkor_lantern";
   m.FrameOrigins.assign(kFrames, TVec3{});
-  for (const TDemoSurface& s : {Stone(), Bronze(), Cage(), Glass(), Flame(), Pennant()})
-    m.Surfaces.push_back(EncodeSurface(s, kKeyInterval));
+  for (const TDemoSurface& s : surfaces) m.Surfaces.push_back(EncodeSurface(s, kKeyInterval));
   m.TagNames = {"tag_flame", "tag_pennant"};
   for (int f = 0; f < kFrames; ++f) {
     const float degrees = 360.0f * static_cast<float>(f) / kFrames;
-    m.TagFrames.push_back({EncodeTag({0.0f, 0.0f, 15.0f}, {}),
-                           EncodeTag(RotateZ(TVec3{8.0f, 0.0f, 31.0f}, Turn(f)), {0.0f, degrees, 0.0f})});
+    m.TagFrames.push_back({EncodeTag(kFlameTag, {}), EncodeTag(PennantTag(f), {0.0f, degrees, 0.0f})});
   }
   files.push_back({"models/velkor/lantern/lantern.mdc", WriteMDC(m)});
+  files.push_back({"models/mapobjects/velkor/lantern.md3", LanternMD3(surfaces)});
 }

@@ -63,8 +63,7 @@ void AddPatch(TDemoSurface& s, const TPatch& p) {
       s.TexCoords.push_back({p.S0 + (p.S1 - p.S0) * u, p.T0 + (p.T1 - p.T0) * v});
       for (int f = 0; f < s.Frames; ++f) {
         s.Positions[f].push_back(p.Shape(u, v, f));
-        const TVec3 n = PatchNormal(p, u, v, f);
-        s.Normals[f].push_back(p.NormalLength ? Vec3Scale(n, p.NormalLength(u, v)) : n);
+        s.Normals[f].push_back(PatchNormal(p, u, v, f));
       }
     }
   for (int j = 0; j < p.CellsV; ++j)

@@ -21,9 +21,6 @@ struct TPatch {
   float T0 = 0.0f, T1 = 1.0f;  // texture t at v = 0 and v = 1 (t = 0 is the picture's top)
   // The seen side is the one cross(dP/du, dP/dv) points to; Flip makes it the other one.
   bool Flip = false;
-  // Optional length of the normal at (u, v), in [0, 1]: the viewer's wave deformations move a
-  // vertex along its normal, so a shorter normal moves it less. Empty means unit normals.
-  std::function<float(float u, float v)> NormalLength;
 };
 
 // One surface of a model, every frame sampled: what the MDC encoder turns into blocks.
@@ -34,7 +31,7 @@ struct TDemoSurface {
   std::vector<std::array<float, 2>> TexCoords;
   std::vector<std::array<std::int32_t, 3>> Triangles;
   std::vector<std::vector<TVec3>> Positions;  // [frame][vertex]
-  std::vector<std::vector<TVec3>> Normals;    // [frame][vertex], unit length or shorter (TPatch)
+  std::vector<std::vector<TVec3>> Normals;    // [frame][vertex], unit length
 };
 
 // An empty surface with the given name, shader reference and number of frames (at least 1).

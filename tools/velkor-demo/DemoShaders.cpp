@@ -141,12 +141,12 @@ models/velkor/lantern/flame
 	}
 }
 
-// The pennant flutters on top of the ripple stored in the frames; the model's normals fade
-// out towards the staff, so the sewn edge stays on it.
+// The pennant flutters along its normals on top of the ripple stored in the frames; the
+// flutter is no wider than the staff, so the sewn edge keeps to it.
 models/velkor/lantern/pennant
 {
 	cull none
-	deformvertexes wave 16 sin 0 0.9 0 1.5
+	deformvertexes wave 16 sin 0 0.35 0 1.5
 	{
 		map models/velkor/lantern/pennant.tga
 		alphafunc ge128

@@ -1,5 +1,6 @@
-// velkor-demo OUTDIR: writes the demo game folder OUTDIR/RTCW, two models with their shader
-// scripts and pictures, all made by this program, so a fresh build has something to show.
+// velkor-demo OUTDIR: writes the demo game folder OUTDIR/RTCW, two models (the lantern also as an
+// MD3 file) with their shader scripts and pictures, all made by this program, so a fresh build
+// has something to show.
 // The output depends on nothing but this program: the same bytes on every run.
 #include <cstdio>
 #include <string>

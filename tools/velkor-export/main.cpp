@@ -16,7 +16,7 @@
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
-#include "model/UnitMDC.h"
+#include "model/ModelFile.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] MODEL OUT.glb|OUT.gltf\n"
-    "  MODEL is a file, or a path in the game folder (default: RTCW beside this program, else\n"
+    "  MODEL is an MDC or MD3 file, or a path in the game folder (default: RTCW beside this program, else\n"
     "  ../share/velkor/RTCW).\n"
     "  Exit status: 0 written, 1 the model failed to load or the files could not be written, 2 usage.\n";
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   TMDCFile model;
   TMDCLoadFailure failure;
   try {
-    if (!LoadMDC(model, path, &failure)) {
+    if (!LoadModelFile(model, path, &failure)) {
       // A header error has been shown already (on stderr, through the message hook).
       if (!failure.Shown) std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), failure.Reason.c_str());
       return 1;

@@ -4,7 +4,7 @@
 
 #include "JsonOut.h"
 #include "engine/FileData.h"
-#include "model/UnitMDC.h"
+#include "model/ModelFile.h"
 
 namespace {
 
@@ -29,21 +29,32 @@ bool ParseFrameList(const std::string& text, std::vector<long long>& out) {
   return !out.empty();
 }
 
+// The header's fields as the file's format has them: an MD3 header has no tag-name offset
+// and stores its fields as signed values.
 void WriteHeader(TJsonWriter& w, const TMDCFile& m) {
+  const bool md3 = m.Format == TModelFormat::MD3;
+  auto field = [&w, md3](const char* key, std::uint32_t v) {
+    w.Key(key);
+    if (md3) {
+      w.Int(static_cast<std::int32_t>(v));
+    } else {
+      w.Unsigned(v);
+    }
+  };
   w.BeginObject();
   w.Key("ident").String(std::string(m.Ident, 4));
-  w.Key("version").Unsigned(m.Version);
+  field("version", m.Version);
   w.Key("name").String(MDCNameToString(m.Name));
-  w.Key("flags").Unsigned(m.Flags);
-  w.Key("numFrames").Unsigned(m.NumFrames);
-  w.Key("numTags").Unsigned(m.NumTags);
-  w.Key("numSurfaces").Unsigned(m.NumSurfaces);
-  w.Key("numSkins").Unsigned(m.NumSkins);
-  w.Key("ofsFrames").Unsigned(m.OfsFrames);
-  w.Key("ofsTagNames").Unsigned(m.OfsTagNames);
-  w.Key("ofsTags").Unsigned(m.OfsTags);
-  w.Key("ofsSurfaces").Unsigned(m.OfsSurfaces);
-  w.Key("ofsEnd").Unsigned(m.OfsEnd);
+  field("flags", m.Flags);
+  field("numFrames", m.NumFrames);
+  field("numTags", m.NumTags);
+  field("numSurfaces", m.NumSurfaces);
+  field("numSkins", m.NumSkins);
+  field("ofsFrames", m.OfsFrames);
+  if (!md3) field("ofsTagNames", m.OfsTagNames);
+  field("ofsTags", m.OfsTags);
+  field("ofsSurfaces", m.OfsSurfaces);
+  field("ofsEnd", m.OfsEnd);
   w.EndObject();
 }
 
@@ -81,7 +92,11 @@ void WriteTags(TJsonWriter& w, const TMDCFile& m) {
     for (const TMDCTag& tag : m.Tags[t]) {
       w.BeginObject();
       w.Key("origin").Vec3(tag.Origin);
-      w.Key("angles").BeginArray().Float(tag.Angles[0]).Float(tag.Angles[1]).Float(tag.Angles[2]).EndArray();
+      if (m.Format == TModelFormat::MD3) {
+        w.Key("axis").BeginArray().Vec3(tag.Axis[0]).Vec3(tag.Axis[1]).Vec3(tag.Axis[2]).EndArray();
+      } else {
+        w.Key("angles").BeginArray().Float(tag.Angles[0]).Float(tag.Angles[1]).Float(tag.Angles[2]).EndArray();
+      }
       w.EndObject();
     }
     w.EndArray();
@@ -150,7 +165,7 @@ int RunInspectModel(const std::vector<std::string>& args) {
   bool loaded = false;
   try {
     TMDCLoadFailure failure;
-    loaded = LoadMDC(m, file, &failure);
+    loaded = LoadModelFile(m, file, &failure);
     reason = failure.Reason;
   } catch (const EInOutError& e) {
     reason = e.what();

@@ -35,12 +35,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
-    "                     [--distance D] [--height H] [--size WxH] [--no-overlay] MODEL.mdc OUT.png\n"
+    "                     [--distance D] [--height H] [--size WxH] [--no-overlay] MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
-    "                     [--time-limit SECONDS] MODEL.mdc OUT.png\n"
-    "Draws one frame of the viewer's scene headlessly and writes it as a PNG file. --thumbnail draws\n"
-    "the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024), within a time limit\n"
-    "(default 10 s). The game folder defaults to RTCW beside the executable, else ../share/velkor/RTCW.\n";
+    "                     [--time-limit SECONDS] MODEL OUT.png\n"
+    "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC\n"
+    "or an MD3 file. --thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square\n"
+    "(1 to 1024), within a time limit (default 10 s). The game folder defaults to RTCW beside the\n"
+    "executable, else ../share/velkor/RTCW.\n";
 
 // Thumbnails are drawn this many times larger in each direction and shrunk, for smooth edges,
 // as long as the drawing stays within kThumbnailDrawingSide.
@@ -155,7 +156,7 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
       positional.push_back(a);
     }
   }
-  if (positional.size() != 2) return "MODEL.mdc and OUT.png are needed";
+  if (positional.size() != 2) return "MODEL and OUT.png are needed";
   o.ModelFile = positional[0];
   o.Out = positional[1];
   if (o.Thumbnail > 0) {

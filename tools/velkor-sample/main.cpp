@@ -6,6 +6,7 @@
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
 #include "model/MDCWriter.h"
+#include "model/UnitMDC_Normals.h"
 
 namespace {
 constexpr const char* kUsage =
@@ -26,15 +27,17 @@ int main(int argc, char** argv) {
   s.Name = "cube";
   s.Shaders = {"models/sample/cube"};
   s.NumVerts = 8;
-  // Corners at +-16 units (stored in 1/64), normal indices roughly pointing outwards.
-  for (int b = 0; b < 1; ++b) {
-    std::vector<TMDCWriterBaseVertex> block;
-    for (int v = 0; v < 8; ++v) {
-      const std::int16_t x = (v & 1) ? 1024 : -1024, y = (v & 2) ? 1024 : -1024, z = (v & 4) ? 1024 : -1024;
-      block.push_back({x, y, z, static_cast<std::uint8_t>((v & 4) ? 216 + 2 * (v & 3) : 104 + 2 * (v & 3))});
-    }
-    s.BaseBlocks.push_back(block);
+  // Corners at +-16 units (stored in 1/64), normals pointing outwards along the diagonals.
+  auto corner = [](int v) {
+    return TVec3{(v & 1) ? 1.0f : -1.0f, (v & 2) ? 1.0f : -1.0f, (v & 4) ? 1.0f : -1.0f};
+  };
+  std::vector<TMDCWriterBaseVertex> base;
+  for (int v = 0; v < 8; ++v) {
+    const TVec3 c = corner(v);
+    base.push_back(WriterVertex(static_cast<std::int16_t>(c.x * 1024), static_cast<std::int16_t>(c.y * 1024),
+                                static_cast<std::int16_t>(c.z * 1024), c));
   }
+  s.BaseBlocks.push_back(base);
   for (int v = 0; v < 8; ++v) s.TexCoords.push_back({(v & 1) ? 1.0f : 0.0f, (v & 2) ? 1.0f : 0.0f});
   s.Triangles = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                  {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
     std::vector<TMDCWriterCompVertex> block;
     for (int v = 0; v < 8; ++v) {
       auto code = [&](bool positive) { return static_cast<std::uint8_t>(127 + (positive ? step : -step) * 6); };
-      block.push_back({code(v & 1), code(v & 2), code(v & 4), 0});
+      block.push_back({code(v & 1), code(v & 2), code(v & 4), NearestMDCNormal(corner(v))});
     }
     s.CompBlocks.push_back(block);
     s.BaseFrameIndex.push_back(0);

@@ -1,0 +1,22 @@
+// Opening a model file of either kind the viewer reads, MDC or MD3, into the model record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/UnitMDC.h"
+
+// Reads fileName (a native path or a locator of the program's game files, as for LoadMDC) and
+// loads it with the reader its first four bytes name:
+// "IDPC" an MDC file (LoadMDC), "IDP3" an MD3 file (LoadMD3). A file that starts with neither
+// goes to the reader its extension names (".md3" in any letter case MD3, anything else MDC),
+// which rejects its header with that format's message. Throws EInOutError, leaving model
+// unchanged, when the file cannot be opened or read; otherwise the contract of the reader
+// chosen. Returns model.Loaded. Safe on untrusted files.
+bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
+
+// The same over the bytes of a file read already; fileName names it in the header error and
+// gives the extension. Never throws for the file's contents.
+bool LoadModelFile(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                   TMDCLoadFailure* failure = nullptr);

@@ -1,0 +1,209 @@
+#include "model/ModelReadSupport.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "engine/Messages.h"
+#include "engine/Random.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kShaderRefSize = 68;
+constexpr std::size_t kTriangleSize = 12;
+constexpr std::size_t kTexCoordSize = 8;
+
+// The identifier as the header error shows it: printable ASCII bytes as themselves, every other
+// byte as \xNN, so that the message of a file that is no model at all stays readable.
+std::string IdentText(const char (&ident)[4]) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : ident) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::string HeaderErrorText(const TMDCFile& m, const std::string& fileName) {
+  return "Header Error:\r\rFilename: " + fileName + "\rID: " + IdentText(m.Ident) +
+         "\rVersion: " + std::to_string(m.Version);
+}
+
+}  // namespace
+
+void FailLoad(std::string reason) { throw TLoadFailure{std::move(reason)}; }
+
+void TMemoryBudget::Charge(std::uint64_t count, std::uint64_t elemSize, const char* what) {
+  if (elemSize != 0 && count > Left / elemSize) {
+    FailLoad(std::string("the ") + what + " would need more memory than the file's size justifies");
+  }
+  Left -= count * elemSize;
+}
+
+void CheckSpan(const TBinaryReader& in, std::uint64_t offset, std::uint64_t count, std::uint64_t elemSize,
+               const std::string& what) {
+  if (!in.SpanFits(offset, count, elemSize)) FailLoad(what + " lie outside the file");
+}
+
+void SizeModelArrays(TMDCFile& m, TMemoryBudget& budget) {
+  budget.Charge(m.NumFrames, sizeof(TMDCFrame), "frame records");
+  budget.Charge(m.NumTags, sizeof(TMDCName) + sizeof(std::vector<TMDCTag>), "tag names");
+  budget.Charge(std::uint64_t{m.NumTags} * m.NumFrames, sizeof(TMDCTag), "tag frames");
+  m.Frames.assign(m.NumFrames, TMDCFrame{});
+  m.TagNames.assign(m.NumTags, TMDCName{});
+  m.Tags.assign(m.NumTags, std::vector<TMDCTag>(m.NumFrames));
+  m.NextFrame = m.NumFrames > 1 ? 1 : 0;
+  m.BlinkSurface = -1;
+}
+
+void ReadFrameRecords(TMDCFile& m, const TBinaryReader& in) {
+  for (std::uint32_t f = 0; f < m.NumFrames; ++f) {
+    const std::size_t off = static_cast<std::size_t>(m.OfsFrames + std::uint64_t{f} * kFrameRecordSize);
+    TMDCFrame& fr = m.Frames[f];
+    for (int k = 0; k < 6; ++k) fr.Unnamed1[k] = in.F32(off + 4 * k);
+    fr.LocalOrigin = TVec3{in.F32(off + 24), in.F32(off + 28), in.F32(off + 32)};
+    in.Bytes(off + 36, fr.Unnamed2, 20);
+  }
+}
+
+void DecodeBaseVertices(const std::uint8_t* src, std::size_t count, TBaseVertex* out) {
+#if defined(__SSE2__)
+  // Each vertex in one vector: the three i16 values sign-extended and converted (dividing by 64
+  // is exact, so multiplying by 1 / 64 gives the same bits), the normal's two bytes
+  // zero-extended into the fourth lane, where the record keeps them after the position.
+  static_assert(sizeof(TBaseVertex) == 16 && offsetof(TBaseVertex, Longitude) == 12 &&
+                    offsetof(TBaseVertex, Latitude) == 13,
+                "a base vertex is stored as four 32-bit lanes");
+  const __m128 scale = _mm_set1_ps(1.0f / 64.0f);
+  const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  const __m128i zero = _mm_setzero_si128();
+  auto decode = [&](std::size_t v) {
+    const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 8 * v));
+    const __m128 position = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16)), scale);
+    const __m128 normal = _mm_castsi128_ps(_mm_unpacklo_epi16(raw, zero));
+    return _mm_or_ps(_mm_and_ps(xyz, position), _mm_andnot_ps(xyz, normal));
+  };
+  float* o = reinterpret_cast<float*>(out);
+  for (std::size_t v = 0; v < count; ++v) _mm_storeu_ps(o + 4 * v, decode(v));
+#else
+  for (std::size_t v = 0; v < count; ++v, src += 8) {
+    auto i16 = [src](int k) { return static_cast<std::int16_t>(src[2 * k] | (src[2 * k + 1] << 8)); };
+    out[v].Position = TVec3{i16(0) / 64.0f, i16(1) / 64.0f, i16(2) / 64.0f};
+    out[v].Longitude = src[6];
+    out[v].Latitude = src[7];
+  }
+#endif
+}
+
+void ReadCommonSurfaceSections(TMDCSurface& s, std::uint64_t pos, const TBinaryReader& in, TMemoryBudget& budget,
+                               std::uint32_t numFrames, const std::string& label) {
+  CheckSpan(in, pos + s.OfsShaders, s.NumShaders, kShaderRefSize, label + "shader references");
+  CheckSpan(in, pos + s.OfsTriangles, s.NumTriangles, kTriangleSize, label + "triangles");
+  CheckSpan(in, pos + s.OfsTexCoords, s.NumVerts, kTexCoordSize, label + "texture coordinates");
+
+  budget.Charge(s.NumShaders, sizeof(TMDCShaderRef) + sizeof(TMDCTexture), "shader references");
+  budget.Charge(numFrames, 2 * sizeof(std::uint16_t) + sizeof(TBaseFrame) + sizeof(TCompFrame), "frame tables");
+  budget.Charge(s.NumVerts, 2 * sizeof(TMDCVertex) + sizeof(TTexCoord), "vertices");
+  budget.Charge(s.NumTriangles, sizeof(TMDCTriangle) + 3 * sizeof(TDrawVertex), "triangles");
+
+  s.ShaderRefs.assign(s.NumShaders, TMDCShaderRef{});
+  s.Textures.assign(s.NumShaders, TMDCTexture{});
+  s.BaseFrameIndex.assign(numFrames, 0);
+  s.CompFrameIndex.assign(numFrames, 0);
+  s.CurVerts.assign(s.NumVerts, TMDCVertex{});
+  s.NextVerts.assign(s.NumVerts, TMDCVertex{});
+  s.Triangles.assign(s.NumTriangles, TMDCTriangle{});
+  s.TexCoords.assign(s.NumVerts, TTexCoord{});
+  s.BaseFrames.assign(numFrames, TBaseFrame{});
+  s.CompFrames.assign(numFrames, TCompFrame{});
+  s.DrawVerts.assign(static_cast<std::size_t>(s.NumTriangles) * 3, TDrawVertex{});
+
+  for (std::uint32_t i = 0; i < s.NumShaders; ++i) {
+    const std::size_t off = static_cast<std::size_t>(pos + s.OfsShaders + std::uint64_t{i} * kShaderRefSize);
+    ReadName(in, off, s.ShaderRefs[i].Name);
+    in.Bytes(off + 64, s.ShaderRefs[i].Unused, 4);
+  }
+  for (std::uint32_t t = 0; t < s.NumTriangles; ++t) {
+    const std::size_t off = static_cast<std::size_t>(pos + s.OfsTriangles + std::uint64_t{t} * kTriangleSize);
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t index = in.I32(off + 4 * k);
+      // Drawing indexes the vertex arrays with these freely, so a bad one rejects the file here.
+      if (index < 0 || static_cast<std::uint32_t>(index) >= s.NumVerts) {
+        FailLoad(label + "triangle " + std::to_string(t) + " names vertex " + std::to_string(index) + " of " +
+                 std::to_string(s.NumVerts));
+      }
+      s.Triangles[t].Indices[k] = index;
+    }
+  }
+  for (std::uint32_t v = 0; v < s.NumVerts; ++v) {
+    const std::size_t off = static_cast<std::size_t>(pos + s.OfsTexCoords + std::uint64_t{v} * kTexCoordSize);
+    s.TexCoords[v] = TTexCoord{in.F32(off), in.F32(off + 4)};
+  }
+}
+
+void CheckSurfaceEnd(const TMDCSurface& s, std::uint32_t headerSize, bool last, std::uint32_t index) {
+  if (s.OfsEnd < headerSize && !last) {
+    FailLoad("surface " + std::to_string(index) + ": its end lies inside its own header");
+  }
+}
+
+void AddSurface(TMDCFile& m, TMDCSurface&& surface, std::uint32_t i) {
+  if (MDCNameToString(surface.Name) != "h_blink") {
+    surface.Visible = true;
+  } else {
+    surface.Visible = false;
+    m.BlinkSurface = static_cast<std::int32_t>(i);
+    m.BlinkTime = static_cast<float>(RandomInt(3) + 2);
+  }
+  m.Surfaces.push_back(std::move(surface));
+}
+
+bool LoadModelBytes(TMDCFile& m, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                    TMDCLoadFailure* failure, const TModelFormatReader& format) {
+  auto failed = [failure](const std::string& why, bool shown = false) {
+    if (failure) *failure = TMDCLoadFailure{why, shown};
+    return false;
+  };
+  const TBinaryReader in{bytes.data(), bytes.size()};
+  m.Loaded = false;
+  m.CurrentFrame = 0;
+  m.FrameTime = 0.0f;
+  if (!in.SpanFits(0, 1, format.HeaderSize)) {
+    return failed("the file is shorter than its " + std::to_string(format.HeaderSize) + "-byte header");
+  }
+  format.ReadHeader(in, m);
+  m.Frames.clear();
+  m.Surfaces.clear();
+  m.TagNames.clear();
+  m.Tags.clear();
+  m.Frames.shrink_to_fit();
+  m.Surfaces.shrink_to_fit();
+
+  if (std::memcmp(m.Ident, format.Ident, 4) != 0 || m.Version != format.Version) {
+    const std::string text = HeaderErrorText(m, fileName);
+    ShowMessageBox(format.HeaderCaption, text);
+    return failed(text, true);
+  }
+  try {
+    format.ReadBody(m, in);
+  } catch (const TLoadFailure& f) {
+    return failed(f.Reason);
+  } catch (const std::bad_alloc&) {
+    return failed("out of memory");
+  }
+  UpdateFrames(m);
+  for (int i = 0; i < 16; ++i) m.Matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  m.Loaded = true;
+  return true;
+}

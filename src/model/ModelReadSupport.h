@@ -1,0 +1,102 @@
+// What the MDC and the MD3 reader share: the failure that ends a load, the memory budget,
+// checked spans and names, the sections every surface has, and the load itself around each
+// format's own header and body. Private to the model library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/BinaryReader.h"
+#include "model/UnitMDC.h"
+
+// A failed load: the reason travels up to the reader's entry point, which reports it and
+// leaves Loaded false.
+struct TLoadFailure {
+  std::string Reason;
+};
+
+// Throws TLoadFailure with reason.
+[[noreturn]] void FailLoad(std::string reason);
+
+// Memory a load may take, charged before each allocation. A valid file never comes near it:
+// in memory each stored byte grows at most 20-fold (a 12-byte triangle becomes three 80-byte
+// draw vertices). Overlapping sections of a hostile file could otherwise multiply the cost.
+class TMemoryBudget {
+ public:
+  explicit TMemoryBudget(std::uint64_t fileSize) : Left(fileSize * 32 + (std::uint64_t{1} << 20)) {}
+  // Takes count * elemSize bytes from the budget; fails the load when they are not left.
+  void Charge(std::uint64_t count, std::uint64_t elemSize, const char* what);
+
+ private:
+  std::uint64_t Left;
+};
+
+// Fails the load ("<what> lie outside the file") unless count elements of elemSize bytes at
+// offset lie wholly inside the file.
+void CheckSpan(const TBinaryReader& in, std::uint64_t offset, std::uint64_t count, std::uint64_t elemSize,
+               const std::string& what);
+
+// Offsets are stored as 32-bit values; the record keeps them as the file would address them.
+inline std::int32_t AsFileOffset(std::uint64_t offset) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
+}
+
+// Copies the 64-byte name at off (already checked to lie inside the file).
+inline void ReadName(const TBinaryReader& in, std::size_t off, TMDCName& name) {
+  in.Bytes(off, name.data(), name.size());
+}
+
+// The size of a frame record, the same in both formats.
+inline constexpr std::size_t kFrameRecordSize = 56;
+
+// Reads NumFrames frame records at OfsFrames (checked to lie inside the file) into Frames
+// (sized by SizeModelArrays).
+void ReadFrameRecords(TMDCFile& m, const TBinaryReader& in);
+
+// Decodes count 8-byte base vertices at src (checked to lie inside the file) into out (count
+// vertices, set or not): x, y, z as i16 divided by 64, then the normal's longitude and
+// latitude bytes.
+void DecodeBaseVertices(const std::uint8_t* src, std::size_t count, TBaseVertex* out);
+
+// Sizes the frame, tag-name and tag arrays for the header's counts, after charging them to the
+// budget, and sets NextFrame and BlinkSurface as a new load starts them.
+void SizeModelArrays(TMDCFile& m, TMemoryBudget& budget);
+
+// The sections every surface has, at offsets relative to pos: checks that its shader
+// references, triangles and texture coordinates lie inside the file, charges and sizes every
+// per-surface array (frame tables for numFrames frames; decoded vertices; draw vertices), then
+// reads the shader references, the triangles (an index outside the vertices fails the load)
+// and the texture coordinates. label starts every failure reason ("surface 3: ").
+// The caller reads the frame tables and vertex blocks.
+void ReadCommonSurfaceSections(TMDCSurface& s, std::uint64_t pos, const TBinaryReader& in, TMemoryBudget& budget,
+                               std::uint32_t numFrames, const std::string& label);
+
+// Fails the load when a surface other than the last ends inside its own header: the next one
+// would overlap it (an end of 0 would read the same surface again and again).
+void CheckSurfaceEnd(const TMDCSurface& s, std::uint32_t headerSize, bool last, std::uint32_t index);
+
+// Appends surface i to the record: "h_blink" starts hidden and becomes BlinkSurface with a
+// blink clock of 2 to 4 seconds, every other surface starts visible.
+void AddSurface(TMDCFile& m, TMDCSurface&& surface, std::uint32_t i);
+
+// What tells the two formats apart when a load starts.
+struct TModelFormatReader {
+  std::size_t HeaderSize;
+  const char* Ident;          // the four identifier bytes
+  std::uint32_t Version;
+  const char* HeaderCaption;  // the header error's caption
+  void (*ReadHeader)(const TBinaryReader& in, TMDCFile& m);  // the header, into the record
+  void (*ReadBody)(TMDCFile& m, const TBinaryReader& in);    // the rest; throws TLoadFailure
+};
+
+// A load of bytes (the file fileName) into m by format: the record made not loaded; a file
+// shorter than the header fails silently, leaving the previous arrays; the header read and the
+// arrays emptied; a wrong identifier or version shows the header error ("Header Error:", the
+// file name as passed, the four identifier bytes, those not printable ASCII as \xNN, and the
+// version as an unsigned decimal number, CR separated) and fails; then the body, which either
+// fails (a TLoadFailure or an allocation failure: Loaded false) or is finished with both
+// decoded frames of every surface, an identity matrix and Loaded. Returns m.Loaded; the reason
+// of a failure, and whether it was shown, go to *failure when given.
+bool LoadModelBytes(TMDCFile& m, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                    TMDCLoadFailure* failure, const TModelFormatReader& format);
