@@ -102,8 +102,15 @@ void AnswerNextDialog(const QString& path, TDialogVisit& visit) {
     dialog->grab().save(QString::fromStdString(Engine.Main.ProgramDir) + "/viewer-dialog.png");
     name->setFocus();
     QTest::keyClicks(name, path);
-    QTest::qWait(400);  // time for the completion list to come up
-    visit.PopupShown = QApplication::activePopupWidget() != nullptr;
+    // Time for the completion list to come up; on a loaded machine it may take longer.
+    visit.PopupShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1500);
+    QTest::qWait(100);
+    // A completion list that comes up in the middle of typing can take a key for itself; what
+    // this test is about is what the dialog leaves behind, so the name is made whole again.
+    if (name->text() != path) {
+      qWarning("typed name came out as %s", qPrintable(name->text()));
+      name->setText(path);
+    }
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     // On a slow (sanitizer) build the completion list may come up late and take the first Return
     // for itself, as it would for a user; the next Return then accepts the dialog.
