@@ -9,6 +9,7 @@
 #include "engine/GLConstants.h"
 #include "export/PictureFiles.h"
 #include "files/GameFileLookup.h"
+#include "model/ModelSkin.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/PictureDecode.h"
@@ -145,7 +146,7 @@ std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManage
     const TMDCSurface& surface = model.Surfaces[i];
     TSurfaceLook& look = looks[i];
     if (surface.ShaderRefs.empty()) continue;
-    const std::string raw = MDCNameToString(surface.ShaderRefs[0].Name);
+    const std::string raw = SurfaceShaderReference(surface, 0);  // the skin's shader, if one is on
     look.ShaderName = CleanShaderName(raw);
     if (const TShader* shader = FindOrParseShader(manager, look.ShaderName)) {
       ResolveShaded(look, *shader, cache);

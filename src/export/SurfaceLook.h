@@ -28,7 +28,7 @@ enum class TLookSide {
 };
 
 struct TSurfaceLook {
-  std::string ShaderName;   // the cleaned name of the first shader reference; "" without one
+  std::string ShaderName;   // the cleaned name of the first shader reference (or the skin's); "" without one
   bool HasShader = false;   // a shader block of that name exists
   std::string PictureName;  // the picture as its shader stage or shader reference names it
   std::string PictureFile;  // the locator it was read from (GameFileLookup.h); "" without a picture
@@ -44,7 +44,8 @@ struct TSurfaceLook {
 };
 
 // The look of every surface of a loaded model, in surface order, as the viewer draws the
-// surface's first shader reference: its shader (one manager already holds is used as it
+// surface's first shader reference, or the shader a skin gives the surface (SkinShader, see
+// model/ModelSkin.h): its shader (one manager already holds is used as it
 // is; one it does not hold yet is parsed from its script block into manager, and a line that
 // fails to parse leaves that shader as the lines before it made it, as in the viewer); its
 // first stage that names a picture which exists and decodes ("$lightmap" and other "$" names,

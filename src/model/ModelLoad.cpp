@@ -6,6 +6,7 @@
 #include "files/GameFileLookup.h"
 
 #include "model/ModelFile.h"
+#include "model/ModelSkin.h"
 #include "model/UnitMDC_Shaders.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -46,6 +47,13 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
     return result;
   }
   if (steps.FileLoaded) steps.FileLoaded();
+  AssignSkin(model, nullptr);  // a new model wears its own shaders
   result.ShaderFailure = RequestAndBindShaders(model, manager);
   return result;
+}
+
+std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin) {
+  if (!model.Loaded) return "";
+  AssignSkin(model, skin);
+  return RequestAndBindShaders(model, manager);
 }

@@ -7,6 +7,8 @@
 
 #include "model/UnitMDC.h"
 
+struct TModelSkin;
+
 class TShaderManager;
 
 // What a caller does at two points of the load; either may be left empty.
@@ -38,3 +40,12 @@ struct TModelLoadResult {
 // files, as LoadModelFile is.
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps = {});
+
+// Puts skin on the loaded model and binds again, as "Load Model" binds: every surface the skin
+// names takes the skin's shader for all its references (a shader of that name, else a picture
+// found under it, else white), every other surface its own; skin nullptr restores the model's
+// own shaders everywhere. Empties manager's requested list and requests, loads and binds the
+// shaders of all surfaces, so the manager then holds exactly what the model draws with. Returns
+// the text of a shader parse failure ("" when none), the binding having run as for a load.
+// Needs the OpenGL context current. Does nothing for a model that is not loaded.
+std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin);

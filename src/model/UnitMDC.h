@@ -121,6 +121,9 @@ struct TMDCSurface {
   std::int32_t FileOffset = 0;
   std::vector<TMDCShaderRef> ShaderRefs;
   std::vector<TMDCTexture> Textures;
+  // The shader a skin names for this surface, as the skin writes it; "" for the file's own
+  // references, which ShaderRefs keeps (model/ModelSkin.h).
+  std::string SkinShader;
   std::vector<std::uint16_t> BaseFrameIndex;
   std::vector<std::uint16_t> CompFrameIndex;
   std::vector<TMDCVertex> CurVerts;

@@ -2,6 +2,7 @@
 
 #include "engine/AsciiCase.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelSkin.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/Textures.h"
@@ -13,7 +14,7 @@ void RequestModelShaders(TMDCFile& model, TShaderManager& manager) {
 void RequestSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
   for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
     TMDCTexture& binding = surface.Textures[i];
-    binding.ShaderName = CleanShaderName(MDCNameToString(surface.ShaderRefs[i].Name));
+    binding.ShaderName = CleanShaderName(SurfaceShaderReference(surface, i));
     manager.RequestShader(binding.ShaderName);
   }
 }
@@ -27,17 +28,19 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
     TMDCTexture& binding = surface.Textures[i];
     binding.ShaderIndex = manager.FindShader(binding.ShaderName);
     binding.Blends = false;
+    // A binding again (another skin) starts from no picture, so a name that finds none is white.
+    binding.TextureId = 0;
     if (binding.ShaderIndex > -1) {
       const TShader& shader = manager.GetShader(binding.ShaderIndex);
       binding.TextureId = shader.EditorTexture;
       if (shader.LayerCount > 0 && !shader.Layers.empty() && shader.Layers[0].Blend) binding.Blends = true;
       continue;
     }
-    // No shader of that name: a picture of the reference's own name, as stored, among the
-    // game's files. Only "\" and ":" separate its folder here, so a name with "/" keeps its
-    // whole path as the file part. The name comes from the file: one that leaves the game
-    // folder finds nothing.
-    const std::string raw = MDCNameToString(surface.ShaderRefs[i].Name);
+    // No shader of that name: a picture of the reference's own name, as stored (or as the skin
+    // writes it), among the game's files. Only "\" and ":" separate its folder here, so a name
+    // with "/" keeps its whole path as the file part. The name comes from a file: one that
+    // leaves the game folder finds nothing.
+    const std::string raw = SurfaceShaderReference(surface, i);
     const std::size_t sep = raw.find_last_of("\\:");
     const std::string dir = sep == std::string::npos ? std::string() : raw.substr(0, sep);
     const std::string file = sep == std::string::npos ? raw : raw.substr(sep + 1);
