@@ -175,6 +175,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::SpeedButton2Click);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::BlinkCheckBoxClick);
+  connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::SkinBoxChange);
   // Every click applies the check marks, also one on an item's text that changes none; a check
   // mark changed by the keyboard arrives as an item change only.
   connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
@@ -230,6 +231,12 @@ void TFrmMain::BuildSettingsTab() {
   Label4->move(8, 112);
   BlinkCheckBox = new QCheckBox("Blink", TabSheet2);
   BlinkCheckBox->setGeometry(16, 128, 97, 17);
+  SkinLabel = new QLabel("Skin", TabSheet2);
+  SkinLabel->move(8, 152);
+  SkinBox = new QComboBox(TabSheet2);
+  SkinBox->setGeometry(16, 168, 321, 22);
+  SkinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  FillSkinBox(QString());
 }
 
 void TFrmMain::BuildMenus() {
@@ -444,6 +451,7 @@ bool TFrmMain::OpenModelFile(const QString& file) {
   TagListBox->clear();
   for (std::uint32_t i = 0; i < Model.NumTags; ++i) TagListBox->addItem(StoredName(Model.TagNames[i]));
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
+  FillSkinBox(file);
   if (FrameNewModels1->isChecked()) FrameModel1Click();
   SetIsEditable();
   if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
@@ -456,6 +464,7 @@ void TFrmMain::ShowFailedLoad(const QString& file, const TModelLoadResult& load)
   MDCSurfaces->clear();
   MDCSurfaces->blockSignals(false);
   TagListBox->clear();
+  FillSkinBox(QString());
   Label2->setText("Frame: 0/0");
   PageControl1->setCurrentWidget(TabSheet2);
   SetIsEditable();
@@ -488,6 +497,39 @@ void TFrmMain::MDCSurfacesClick() {
 void TFrmMain::BlinkCheckBoxClick() {
   Model.BlinkEnabled = !Model.BlinkEnabled;
   BlinkCheckBox->setChecked(Model.BlinkEnabled);
+}
+
+void TFrmMain::FillSkinBox(const QString& file) {
+  SkinFiles.clear();
+  if (!file.isEmpty() && Engine.ShaderManager) SkinFiles = FindModelSkins(Engine.ShaderManager->GameFiles(), file.toStdString());
+  SkinBox->blockSignals(true);
+  SkinBox->clear();
+  SkinBox->addItem("(model's own)");
+  for (const TSkinFile& skin : SkinFiles) SkinBox->addItem(QString::fromStdString(skin.Name));
+  SkinBox->setCurrentIndex(0);
+  SkinBox->setEnabled(!file.isEmpty());
+  SkinBox->blockSignals(false);
+  WornSkin = 0;
+}
+
+void TFrmMain::SkinBoxChange(int index) {
+  if (!Model.Loaded || !Engine.ShaderManager || index < 0 || index > static_cast<int>(SkinFiles.size())) return;
+  TModelSkin skin;
+  if (index > 0) {
+    const TSkinFile& file = SkinFiles[static_cast<std::size_t>(index - 1)];
+    std::string error;
+    if (!ReadSkinFile(&Engine.ShaderManager->GameFiles(), file.Locator, skin, error)) {
+      SkinBox->blockSignals(true);
+      SkinBox->setCurrentIndex(WornSkin);
+      SkinBox->blockSignals(false);
+      ShowMessageBox(kApplicationTitle, "The skin could not be loaded.\r\rFilename: " + file.Locator + "\rReason: " + error);
+      return;
+    }
+  }
+  if (MainView) MainView->makeCurrent();
+  const std::string failure = ApplySkin(Model, *Engine.ShaderManager, index > 0 ? &skin : nullptr);
+  WornSkin = index;
+  if (!failure.empty()) ShowMessageBox(kApplicationTitle, failure);
 }
 
 void TFrmMain::MainViewMouseDown(Qt::MouseButton button, int x, int y) { ViewMouseDown(ViewButton(button), x, y); }

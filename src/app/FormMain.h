@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -18,9 +19,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/MainView.h"
 #include "engine/math3d.h"
+#include "model/SkinFiles.h"
 #include "view/FramePacer.h"
 
 struct TModelLoadResult;
@@ -68,6 +71,8 @@ class TFrmMain : public QMainWindow {
   QLabel* Label2 = nullptr;
   QLabel* Label4 = nullptr;
   QCheckBox* BlinkCheckBox = nullptr;
+  QLabel* SkinLabel = nullptr;
+  QComboBox* SkinBox = nullptr;  // "(model's own)", then the skins found for the loaded model
   QWidget* TabSheet1 = nullptr;
   QListWidget* MDCSurfaces = nullptr;
   QWidget* TabSheet3 = nullptr;
@@ -107,6 +112,10 @@ class TFrmMain : public QMainWindow {
   void TrackBar1Change();
   void MDCSurfacesClick();
   void BlinkCheckBoxClick();
+  // Puts on the skin chosen in the Skin box (item 0: the model's own shaders) and binds again,
+  // as "Load Model" binds. A skin that cannot be read says why in one message box and the box
+  // goes back to the skin worn.
+  void SkinBoxChange(int index);
   void MainViewMouseDown(Qt::MouseButton button, int x, int y);
   void MainViewMouseMove(int x, int y);
   void MainViewMouseUp(Qt::MouseButton button, int x, int y);
@@ -145,7 +154,12 @@ class TFrmMain : public QMainWindow {
   // Starts or stops the redraw timer to match the model and view state.
   void UpdateIdleState();
   void ChooseColour(TVec3& colour);
+  // Fills the Skin box with the skins found for the model at file (none for an empty file),
+  // the model's own shaders chosen, without applying anything.
+  void FillSkinBox(const QString& file);
   QTimer RedrawTimer;
   QString LoadedFile;  // the model file shown, "" without one
+  std::vector<TSkinFile> SkinFiles;  // the Skin box's items after the first
+  int WornSkin = 0;                  // the Skin box's item the model wears
   TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second
 };

@@ -19,6 +19,8 @@
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
 #include "model/ModelLoad.h"
+#include "model/ModelSkin.h"
+#include "model/SkinFiles.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
@@ -198,6 +200,64 @@ TEST_F(GameFolder, MembersThatCannotBeReadCountAsMissing) {
     EXPECT_EQ(std::string(e.what()).rfind("cannot read models/test/broken.mdc from pak0.pk3: ", 0), 0u) << e.what();
   }
   EXPECT_FALSE(m.Loaded);
+}
+
+// A skin binds as the load does: a shader of the name it gives, else a picture under that name
+// (here from an archive), else white; a surface it does not name keeps its own binding, and
+// "(model's own)" restores every surface without reading the model again.
+TEST_F(GameFolder, ASkinBindsItsShadersAndTheModelsOwnComeBack) {
+  Put("scripts/test.shader", "models/test/shaded\n{\n{\nmap textures/x/a.tga\n}\n}\n"
+                             "models/test/other\n{\n{\nmap textures/x/b.tga\n}\n}\n");
+  Put("textures/x/a.tga", Picture(10));
+  Put("textures/x/b.tga", Picture(11));
+  Put("models/plain/skin.tga", Picture(40));
+  Put("pak0.pk3", WritePk3({StoredMember("models/skins/red.tga", Picture(50))}));
+  Put("models/test/m.mdc", ModelNaming({"models/test/shaded", "models/plain/skin.tga", "models/plain/skin.tga",
+                                        "models/test/shaded", "models/plain/skin.tga"}));
+  Put("models/test/m_red.skin", "// the red team\ns0,\t\"models/skins/red.tga\"\nS1,models/test/other\n"
+                                "s2,models/nowhere/missing\ntag_head,models/hat.md3\ns4,models/nowhere/missing\n");
+  TShaderManager& manager = Open();
+  TMDCFile model;
+  const std::string file = (Game / "models/test/m.mdc").string();
+  ASSERT_TRUE(LoadModelAndShaders(model, manager, file).Loaded);
+  const std::vector<TSkinFile> skins = FindModelSkins(manager.GameFiles(), file);
+  ASSERT_EQ(skins.size(), 1u);
+  TModelSkin skin;
+  std::string error;
+  ASSERT_TRUE(ReadSkinFile(&manager.GameFiles(), skins[0].Locator, skin, error)) << error;
+
+  auto shaderRed = [&](std::size_t s) {
+    const TMDCTexture& t = model.Surfaces[s].Textures[0];
+    return t.ShaderIndex < 0 ? -2 : Red(manager.GetShader(t.ShaderIndex).Layers[0].Textures[0]);
+  };
+  auto pictureRed = [&](std::size_t s) {
+    const TMDCTexture& t = model.Surfaces[s].Textures[0];
+    return t.ShaderIndex >= 0 ? -2 : Red(t.TextureId);
+  };
+  auto expectOwn = [&] {
+    EXPECT_EQ(shaderRed(0), 10);
+    EXPECT_EQ(pictureRed(1), 40);
+    EXPECT_EQ(pictureRed(2), 40);
+    EXPECT_EQ(shaderRed(3), 10);
+    EXPECT_EQ(pictureRed(4), 40);
+  };
+  expectOwn();
+  EXPECT_EQ(ApplySkin(model, manager, &skin), "");
+  EXPECT_EQ(pictureRed(0), 50);                  // a picture under the skin's name
+  EXPECT_EQ(shaderRed(1), 11);                   // a shader of the skin's name, case ignored
+  for (std::size_t s : {2, 4}) {
+    EXPECT_EQ(model.Surfaces[s].Textures[0].ShaderIndex, -1) << s;
+    EXPECT_EQ(model.Surfaces[s].Textures[0].TextureId, 0u) << s;  // nothing of that name: white
+  }
+  EXPECT_EQ(shaderRed(3), 10);                   // not named: its own
+  EXPECT_EQ(ApplySkin(model, manager, nullptr), "");
+  expectOwn();
+  // The missing picture is remembered as missing; a second wearing is white again.
+  EXPECT_EQ(ApplySkin(model, manager, &skin), "");
+  EXPECT_EQ(model.Surfaces[2].Textures[0].TextureId, 0u);
+  // A new load wears the model's own shaders.
+  ASSERT_TRUE(LoadModelAndShaders(model, manager, file).Loaded);
+  expectOwn();
 }
 
 }  // namespace

@@ -17,19 +17,22 @@
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
 #include "model/ModelFile.h"
+#include "model/SkinFiles.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velkor-export [--game DIR] [--frames all|A-B] MODEL OUT.glb|OUT.gltf\n"
+    "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] MODEL OUT.glb|OUT.gltf\n"
     "  MODEL is an MDC or MD3 file, or a path in the game folder (default: RTCW beside this program, else\n"
-    "  ../share/velkor/RTCW).\n"
-    "  Exit status: 0 written, 1 the model failed to load or the files could not be written, 2 usage.\n";
+    "  ../share/velkor/RTCW). --skin takes the materials from a .skin file's shaders (a file, or a path\n"
+    "  in the game folder).\n"
+    "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written, 2 usage.\n";
 
 struct TOptions {
   std::string Game, ModelFile, Out;
+  std::string Skin;  // the skin file whose shaders the materials show; "" for the model's own
   bool AllFrames = true;
   long First = 0, Last = 0;
 };
@@ -72,6 +75,9 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     if (a == "--game") {
       if (i + 1 >= argc) return "--game needs a folder";
       o.Game = argv[++i];
+    } else if (a == "--skin") {
+      if (i + 1 >= argc) return "--skin needs a skin file";
+      o.Skin = argv[++i];
     } else if (a == "--frames") {
       if (i + 1 >= argc || !ParseFrames(argv[++i], o)) return "--frames needs all or A-B (A <= B)";
     } else if (a.rfind("--", 0) == 0) {
@@ -101,6 +107,12 @@ int main(int argc, char** argv) {
   OpenGameFolder();
   for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
   BuildShaderValueTable();
+  TModelSkin skin;
+  std::string skinError;
+  if (!o.Skin.empty() && !ReadUserSkinFile(o.Skin, skin, skinError)) {
+    std::fprintf(stderr, "velkor-export: %s\n", skinError.c_str());
+    return 1;
+  }
   const std::string found = ResolveUserModelPath(o.ModelFile);
   const std::string path = found.empty() ? o.ModelFile : found;
   TMDCFile model;
@@ -115,6 +127,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velkor-export: %s\n", e.what());
     return 1;
   }
+
+  if (!o.Skin.empty()) AssignSkin(model, &skin);  // the looks follow the skin's shaders
 
   TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
   if (!o.AllFrames) {

@@ -3,12 +3,16 @@
 #include <cstdio>
 
 #include "JsonOut.h"
+#include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
+#include "engine/Torvik_Filesystem.h"
+#include "files/GameFolder.h"
 #include "model/ModelFile.h"
+#include "model/SkinFiles.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: velkor-inspect model FILE [--frames all|N,M,...]\n";
+constexpr const char* kUsage = "usage: velkor-inspect model FILE [--frames all|N,M,...] [--skin SKINFILE]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "velkor-inspect model: %s\n%s", why.c_str(), kUsage);
@@ -58,7 +62,8 @@ void WriteHeader(TJsonWriter& w, const TMDCFile& m) {
   w.EndObject();
 }
 
-void WriteSurface(TJsonWriter& w, const TMDCSurface& s) {
+// skin, when given, adds the shader it names for the surface, or null.
+void WriteSurface(TJsonWriter& w, const TMDCSurface& s, const TModelSkin* skin) {
   w.BeginObject();
   w.Key("name").String(MDCNameToString(s.Name));
   w.Key("numVerts").Unsigned(s.NumVerts);
@@ -67,6 +72,15 @@ void WriteSurface(TJsonWriter& w, const TMDCSurface& s) {
   w.Key("shaders").BeginArray();
   for (const TMDCShaderRef& r : s.ShaderRefs) w.String(MDCNameToString(r.Name));
   w.EndArray();
+  if (skin != nullptr) {
+    const std::string* shader = skin->ShaderFor(MDCNameToString(s.Name));
+    w.Key("skinShader");
+    if (shader != nullptr) {
+      w.String(*shader);
+    } else {
+      w.Value(TJson());
+    }
+  }
   w.Key("visible").Bool(s.Visible);
   w.Key("triangles").BeginArray();
   for (const TMDCTriangle& t : s.Triangles) w.BeginArray().Int(t.Indices[0]).Int(t.Indices[1]).Int(t.Indices[2]).EndArray();
@@ -142,11 +156,15 @@ int RunInspectModel(const std::vector<std::string>& args) {
   std::string file;
   std::string frames;
   bool haveFrames = false;
+  std::string skinFile;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--frames") {
       if (i + 1 >= args.size()) return Usage("--frames needs a value");
       frames = args[++i];
       haveFrames = true;
+    } else if (args[i] == "--skin") {
+      if (i + 1 >= args.size()) return Usage("--skin needs a skin file");
+      skinFile = args[++i];
     } else if (args[i].rfind("--", 0) == 0) {
       return Usage("unknown option " + args[i]);
     } else if (file.empty()) {
@@ -159,6 +177,20 @@ int RunInspectModel(const std::vector<std::string>& args) {
   std::vector<long long> frameList;
   const bool allFrames = haveFrames && frames == "all";
   if (haveFrames && !allFrames && !ParseFrameList(frames, frameList)) return Usage("bad --frames value " + frames);
+
+  // A skin named by a game path is looked up in the default game folder, opened for that only.
+  TModelSkin skin;
+  if (!skinFile.empty()) {
+    if (!IsRegularFile(skinFile)) {
+      SetToolGameFolder("");
+      OpenGameFolder();
+    }
+    std::string error;
+    if (!ReadUserSkinFile(skinFile, skin, error)) {
+      std::fprintf(stderr, "velkor-inspect model: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   std::string reason;
   TMDCFile& m = Model;
@@ -205,7 +237,7 @@ int RunInspectModel(const std::vector<std::string>& args) {
   w.Key("currentFrame").Int(m.CurrentFrame);
   w.Key("nextFrame").Int(m.NextFrame);
   w.Key("surfaces").BeginArray();
-  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) WriteSurface(w, m.Surfaces[s]);
+  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) WriteSurface(w, m.Surfaces[s], skinFile.empty() ? nullptr : &skin);
   w.EndArray();
   w.Key("decoded").BeginArray();
   for (long long f : frameList) WriteDecoded(w, m, static_cast<std::int32_t>(f));

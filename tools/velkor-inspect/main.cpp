@@ -12,7 +12,7 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: velkor-inspect model FILE [--frames all|N,M,...]\n"
+    "usage: velkor-inspect model FILE [--frames all|N,M,...] [--skin SKINFILE]\n"
     "       velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n"
     "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n"
     "Prints what the viewer reads from a model file, a game folder's shader scripts or a picture,\n"

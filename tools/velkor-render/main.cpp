@@ -22,6 +22,7 @@
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
+#include "model/SkinFiles.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
@@ -35,12 +36,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
-    "                     [--distance D] [--height H] [--size WxH] [--no-overlay] MODEL OUT.png\n"
+    "                     [--distance D] [--height H] [--size WxH] [--no-overlay] [--skin FILE]\n"
+    "                     MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
-    "                     [--time-limit SECONDS] MODEL OUT.png\n"
+    "                     [--time-limit SECONDS] [--skin FILE] MODEL OUT.png\n"
     "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC\n"
     "or an MD3 file. --thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square\n"
-    "(1 to 1024), within a time limit (default 10 s). The game folder defaults to RTCW beside the\n"
+    "(1 to 1024), within a time limit (default 10 s). --skin draws the model with a .skin file's\n"
+    "shaders (a file, or a path in the game folder). The game folder defaults to RTCW beside the\n"
     "executable, else ../share/velkor/RTCW.\n";
 
 // Thumbnails are drawn this many times larger in each direction and shrunk, for smooth edges,
@@ -53,6 +56,7 @@ constexpr TFrameFit kThumbnailFit{0.95f, false};  // the box's corners stand out
 
 struct TOptions {
   std::string Game, ModelFile, Out;
+  std::string Skin;  // the skin file to draw with; "" for the model's own shaders
   long Frame = 0;
   double Time = 0.0;
   float Yaw = 0.0f, Pitch = 0.0f, Distance = -90.0f, Height = 0.0f;
@@ -121,6 +125,9 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     } else if (a == "--game") {
       if (i + 1 >= argc) return "--game needs a folder";
       o.Game = argv[++i];
+    } else if (a == "--skin") {
+      if (i + 1 >= argc) return "--skin needs a skin file";
+      o.Skin = argv[++i];
     } else if (a == "--size") {
       if (i + 1 >= argc || !ParseSize(argv[++i], o.Width, o.HeightPx)) return "--size needs WxH (1 to 8192 each)";
       o.SceneOptionGiven = true;
@@ -196,6 +203,8 @@ int Render(const TOptions& o) {
   BuildShaderValueTable();
 
   std::string error;
+  TModelSkin skin;
+  if (!o.Skin.empty() && !ReadUserSkinFile(o.Skin, skin, error)) return Failure(error);
   const auto gl = THeadlessGL::Create(o.Width, o.HeightPx, &error,
                                       o.Thumbnail > 0 ? THeadlessGL::TEnd::Release : THeadlessGL::TEnd::KeepUntilExit);
   if (!gl) return Failure(error);
@@ -223,6 +232,10 @@ int Render(const TOptions& o) {
                    (load.Failure.empty() || load.FailureShown ? "" : ": " + load.Failure));
   }
   if (!load.ShaderFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.ShaderFailure.c_str());
+  if (!o.Skin.empty()) {
+    const std::string skinFailure = ApplySkin(Model, *Engine.ShaderManager, &skin);
+    if (!skinFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", skinFailure.c_str());
+  }
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {
     return Usage("frame " + std::to_string(o.Frame) + " is out of range (the model has " +
                  std::to_string(Model.NumFrames) + " frames)");
