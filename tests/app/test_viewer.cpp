@@ -309,6 +309,61 @@ class TViewerTest : public QObject {
     QVERIFY(json["images"].toArray().size() > 0);
   }
 
+  // The Skin box lists the model's own shaders and the skins of its folder, refreshed at each
+  // load; a choice binds at once, "(model's own)" restores, and "Export glTF…" writes the skin.
+  void theSkinBoxReSkinsTheModel() {
+    auto items = [this] {
+      QStringList texts;
+      for (int i = 0; i < Window->SkinBox->count(); ++i) texts << Window->SkinBox->itemText(i);
+      return texts;
+    };
+    QCOMPARE(Window->SkinLabel->text(), QString("Skin"));
+    QVERIFY(Window->SkinBox->geometry().top() > Window->BlinkCheckBox->geometry().bottom());
+    LoadDemoHead();
+    QCOMPARE(items(), QStringList{"(model's own)"});
+    Window->OpenModelAnswer = [] { return DemoLantern(); };
+    Window->LoadModel1Click();
+    QCOMPARE(items(), (QStringList{"(model's own)", "lantern_bronze.skin"}));
+    QVERIFY(Window->SkinBox->isEnabled());
+    QCOMPARE(Window->SkinBox->currentIndex(), 0);
+    auto surface = [](const char* name) -> TMDCSurface& {
+      for (TMDCSurface& s : Model.Surfaces)
+        if (MDCNameToString(s.Name) == name) return s;
+      return Model.Surfaces[0];
+    };
+    // The shader a surface is bound to, "" for none.
+    auto shader = [](const TMDCSurface& s) {
+      return s.Textures[0].ShaderIndex < 0 ? std::string() : s.Textures[0].ShaderName;
+    };
+    QCOMPARE(shader(surface("l_stone")), std::string("models\\velkor\\lantern\\stone"));
+
+    Window->SkinBox->setCurrentIndex(1);
+    QCOMPARE(shader(surface("l_stone")), std::string("models\\velkor\\lantern\\bronze"));
+    QCOMPARE(surface("l_pennant").Textures[0].ShaderIndex, -1);  // a picture of the skin's name
+    QVERIFY(surface("l_pennant").Textures[0].TextureId != 0);
+    QCOMPARE(shader(surface("l_cage")), std::string("models\\velkor\\lantern\\cage"));  // not named
+    const std::string out = (Dir.Path / "skinned.glb").string();
+    Window->ExportGltfAnswer = [&out] { return QString::fromStdString(out); };
+    Window->ExportGltf1Click();
+    QFile file(QString::fromStdString(out));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray glb = file.readAll();
+    const QJsonDocument json = QJsonDocument::fromJson(glb.mid(20, static_cast<int>(qFromLittleEndian<quint32>(glb.constData() + 12))));
+    QStringList materials;
+    for (const QJsonValue& m : json["materials"].toArray()) materials << m["extras"]["shader"].toString();
+    QVERIFY2(materials.contains("models/velkor/lantern/bronze") && materials.contains("textures/velkor/env/amber"),
+             qPrintable(materials.join(", ")));
+    QVERIFY(!materials.contains("models/velkor/lantern/stone"));
+
+    Window->SkinBox->setCurrentIndex(0);
+    QCOMPARE(shader(surface("l_stone")), std::string("models\\velkor\\lantern\\stone"));
+    QCOMPARE(shader(surface("l_pennant")), std::string("models\\velkor\\lantern\\pennant"));
+    Window->SkinBox->setCurrentIndex(1);
+    LoadDemoHead();  // a new model wears its own shaders, and the box starts again
+    QCOMPARE(items(), QStringList{"(model's own)"});
+    QVERIFY(Messages.empty());
+  }
+
   void surfaceListAndBlinkBox() {
     QListWidgetItem* first = Window->MDCSurfaces->item(0);
     first->setCheckState(Qt::Unchecked);

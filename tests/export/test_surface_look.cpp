@@ -9,6 +9,7 @@
 #include "../common/ArchiveFixtures.h"
 #include "ExportFixtures.h"
 #include "export/SurfaceLook.h"
+#include "model/ModelSkin.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/ImageWriters.h"
 
@@ -154,6 +155,33 @@ TEST(SurfaceLook, PicturesFromArchivesAndNamesThatLeaveTheGame) {
   EXPECT_FALSE(looks[1].Picture);
   EXPECT_EQ(looks[1].Problems.size(), 2u);  // each stage's name finds nothing
   EXPECT_FALSE(looks[2].Picture);
+}
+
+// With a skin on, a surface the skin names looks as the skin's shader or picture; the others
+// keep their own (velkor-export --skin, and "Export glTF…" with a skin chosen).
+TEST(SurfaceLook, ASkinsShadersGiveTheLooks) {
+  TGameFolder folder;
+  folder.Write("models/test/red.tga", WriteTGA(Solid(255, 0, 0, 255), false));
+  folder.Write("models/test/green.tga", WriteTGA(Solid(0, 255, 0, 255), false));
+  folder.WriteText("scripts/test.shader", "models/test/alpha\n{\n{\nmap models/test/green.tga\nalphafunc ge128\n}\n}\n");
+  TMDCWriterModel m;
+  m.FrameOrigins = {{0, 0, 0}};
+  for (const char* name : {"a", "b", "c"}) m.Surfaces.push_back(StillTriangle(name, "models/test/red.tga"));
+  TMDCFile model;
+  ASSERT_TRUE(LoadFixture(folder, "models/test/skinned.mdc", m, model));
+  TModelSkin skin;
+  ASSERT_TRUE(ParseSkin("A,models/test/alpha\nb,\"models/test/green.tga\"\n", skin));
+  AssignSkin(model, &skin);
+  TShaderManager manager = folder.Manager();
+  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  ASSERT_EQ(looks.size(), 3u);
+  EXPECT_EQ(looks[0].ShaderName, "models\\test\\alpha");
+  EXPECT_TRUE(looks[0].HasShader);
+  EXPECT_EQ(looks[0].Alpha, TLookAlpha::Mask);
+  ASSERT_TRUE(looks[1].Picture && looks[2].Picture);
+  EXPECT_EQ(looks[1].ShaderName, "models\\test\\green");
+  EXPECT_EQ(looks[1].Picture->Pixels[1], 255);  // green
+  EXPECT_EQ(looks[2].Picture->Pixels[0], 255);  // its own red
 }
 
 }  // namespace

@@ -134,6 +134,35 @@ TEST(Inspect, MD3DocumentHoldsItsOwnHeaderAxesAndBaseFrames) {
   EXPECT_EQ(p, nlohmann::json({5.0 / 64.0, 6.0 / 64.0, -3.0 / 64.0}));
 }
 
+// --skin adds the shader the skin names for each surface, or null; the skin is a file, or a
+// game path in the default game folder (the demo folder beside the programs).
+TEST(Inspect, SkinShaderPerSurface) {
+  TTempDir dir;
+  const auto path = dir.Write("m.mdc", WriteMDC(SimpleModel(1, {FanSurface("Body", 3, 1), FanSurface("legs", 3, 1),
+                                                                FanSurface("l_stone", 3, 1)})));
+  const std::string skinText = "// team red\r\nbody,\t\"models/red/body.tga\"\r\ntag_head,x.md3\r\nlegs\r\n";
+  const auto skin = dir.Write("m_red.skin", std::vector<std::uint8_t>(skinText.begin(), skinText.end()));
+  TRun run = RunInspect("model " + path + " --skin " + skin, dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  auto doc = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(doc["surfaces"][0]["skinShader"], "models/red/body.tga");
+  EXPECT_TRUE(doc["surfaces"][1]["skinShader"].is_null());
+  EXPECT_TRUE(doc["surfaces"][2]["skinShader"].is_null());
+  EXPECT_EQ(doc["surfaces"][0]["shaders"][0], "models/test/Body");  // the file's own, as stored
+
+  run = RunInspect("model " + path + " --skin models/velkor/lantern/lantern_bronze.skin", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  doc = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(doc["surfaces"][2]["skinShader"], "models/velkor/lantern/bronze");
+
+  EXPECT_FALSE(nlohmann::json::parse(RunInspect("model " + path, dir).Out)["surfaces"][0].contains("skinShader"));
+  run = RunInspect("model " + path + " --skin models/nowhere.skin", dir);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("models/nowhere.skin: no such skin file"), std::string::npos) << run.Err;
+  EXPECT_EQ(RunInspect("model " + path + " --skin", dir).Status, 2);
+}
+
 TEST(Inspect, FloatsCarryNineSignificantDigits) {
   TTempDir dir;
   TMDCWriterModel model = SimpleModel(1, {FanSurface("s", 3, 1)});

@@ -187,12 +187,13 @@ void AddLanternModel(TDemoFiles& files) {
   }
   files.push_back({"models/velkor/lantern/lantern.mdc", WriteMDC(m)});
   files.push_back({"models/mapobjects/velkor/lantern.md3", LanternMD3(surfaces)});
-  // A skin beside each, written as the game writes its own: the plinth cast in bronze and the
-  // pennant's cloth as a plain picture; the other surfaces keep their shaders.
+  // A skin beside each, written as the game writes its own: the plinth cast in bronze (a shader)
+  // and the pennant in amber cloth (a picture, which no shader is named after); the other
+  // surfaces keep their shaders.
   const std::string skin =
       "// Velkor demo: the lantern on a bronze plinth.\r\n"
       "l_stone,\t\"models/velkor/lantern/bronze\"\r\n"
-      "l_pennant,\t\"models/velkor/lantern/bronze.jpg\"\r\n"
+      "l_pennant,\t\"textures/velkor/env/amber.jpg\"\r\n"
       "tag_flame,\r\n";
   for (const char* folder : {"models/velkor/lantern/", "models/mapobjects/velkor/"})
     files.push_back({std::string(folder) + "lantern_bronze.skin", std::vector<std::uint8_t>(skin.begin(), skin.end())});
