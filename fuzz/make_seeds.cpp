@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
-// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3,
+// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3, skin,
 // scripts, tga, bmp, jpg, dds, pk3, gamefolder), OUTDIR/scripts.dict and OUTDIR/gamefolder.dict;
 // exits 1 when a file cannot be written.
 #include <array>
@@ -332,6 +332,18 @@ void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>&
 
 }  // namespace
 
+// Skins as the game writes them: quoted names after a tab, attachments, comments, line ends of
+// both kinds, and lines the parser skips.
+void WriteSkinSeeds(const fs::path& dir) {
+  const char* const skins[] = {
+      "b3_sleeve,\t\"models/weapons2/arms/arm_allied.tga\"\r\nb3_hand,\t\"models/weapons2/arms/hand.tga\"\r\n",
+      "// team red\nh_head,models/players/head_red\ntag_head,\nmd3_hat,\"models/players/hat.md3\"\n\nbody,a // note\n",
+      "no comma\n,empty\nx,\"unclosed\nA,first\na,second\n\"q\",\" spaced \"\n",
+  };
+  int i = 0;
+  for (const char* text : skins) Save(dir, "skin" + std::to_string(i++) + ".skin", TBytes(text, text + std::char_traits<char>::length(text)));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: velkor-fuzz-seeds OUTDIR\n");
@@ -345,6 +357,7 @@ int main(int argc, char** argv) {
   WriteMDCSeeds(root / "mdc");
   WritePk3Seeds(root / "pk3");
   WriteMD3Seeds(root / "md3");
+  WriteSkinSeeds(root / "skin");
   int i = 0;
   for (const char* text : kScripts) {
     Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));
