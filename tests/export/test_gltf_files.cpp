@@ -122,6 +122,15 @@ TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
   ReadFileBytes(out, glb);
   EXPECT_EQ(ParseGlb(glb).Json["meshes"][0]["weights"].size(), 1u);  // one frame after the first
 
+  // --skin, a game path: the materials show the skin's shaders, the surfaces it leaves out their own.
+  folder.WriteText("models/test/animated_red.skin", "BODY,\t\"models/test/red.tga\"\n");
+  EXPECT_EQ(RunExport(game + "--skin models/test/animated_red.skin models/test/animated.mdc " + out), 0);
+  ReadFileBytes(out, glb);
+  std::vector<std::string> shaders;
+  const nlohmann::json skinned = ParseGlb(glb).Json;
+  for (const auto& material : skinned["materials"]) shaders.push_back(material["extras"]["shader"]);
+  EXPECT_EQ(shaders, (std::vector<std::string>{"models/test/red", "models/test/head"}));
+
   const std::string bad = folder.Write("models/test/bad.mdc", std::vector<std::uint8_t>(200, 1));
   const struct {
     std::string Args;
@@ -132,7 +141,8 @@ TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
       {game + "models/test/animated.mdc out.obj", 2},
       {game + "--frames 2-1 models/test/animated.mdc " + out, 2},
       {game + "--frames 0-4 models/test/animated.mdc " + out, 2},
-      {game + "--skin x.skin models/test/animated.mdc " + out, 2},
+      {game + "--skin x.skin models/test/animated.mdc " + out, 1},  // no such skin
+      {game + "models/test/animated.mdc " + out + " --skin", 2},
       {game + "models/test/missing.mdc " + out, 1},
       {game + bad + " " + out, 1},
       {game + "models/test/animated.mdc " + (folder.Path() / "no" / "such" / "x.glb").string(), 1},
