@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/AsciiCase.h"
@@ -24,11 +25,11 @@ bool HasMD3Extension(const std::string& fileName) {
 bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
   ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
-  return LoadModelFile(model, bytes, fileName, failure);
+  return LoadModelFile(model, std::move(bytes), fileName, failure);
 }
 
-bool LoadModelFile(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
                    TMDCLoadFailure* failure) {
   const bool md3 = StartsWith(bytes, "IDP3") || (!StartsWith(bytes, "IDPC") && HasMD3Extension(fileName));
-  return md3 ? LoadMD3(model, bytes, fileName, failure) : LoadMDC(model, bytes, fileName, failure);
+  return md3 ? LoadMD3(model, std::move(bytes), fileName, failure) : LoadMDC(model, std::move(bytes), fileName, failure);
 }

@@ -17,6 +17,7 @@
 bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // The same over the bytes of a file read already; fileName names it in the header error and
-// gives the extension. Never throws for the file's contents.
-bool LoadModelFile(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+// gives the extension. A loaded record keeps the bytes: pass them moved to spare a copy. Never
+// throws for the file's contents.
+bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
                    TMDCLoadFailure* failure = nullptr);

@@ -1,6 +1,7 @@
 #include "model/ModelLoad.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "files/GameFileLookup.h"
@@ -39,7 +40,7 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   // Through the manager's game files: a locator of an archive member is read into memory.
   std::vector<std::uint8_t> bytes;
   ReadGameFileBytes(&manager.GameFiles(), fileName, bytes);
-  LoadModelFile(model, bytes, fileName, &failure);
+  LoadModelFile(model, std::move(bytes), fileName, &failure);
   result.Loaded = model.Loaded;
   if (!result.Loaded) {
     result.Failure = failure.Reason;

@@ -2,14 +2,13 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/Messages.h"
 #include "engine/Random.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -77,35 +76,6 @@ void ReadFrameRecords(TMDCFile& m, const TBinaryReader& in) {
   }
 }
 
-void DecodeBaseVertices(const std::uint8_t* src, std::size_t count, TBaseVertex* out) {
-#if defined(__SSE2__)
-  // Each vertex in one vector: the three i16 values sign-extended and converted (dividing by 64
-  // is exact, so multiplying by 1 / 64 gives the same bits), the normal's two bytes
-  // zero-extended into the fourth lane, where the record keeps them after the position.
-  static_assert(sizeof(TBaseVertex) == 16 && offsetof(TBaseVertex, Longitude) == 12 &&
-                    offsetof(TBaseVertex, Latitude) == 13,
-                "a base vertex is stored as four 32-bit lanes");
-  const __m128 scale = _mm_set1_ps(1.0f / 64.0f);
-  const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
-  const __m128i zero = _mm_setzero_si128();
-  auto decode = [&](std::size_t v) {
-    const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 8 * v));
-    const __m128 position = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16)), scale);
-    const __m128 normal = _mm_castsi128_ps(_mm_unpacklo_epi16(raw, zero));
-    return _mm_or_ps(_mm_and_ps(xyz, position), _mm_andnot_ps(xyz, normal));
-  };
-  float* o = reinterpret_cast<float*>(out);
-  for (std::size_t v = 0; v < count; ++v) _mm_storeu_ps(o + 4 * v, decode(v));
-#else
-  for (std::size_t v = 0; v < count; ++v, src += 8) {
-    auto i16 = [src](int k) { return static_cast<std::int16_t>(src[2 * k] | (src[2 * k + 1] << 8)); };
-    out[v].Position = TVec3{i16(0) / 64.0f, i16(1) / 64.0f, i16(2) / 64.0f};
-    out[v].Longitude = src[6];
-    out[v].Latitude = src[7];
-  }
-#endif
-}
-
 void ReadCommonSurfaceSections(TMDCSurface& s, std::uint64_t pos, const TBinaryReader& in, TMemoryBudget& budget,
                                std::uint32_t numFrames, const std::string& label) {
   CheckSpan(in, pos + s.OfsShaders, s.NumShaders, kShaderRefSize, label + "shader references");
@@ -169,7 +139,7 @@ void AddSurface(TMDCFile& m, TMDCSurface&& surface, std::uint32_t i) {
   m.Surfaces.push_back(std::move(surface));
 }
 
-bool LoadModelBytes(TMDCFile& m, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::string& fileName,
                     TMDCLoadFailure* failure, const TModelFormatReader& format) {
   auto failed = [failure](const std::string& why, bool shown = false) {
     if (failure) *failure = TMDCLoadFailure{why, shown};
@@ -189,6 +159,9 @@ bool LoadModelBytes(TMDCFile& m, const std::vector<std::uint8_t>& bytes, const s
   m.Tags.clear();
   m.Frames.shrink_to_fit();
   m.Surfaces.shrink_to_fit();
+  // Nothing views the previous file's bytes any more. The new ones are kept where they are
+  // (moving a vector keeps its buffer), so the reader's view stays valid.
+  m.FileBytes.reset();
 
   if (std::memcmp(m.Ident, format.Ident, 4) != 0 || m.Version != format.Version) {
     const std::string text = HeaderErrorText(m, fileName);
@@ -196,7 +169,10 @@ bool LoadModelBytes(TMDCFile& m, const std::vector<std::uint8_t>& bytes, const s
     return failed(text, true);
   }
   try {
-    format.ReadBody(m, in);
+    TMemoryBudget budget(in.Size);
+    budget.Charge(in.Size, 1, "file's bytes");
+    m.FileBytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    format.ReadBody(m, in, budget);
   } catch (const TLoadFailure& f) {
     return failed(f.Reason);
   } catch (const std::bad_alloc&) {

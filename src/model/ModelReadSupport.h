@@ -22,9 +22,11 @@ struct TLoadFailure {
 // Memory a load may take, charged before each allocation. A valid file never comes near it:
 // in memory each stored byte grows at most 20-fold (a 12-byte triangle becomes three 80-byte
 // draw vertices). Overlapping sections of a hostile file could otherwise multiply the cost.
+// The file's own bytes, which the record keeps, are charged first, on top of 32 times the
+// file's size for what the load builds from them.
 class TMemoryBudget {
  public:
-  explicit TMemoryBudget(std::uint64_t fileSize) : Left(fileSize * 32 + (std::uint64_t{1} << 20)) {}
+  explicit TMemoryBudget(std::uint64_t fileSize) : Left(fileSize * 33 + (std::uint64_t{1} << 20)) {}
   // Takes count * elemSize bytes from the budget; fails the load when they are not left.
   void Charge(std::uint64_t count, std::uint64_t elemSize, const char* what);
 
@@ -54,11 +56,6 @@ inline constexpr std::size_t kFrameRecordSize = 56;
 // (sized by SizeModelArrays).
 void ReadFrameRecords(TMDCFile& m, const TBinaryReader& in);
 
-// Decodes count 8-byte base vertices at src (checked to lie inside the file) into out (count
-// vertices, set or not): x, y, z as i16 divided by 64, then the normal's longitude and
-// latitude bytes.
-void DecodeBaseVertices(const std::uint8_t* src, std::size_t count, TBaseVertex* out);
-
 // Sizes the frame, tag-name and tag arrays for the header's counts, after charging them to the
 // budget, and sets NextFrame and BlinkSurface as a new load starts them.
 void SizeModelArrays(TMDCFile& m, TMemoryBudget& budget);
@@ -87,16 +84,19 @@ struct TModelFormatReader {
   std::uint32_t Version;
   const char* HeaderCaption;  // the header error's caption
   void (*ReadHeader)(const TBinaryReader& in, TMDCFile& m);  // the header, into the record
-  void (*ReadBody)(TMDCFile& m, const TBinaryReader& in);    // the rest; throws TLoadFailure
+  // The rest, with the load's budget; throws TLoadFailure. The reader's bytes are the record's
+  // FileBytes, which the surfaces' vertex views may point into.
+  void (*ReadBody)(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget);
 };
 
 // A load of bytes (the file fileName) into m by format: the record made not loaded; a file
 // shorter than the header fails silently, leaving the previous arrays; the header read and the
-// arrays emptied; a wrong identifier or version shows the header error ("Header Error:", the
-// file name as passed, the four identifier bytes, those not printable ASCII as \xNN, and the
-// version as an unsigned decimal number, CR separated) and fails; then the body, which either
-// fails (a TLoadFailure or an allocation failure: Loaded false) or is finished with both
-// decoded frames of every surface, an identity matrix and Loaded. Returns m.Loaded; the reason
-// of a failure, and whether it was shown, go to *failure when given.
-bool LoadModelBytes(TMDCFile& m, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+// arrays and kept bytes emptied; a wrong identifier or version shows the header error ("Header
+// Error:", the file name as passed, the four identifier bytes, those not printable ASCII as
+// \xNN, and the version as an unsigned decimal number, CR separated) and fails; then the bytes
+// are kept in FileBytes (charged to the budget) and the body read, which either fails (a
+// TLoadFailure or an allocation failure: Loaded false) or is finished with both decoded frames
+// of every surface, an identity matrix and Loaded. Returns m.Loaded; the reason of a failure,
+// and whether it was shown, go to *failure when given.
+bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::string& fileName,
                     TMDCLoadFailure* failure, const TModelFormatReader& format);

@@ -1,7 +1,7 @@
 #include "model/UnitMD3.h"
 
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include "engine/BinaryReader.h"
 #include "engine/FileData.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 108;
 constexpr std::size_t kTagSize = 112;
 constexpr std::size_t kSurfaceHeaderSize = 108;
-constexpr std::size_t kVertexSize = 8;
+constexpr std::size_t kVertexSize = kStoredBaseVertexSize;
 constexpr std::uint32_t kVersion = 15;
 // Frames are numbered in the record's 16-bit frame tables.
 constexpr std::uint32_t kMaxFrames = 65536;
@@ -69,7 +69,7 @@ void ReadSurfaceHeader(const TBinaryReader& in, std::size_t pos, TMDCSurface& s)
 bool IsSurfaceIdent(const TMDCSurface& s) { return std::memcmp(&s.Ident, "IDP3", 4) == 0; }
 
 // Reads the data of one surface whose header is already in s, at pos. All its frames' vertices
-// go into one block, frame f from index f * NumVerts on.
+// are one block in the file, frame f from vertex f * NumVerts on; the frames view it there.
 void ReadSurface(TMDCSurface& s, std::uint64_t pos, const TBinaryReader& in, TMemoryBudget& budget,
                  std::uint32_t numFrames, std::uint32_t surfaceIndex) {
   const std::string label = "surface " + std::to_string(surfaceIndex) + ": ";
@@ -87,29 +87,25 @@ void ReadSurface(TMDCSurface& s, std::uint64_t pos, const TBinaryReader& in, TMe
   CheckSection(in, pos, s.OfsBaseVerts, count, kVertexSize, label + "vertices");
   ReadCommonSurfaceSections(s, pos, in, budget, numFrames, label);
 
-  budget.Charge(count, sizeof(TBaseVertex), "vertex blocks");
-  budget.Charge(1, sizeof(TSharedBlock<TBaseVertex>), "vertex blocks");
-  auto block = std::make_shared<TVertexBlock<TBaseVertex>>(static_cast<std::size_t>(count));  // set below
-  if (count > 0) DecodeBaseVertices(in.Data + pos + s.OfsBaseVerts, block->size(), block->data());
+  const TBaseVertices block(in.Data + pos + s.OfsBaseVerts, static_cast<std::size_t>(count));
   s.BaseBlocks.push_back(block);
   const std::uint64_t stride = std::uint64_t{s.NumVerts} * kVertexSize;
   for (std::uint32_t f = 0; f < numFrames; ++f) {
     s.BaseFrameIndex[f] = static_cast<std::uint16_t>(f);
     s.CompFrameIndex[f] = kNoCompFrame;
     TBaseFrame& frame = s.BaseFrames[f];
-    frame.Verts = std::span<const TBaseVertex>(*block).subspan(std::size_t{f} * s.NumVerts, s.NumVerts);
+    frame.Verts = block.subspan(std::size_t{f} * s.NumVerts, s.NumVerts);
     frame.FileOffset = AsFileOffset(pos + s.OfsBaseVerts + f * stride);
     frame.Count = static_cast<std::int32_t>(s.NumVerts);
   }
 }
 
 // Everything of a load after the header has passed; throws TLoadFailure on any fault.
-void ReadModelBody(TMDCFile& m, const TBinaryReader& in) {
+void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget) {
   CheckCount(m.NumFrames, "the frame count");
   CheckCount(m.NumTags, "the tag count");
   CheckCount(m.NumSurfaces, "the surface count");
   if (m.NumFrames > kMaxFrames) FailLoad("more than " + std::to_string(kMaxFrames) + " frames");
-  TMemoryBudget budget(in.Size);
   CheckSection(in, 0, m.OfsFrames, m.NumFrames, kFrameRecordSize, "frame records");
   CheckSection(in, 0, m.OfsTags, std::uint64_t{m.NumFrames} * m.NumTags, kTagSize, "tags");
   SizeModelArrays(m, budget);
@@ -157,12 +153,11 @@ void ReadModelBody(TMDCFile& m, const TBinaryReader& in) {
 bool LoadMD3(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
   ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
-  return LoadMD3(model, bytes, fileName, failure);
+  return LoadMD3(model, std::move(bytes), fileName, failure);
 }
 
-bool LoadMD3(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
-             TMDCLoadFailure* failure) {
+bool LoadMD3(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure) {
   static constexpr TModelFormatReader kMD3{kFileHeaderSize, "IDP3", kVersion, "MD3 Header Error", ReadFileHeader,
                                            ReadModelBody};
-  return LoadModelBytes(model, bytes, fileName, failure, kMD3);
+  return LoadModelBytes(model, std::move(bytes), fileName, failure, kMD3);
 }

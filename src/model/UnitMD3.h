@@ -39,6 +39,7 @@
 bool LoadMD3(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // The same over the bytes of a file read already; fileName only names it in the header error.
-// Never throws for the file's contents.
-bool LoadMD3(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+// A loaded record keeps the bytes (FileBytes): pass them moved to spare a copy. Never throws
+// for the file's contents.
+bool LoadMD3(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
              TMDCLoadFailure* failure = nullptr);

@@ -1,9 +1,10 @@
 #include "model/UnitMDC.h"
 
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 
 #include "engine/BinaryReader.h"
 #include "engine/FileData.h"
@@ -19,14 +20,18 @@ constexpr std::size_t kFileHeaderSize = 112;
 constexpr std::size_t kTagNameSize = 64;
 constexpr std::size_t kTagFrameSize = 12;
 constexpr std::size_t kSurfaceHeaderSize = 124;
-constexpr std::size_t kBaseVertexSize = 8;
-constexpr std::size_t kCompVertexSize = 4;
 constexpr std::uint32_t kSurfaceIdent = 7;
+
+// The distinct blocks of one vertex kind, as the frames name them: one bit per possible block
+// index, set while a surface is read and cleared after it, so no block is looked up through an
+// allocation.
+using TBlockSet = std::bitset<65536>;
 
 struct TLoadContext {
   const TBinaryReader& In;
   TMemoryBudget& Budget;
   std::uint32_t NumFrames;
+  TBlockSet& Seen;  // empty between surfaces
 };
 
 void ReadFileHeader(const TBinaryReader& in, TMDCFile& m) {
@@ -60,31 +65,39 @@ void ReadSurfaceHeader(const TBinaryReader& in, std::size_t pos, TMDCSurface& s)
   }
 }
 
-// Reads (or reuses) one decoded vertex block and returns the view of it. Blocks are cached by
-// index so frames that name the same block share it; the block is bounds-checked once, before
-// it is allocated, and kept in owners (the surface's list of blocks).
-template <typename T, typename Decode>
-std::span<const T> ReadBlock(TLoadContext& ctx, std::unordered_map<std::uint16_t, std::span<const T>>& cache,
-                             std::vector<TSharedBlock<T>>& owners, std::uint16_t index, std::uint64_t offset,
-                             std::uint32_t numVerts, std::size_t elemSize, const std::string& label, const char* kind,
-                             Decode decode) {
-  auto found = cache.find(index);
-  if (found != cache.end()) return found->second;
-  if (!ctx.In.SpanFits(offset, numVerts, elemSize)) {
-    FailLoad(label + kind + " vertex block " + std::to_string(index) + " lies outside the file");
+// The views of the frames of one vertex kind: frame f views block indices[f] (none for
+// kNoCompFrame when skipNone), NumVerts vertices of elemSize bytes at start + index * stride.
+// The first frame that names a block checks that it lies inside the file and adds it to blocks.
+template <typename Frame, typename View>
+void ViewBlocks(const TLoadContext& ctx, TBlockSet& seen, const std::vector<std::uint16_t>& indices,
+                std::vector<Frame>& frames, std::vector<View>& blocks, std::uint64_t start, std::uint32_t numVerts,
+                std::size_t elemSize, bool skipNone, const std::string& label, const char* kind) {
+  const std::uint64_t stride = std::uint64_t{numVerts} * elemSize;
+  for (std::size_t f = 0; f < indices.size(); ++f) {
+    const std::uint16_t index = indices[f];
+    const std::uint64_t offset = start + index * stride;
+    Frame& frame = frames[f];
+    frame.FileOffset = AsFileOffset(offset);
+    if (skipNone && index == kNoCompFrame) {
+      frame.Count = 0;
+      continue;
+    }
+    frame.Count = static_cast<std::int32_t>(numVerts);
+    if (!seen[index]) {
+      if (!ctx.In.SpanFits(offset, numVerts, elemSize)) {
+        FailLoad(label + kind + " vertex block " + std::to_string(index) + " lies outside the file");
+      }
+      seen[index] = true;
+      blocks.push_back(View(ctx.In.Data + offset, numVerts));
+    }
+    frame.Verts = View(ctx.In.Data + offset, numVerts);
   }
-  ctx.Budget.Charge(numVerts, sizeof(T), "vertex blocks");
-  ctx.Budget.Charge(1, sizeof(TSharedBlock<T>), "vertex blocks");
-  auto block = std::make_shared<TVertexBlock<T>>(numVerts);  // elements unset until decode writes them
-  decode(static_cast<std::size_t>(offset), *block);
-  owners.push_back(block);
-  const std::span<const T> view(*block);
-  cache.emplace(index, view);
-  return view;
+  for (const std::uint16_t index : indices) seen[index] = false;
 }
 
 // Reads the data of one surface whose header is already in s; offsets are relative to its
-// FileOffset (given as pos). Everything is checked against the file before it is allocated.
+// FileOffset (given as pos). Everything is checked against the file before it is allocated or
+// viewed.
 void ReadSurface(TMDCSurface& s, std::uint64_t pos, TLoadContext& ctx, std::uint32_t surfaceIndex) {
   const TBinaryReader& in = ctx.In;
   const std::uint32_t numFrames = ctx.NumFrames;
@@ -99,37 +112,10 @@ void ReadSurface(TMDCSurface& s, std::uint64_t pos, TLoadContext& ctx, std::uint
     s.BaseFrameIndex[f] = in.U16(static_cast<std::size_t>(pos + s.OfsBaseFrameIndex + std::uint64_t{f} * 2));
     s.CompFrameIndex[f] = in.U16(static_cast<std::size_t>(pos + s.OfsCompFrameIndex + std::uint64_t{f} * 2));
   }
-
-  const std::uint64_t baseStride = std::uint64_t{s.NumVerts} * kBaseVertexSize;
-  const std::uint64_t compStride = std::uint64_t{s.NumVerts} * kCompVertexSize;
-  std::unordered_map<std::uint16_t, std::span<const TBaseVertex>> baseCache;
-  std::unordered_map<std::uint16_t, std::span<const TCompVertex>> compCache;
-  for (std::uint32_t f = 0; f < numFrames; ++f) {
-    const std::uint16_t b = s.BaseFrameIndex[f];
-    const std::uint64_t offset = pos + s.OfsBaseVerts + b * baseStride;
-    TBaseFrame& frame = s.BaseFrames[f];
-    frame.FileOffset = AsFileOffset(offset);
-    frame.Count = static_cast<std::int32_t>(s.NumVerts);
-    frame.Verts = ReadBlock<TBaseVertex>(ctx, baseCache, s.BaseBlocks, b, offset, s.NumVerts, kBaseVertexSize,
-                                         label, "base", [&](std::size_t o, TVertexBlock<TBaseVertex>& out) {
-                                           DecodeBaseVertices(in.Data + o, out.size(), out.data());
-                                         });
-  }
-  for (std::uint32_t f = 0; f < numFrames; ++f) {
-    const std::uint16_t c = s.CompFrameIndex[f];
-    const std::uint64_t offset = pos + s.OfsCompVerts + c * compStride;
-    TCompFrame& frame = s.CompFrames[f];
-    frame.FileOffset = AsFileOffset(offset);
-    if (c == kNoCompFrame) {
-      frame.Count = 0;
-      continue;
-    }
-    frame.Count = static_cast<std::int32_t>(s.NumVerts);
-    frame.Verts = ReadBlock<TCompVertex>(ctx, compCache, s.CompBlocks, c, offset, s.NumVerts, kCompVertexSize,
-                                         label, "compressed", [&](std::size_t o, TVertexBlock<TCompVertex>& out) {
-                                           if (!out.empty()) in.Bytes(o, out.data(), out.size() * sizeof(TCompVertex));
-                                         });
-  }
+  ViewBlocks(ctx, ctx.Seen, s.BaseFrameIndex, s.BaseFrames, s.BaseBlocks, pos + s.OfsBaseVerts, s.NumVerts,
+             kStoredBaseVertexSize, false, label, "base");
+  ViewBlocks(ctx, ctx.Seen, s.CompFrameIndex, s.CompFrames, s.CompBlocks, pos + s.OfsCompVerts, s.NumVerts,
+             kStoredCompVertexSize, true, label, "compressed");
 }
 
 // Everything of a load after the header has passed: checks that the frame and tag tables lie
@@ -137,9 +123,9 @@ void ReadSurface(TMDCSurface& s, std::uint64_t pos, TLoadContext& ctx, std::uint
 // with its shaders, frame indices, vertex blocks, triangles and texture coordinates; "h_blink"
 // starts hidden with a blink clock of 2 to 4 seconds), the tag names and the tags of every
 // frame. Throws TLoadFailure on any fault.
-void ReadModelBody(TMDCFile& m, const TBinaryReader& in) {
-  TMemoryBudget budget(in.Size);
-  TLoadContext ctx{in, budget, m.NumFrames};
+void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget) {
+  TBlockSet seen;
+  TLoadContext ctx{in, budget, m.NumFrames, seen};
 
   CheckSpan(in, m.OfsFrames, m.NumFrames, kFrameRecordSize, "frame records");
   if (m.NumTags > 0) {
@@ -202,13 +188,12 @@ std::string MDCNameToString(const TMDCName& name) {
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
   ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
-  return LoadMDC(model, bytes, fileName, failure);
+  return LoadMDC(model, std::move(bytes), fileName, failure);
 }
 
-bool LoadMDC(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
-             TMDCLoadFailure* failure) {
+bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure) {
   static constexpr TModelFormatReader kMDC{kFileHeaderSize, "IDPC", 2, "MDC Header Error", ReadFileHeader, ReadModelBody};
-  return LoadModelBytes(model, bytes, fileName, failure, kMDC);
+  return LoadModelBytes(model, std::move(bytes), fileName, failure, kMDC);
 }
 
 namespace {

@@ -4,15 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/DrawVertex.h"
 #include "engine/math3d.h"
-#include "model/VertexBlock.h"
 
 // A name stored in a file: 64 bytes, ending at the first zero byte or filling all 64.
 using TMDCName = std::array<char, 64>;
@@ -73,21 +72,63 @@ struct TMDCVertex {
   TVec3 Normal;    // view axes
 };
 
-// Blocks of decoded vertices (model/VertexBlock.h) are held by their surface. Frames that name
-// the same block view one decoded copy of it, so memory stays proportional to the file however
+// The sizes of the stored vertices: a base vertex is x, y, z as little-endian i16 in units of
+// 1/64, then the normal's longitude and latitude bytes; a compressed vertex is its three offset
+// codes and its normal index.
+inline constexpr std::size_t kStoredBaseVertexSize = 8;
+inline constexpr std::size_t kStoredCompVertexSize = 4;
+
+// The base vertex stored at p (8 readable bytes), decoded.
+inline TBaseVertex ReadBaseVertex(const std::uint8_t* p) {
+  auto i16 = [p](int k) { return static_cast<std::int16_t>(p[2 * k] | (p[2 * k + 1] << 8)); };
+  return TBaseVertex{TVec3{i16(0) / 64.0f, i16(1) / 64.0f, i16(2) / 64.0f}, p[6], p[7]};
+}
+
+// The compressed vertex stored at p (4 readable bytes).
+inline TCompVertex ReadCompVertex(const std::uint8_t* p) { return TCompVertex{{p[0], p[1], p[2]}, p[3]}; }
+
+// A run of vertices as the file stores them, inside the bytes the record keeps (FileBytes).
+// A load copies no vertex: frames and blocks are such views, and a vertex is decoded when it
+// is asked for (decoding a frame reads the bytes directly).
+template <typename T, std::size_t Stride, T (*Read)(const std::uint8_t*)>
+class TStoredVertices {
+ public:
+  TStoredVertices() = default;
+  // count vertices from bytes on; the caller has checked that they lie inside the kept bytes.
+  TStoredVertices(const std::uint8_t* bytes, std::size_t count) : Bytes(bytes), Count(count) {}
+  std::size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  // The stored bytes of the first vertex (Stride bytes per vertex), nullptr for an empty view.
+  const std::uint8_t* data() const { return Bytes; }
+  // Vertex i (below size()), decoded.
+  T operator[](std::size_t i) const { return Read(Bytes + Stride * i); }
+  // count vertices from first on (first + count within size()).
+  TStoredVertices subspan(std::size_t first, std::size_t count) const {
+    return TStoredVertices(Bytes + Stride * first, count);
+  }
+
+ private:
+  const std::uint8_t* Bytes = nullptr;
+  std::size_t Count = 0;
+};
+
+using TBaseVertices = TStoredVertices<TBaseVertex, kStoredBaseVertexSize, ReadBaseVertex>;
+using TCompVertices = TStoredVertices<TCompVertex, kStoredCompVertexSize, ReadCompVertex>;
+
+// Frames that name the same block view the same bytes, so memory stays the file's own however
 // many frames point at one block; an MD3 surface keeps all its frames in one block, side by
-// side, so a load makes no allocation and no ownership count per frame.
+// side. A load makes no allocation per frame or per block.
 
 struct TBaseFrame {
-  std::span<const TBaseVertex> Verts;  // the frame's NumVerts vertices, in one of the surface's blocks
-  std::int32_t FileOffset = 0;         // absolute offset of the vertices it was read from
-  std::int32_t Count = 0;              // NumVerts
+  TBaseVertices Verts;          // the frame's NumVerts vertices, in one of the surface's blocks
+  std::int32_t FileOffset = 0;  // absolute offset of the vertices it was read from
+  std::int32_t Count = 0;       // NumVerts
 };
 
 struct TCompFrame {
-  std::span<const TCompVertex> Verts;  // empty when the frame has no compressed data
-  std::int32_t FileOffset = 0;         // absolute offset computed for the block, also without one
-  std::int32_t Count = 0;              // NumVerts, or 0 without compressed data
+  TCompVertices Verts;          // empty when the frame has no compressed data
+  std::int32_t FileOffset = 0;  // absolute offset computed for the block, also without one
+  std::int32_t Count = 0;       // NumVerts, or 0 without compressed data
 };
 
 struct TMDCTriangle {
@@ -130,8 +171,8 @@ struct TMDCSurface {
   std::vector<TMDCVertex> NextVerts;
   std::vector<TBaseFrame> BaseFrames;
   std::vector<TCompFrame> CompFrames;
-  std::vector<TSharedBlock<TBaseVertex>> BaseBlocks;  // what the frames' views point into, each once
-  std::vector<TSharedBlock<TCompVertex>> CompBlocks;
+  std::vector<TBaseVertices> BaseBlocks;  // the blocks the frames view, each once, as first named
+  std::vector<TCompVertices> CompBlocks;
   std::vector<TMDCTriangle> Triangles;
   std::vector<TTexCoord> TexCoords;
   std::vector<TDrawVertex> DrawVerts;
@@ -160,6 +201,8 @@ struct TMDCFile {
   std::vector<TMDCName> TagNames;
   std::vector<std::vector<TMDCTag>> Tags;  // by tag, then by frame
   TModelFormat Format = TModelFormat::MDC;
+  // The file as read, shared by copies of the record: the surfaces' vertex views point into it.
+  std::shared_ptr<const std::vector<std::uint8_t>> FileBytes;
   // Playback state.
   bool Loaded = false;
   std::int32_t CurrentFrame = 0;
@@ -198,8 +241,9 @@ struct TMDCLoadFailure {
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // The same over the bytes of a file read already; fileName only names it in the header error.
-// Never throws for the file's contents.
-bool LoadMDC(TMDCFile& model, const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+// A loaded record keeps the bytes (FileBytes): pass them moved to spare a copy. Never throws
+// for the file's contents.
+bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
              TMDCLoadFailure* failure = nullptr);
 
 // Decodes one frame of one surface into CurVerts (toNext false) or NextVerts (toNext true).

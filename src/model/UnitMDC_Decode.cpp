@@ -30,10 +30,13 @@ namespace {
 constexpr float kMinNormalSum = 0.001f;
 
 #ifdef VELKOR_HAVE_SSE2
-static_assert(sizeof(TBaseVertex) == 16 && offsetof(TBaseVertex, Position) == 0,
-              "a base vertex is loaded as four floats");
-static_assert(sizeof(TCompVertex) == 4, "a compressed vertex is loaded as one 32-bit word");
 static_assert(sizeof(TMDCVertex) == 24 && offsetof(TMDCVertex, Normal) == 12, "vertex layout");
+
+// Vertices are read straight from the file's bytes: a base vertex is 8 bytes (x, y, z as
+// little-endian i16, then the longitude and latitude bytes), a compressed one 4 (three offset
+// codes, then the normal index). Loads are unaligned.
+constexpr std::size_t kB = kStoredBaseVertexSize;
+constexpr std::size_t kC = kStoredCompVertexSize;
 
 // The compressed normals as four-float rows (the fourth lane zero).
 struct TCompNormalRows {
@@ -95,48 +98,52 @@ struct TDecodeConstants {
   const __m128 One = _mm_set1_ps(1.0f);
   const __m128 MinSum = _mm_set1_ps(kMinNormalSum);
   const __m128 Scale = _mm_set1_ps(3.1f / 64.0f);
+  const __m128 Sixtyfourth = _mm_set1_ps(1.0f / 64.0f);
   const __m128i Bias = _mm_set1_epi32(127);
   const __m128i ZeroInt = _mm_setzero_si128();
 };
 
-// The fourth lane of a base vertex (its normal bytes and padding) is cleared before any
-// arithmetic, so no stray bits reach a floating-point operation.
-inline __m128 BasePosition(const TDecodeConstants& k, const TBaseVertex& b) {
-  return _mm_add_ps(k.Origin, _mm_and_ps(_mm_loadu_ps(&b.Position.x), k.Xyz));
+// The stored position: the three i16 values sign-extended and converted (dividing by 64 is
+// exact, so multiplying by 1 / 64 gives the same bits), the fourth lane (the normal's bytes)
+// cleared, plus the origin.
+inline __m128 BasePosition(const TDecodeConstants& k, const std::uint8_t* b) {
+  const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+  const __m128 stored = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16)), k.Sixtyfourth);
+  return _mm_add_ps(k.Origin, _mm_and_ps(stored, k.Xyz));
 }
 
-inline __m128 BaseNormal(const TDecodeConstants& k, const TBaseVertex& b) {
-  return _mm_load_ps(k.BaseRows.Rows[b.Longitude | (b.Latitude << 8)]);
+inline __m128 BaseNormal(const TDecodeConstants& k, const std::uint8_t* b) {
+  return _mm_load_ps(k.BaseRows.Rows[b[6] | (b[7] << 8)]);
 }
 
 // The offset (code - 127) / 64 * 3.1 is worked out in the vector: the division by 64 is exact,
 // so multiplying by 3.1 / 64 (itself exact) rounds once to the same value.
-inline __m128 PositionWithCodes(const TDecodeConstants& k, const TBaseVertex& b, __m128i codes) {
+inline __m128 PositionWithCodes(const TDecodeConstants& k, const std::uint8_t* b, __m128i codes) {
   const __m128 offset = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(codes, k.Bias)), k.Scale);
   return _mm_add_ps(BasePosition(k, b), offset);
 }
 
-inline __m128 OffsetPosition(const TDecodeConstants& k, const TBaseVertex& b, const TCompVertex& c) {
+inline __m128 OffsetPosition(const TDecodeConstants& k, const std::uint8_t* b, const std::uint8_t* c) {
   std::int32_t word;
-  std::memcpy(&word, &c, 4);  // offset codes in bytes 0..2, normal index in byte 3
+  std::memcpy(&word, c, 4);  // offset codes in bytes 0..2, normal index in byte 3
   return PositionWithCodes(k, b, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), k.ZeroInt), k.ZeroInt));
 }
 
 // The positions of four vertices, their compressed vertices read in one 16-byte load.
-inline void FourOffsetPositions(const TDecodeConstants& k, const TBaseVertex* b, const TCompVertex* c, __m128* out) {
+inline void FourOffsetPositions(const TDecodeConstants& k, const std::uint8_t* b, const std::uint8_t* c, __m128* out) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
   const __m128i low = _mm_unpacklo_epi8(bytes, k.ZeroInt), high = _mm_unpackhi_epi8(bytes, k.ZeroInt);
-  out[0] = PositionWithCodes(k, b[0], _mm_unpacklo_epi16(low, k.ZeroInt));
-  out[1] = PositionWithCodes(k, b[1], _mm_unpackhi_epi16(low, k.ZeroInt));
-  out[2] = PositionWithCodes(k, b[2], _mm_unpacklo_epi16(high, k.ZeroInt));
-  out[3] = PositionWithCodes(k, b[3], _mm_unpackhi_epi16(high, k.ZeroInt));
+  out[0] = PositionWithCodes(k, b, _mm_unpacklo_epi16(low, k.ZeroInt));
+  out[1] = PositionWithCodes(k, b + kB, _mm_unpackhi_epi16(low, k.ZeroInt));
+  out[2] = PositionWithCodes(k, b + 2 * kB, _mm_unpacklo_epi16(high, k.ZeroInt));
+  out[3] = PositionWithCodes(k, b + 3 * kB, _mm_unpackhi_epi16(high, k.ZeroInt));
 }
 
-inline __m128 NormalSum(const TDecodeConstants& k, __m128 base, const TCompVertex& c) {
-  return _mm_add_ps(base, _mm_load_ps(k.Comp.Rows[c.NormalIndex]));
+inline __m128 NormalSum(const TDecodeConstants& k, __m128 base, const std::uint8_t* c) {
+  return _mm_add_ps(base, _mm_load_ps(k.Comp.Rows[c[3]]));
 }
 
-inline TVertexVectors WithoutOffsets(const TDecodeConstants& k, const TBaseVertex& b) {
+inline TVertexVectors WithoutOffsets(const TDecodeConstants& k, const std::uint8_t* b) {
   return {_mm_add_ps(BasePosition(k, b), k.Zero), BaseNormal(k, b)};
 }
 
@@ -169,11 +176,11 @@ struct TChunkNormals {
 
 // The sums and their squared lengths of the four vertices at b and c, into entries first to
 // first + 3 of t. Transposed, the squares add up per vertex as (x x + y y) + z z.
-inline void FourSums(const TDecodeConstants& k, const TBaseVertex* b, const TCompVertex* c, TChunkNormals& t,
+inline void FourSums(const TDecodeConstants& k, const std::uint8_t* b, const std::uint8_t* c, TChunkNormals& t,
                      std::uint32_t first) {
   __m128 sq[4];
   for (std::uint32_t i = 0; i < 4; ++i) {
-    t.Sum[first + i] = NormalSum(k, BaseNormal(k, b[i]), c[i]);
+    t.Sum[first + i] = NormalSum(k, BaseNormal(k, b + kB * i), c + kC * i);
     sq[i] = _mm_mul_ps(t.Sum[first + i], t.Sum[first + i]);
   }
   _MM_TRANSPOSE4_PS(sq[0], sq[1], sq[2], sq[3]);
@@ -193,7 +200,7 @@ inline void ChunkLengths(const TDecodeConstants& k, TChunkNormals& t, std::uint3
 
 // The normals of entries first to first + 3 of t, of the vertices at b + first; where a sum is
 // too short the base normal is looked up again (rare, so not kept), for entries below count.
-inline void ChunkNormals(const TDecodeConstants& k, const TChunkNormals& t, const TBaseVertex* b,
+inline void ChunkNormals(const TDecodeConstants& k, const TChunkNormals& t, const std::uint8_t* b,
                          std::uint32_t first, std::uint32_t count, __m128* normal) {
   const __m128 inv = _mm_load_ps(t.Inv + first);
   normal[0] = _mm_mul_ps(t.Sum[first], _mm_shuffle_ps(inv, inv, 0x00));
@@ -202,13 +209,13 @@ inline void ChunkNormals(const TDecodeConstants& k, const TChunkNormals& t, cons
   normal[3] = _mm_mul_ps(t.Sum[first + 3], _mm_shuffle_ps(inv, inv, 0xFF));
   if (const int shortSums = t.Short[first / 4]) {
     for (std::uint32_t i = 0; i < 4 && first + i < count; ++i)
-      if ((shortSums >> i) & 1) normal[i] = BaseNormal(k, b[first + i]);
+      if ((shortSums >> i) & 1) normal[i] = BaseNormal(k, b + kB * (first + i));
   }
 }
 
 // All n (at least 1) vertices of a surface. A chunk's last, shorter group of four is worked out
 // on copies padded with its last vertex.
-void DecodeVectors(const TVec3& origin, const TBaseVertex* base, const TCompVertex* comp, std::uint32_t n,
+void DecodeVectors(const TVec3& origin, const std::uint8_t* base, const std::uint8_t* comp, std::uint32_t n,
                    TMDCVertex* out) {
   TDecodeConstants k;
   k.Origin = _mm_setr_ps(origin.x, origin.y, origin.z, 0.0f);
@@ -218,16 +225,17 @@ void DecodeVectors(const TVec3& origin, const TBaseVertex* base, const TCompVert
     TChunkNormals t;
     for (std::uint32_t start = 0; start < n; start += kChunk) {
       const std::uint32_t count = n - start < kChunk ? n - start : kChunk;
-      const TBaseVertex* b = base + start;
-      const TCompVertex* c = comp + start;
+      const std::uint8_t* b = base + kB * start;
+      const std::uint8_t* c = comp + kC * start;
       std::uint32_t i = 0;
-      for (; i + 4 <= count; i += 4) FourSums(k, b + i, c + i, t, i);
+      for (; i + 4 <= count; i += 4) FourSums(k, b + kB * i, c + kC * i, t, i);
       if (i < count) {
-        TBaseVertex pb[4];
-        TCompVertex pc[4];
+        std::uint8_t pb[4 * kB];
+        std::uint8_t pc[4 * kC];
         for (std::uint32_t j = 0; j < 4; ++j) {
-          pb[j] = b[i + j < count ? i + j : count - 1];
-          pc[j] = c[i + j < count ? i + j : count - 1];
+          const std::uint32_t from = i + j < count ? i + j : count - 1;
+          std::memcpy(pb + kB * j, b + kB * from, kB);
+          std::memcpy(pc + kC * j, c + kC * from, kC);
         }
         FourSums(k, pb, pc, t, i);
         i += 4;
@@ -239,14 +247,14 @@ void DecodeVectors(const TVec3& origin, const TBaseVertex* base, const TCompVert
       for (; g + 4 <= count && start + g + 4 <= last; g += 4) {
         __m128 normal[4], position[4];
         ChunkNormals(k, t, b, g, count, normal);
-        FourOffsetPositions(k, b + g, c + g, position);
+        FourOffsetPositions(k, b + kB * g, c + kC * g, position);
         for (std::uint32_t i = 0; i < 4; ++i) StoreVertex(chunkOut + 6 * (g + i), {position[i], normal[i]});
       }
       for (; g < count; g += 4) {
         __m128 normal[4];
         ChunkNormals(k, t, b, g, count, normal);
         for (std::uint32_t j = g; j < g + 4 && j < count; ++j) {
-          const TVertexVectors vertex{OffsetPosition(k, b[j], c[j]), normal[j - g]};
+          const TVertexVectors vertex{OffsetPosition(k, b + kB * j, c + kC * j), normal[j - g]};
           if (start + j < last) {
             StoreVertex(chunkOut + 6 * j, vertex);
           } else {
@@ -257,8 +265,8 @@ void DecodeVectors(const TVec3& origin, const TBaseVertex* base, const TCompVert
     }
   } else {
 #pragma GCC unroll 4
-    for (std::uint32_t v = 0; v < last; ++v) StoreVertex(o + 6 * v, WithoutOffsets(k, base[v]));
-    StoreLastVertex(o + 6 * last, WithoutOffsets(k, base[last]));
+    for (std::uint32_t v = 0; v < last; ++v) StoreVertex(o + 6 * v, WithoutOffsets(k, base + kB * v));
+    StoreLastVertex(o + 6 * last, WithoutOffsets(k, base + kB * last));
   }
 }
 #else
@@ -307,8 +315,8 @@ void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model
   if (model.NumFrames == 0 || surface.NumVerts == 0) return;
   std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
   const TVec3 origin = model.Format == TModelFormat::MD3 ? TVec3{} : model.Frames[frame].LocalOrigin;
-  const TBaseVertex* base = surface.BaseFrames[frame].Verts.data();
-  const TCompVertex* comp =
+  const std::uint8_t* base = surface.BaseFrames[frame].Verts.data();
+  const std::uint8_t* comp =
       surface.CompFrameIndex[frame] != kNoCompFrame ? surface.CompFrames[frame].Verts.data() : nullptr;
   const std::uint32_t n = surface.NumVerts;
   TMDCVertex* out = target.data();
@@ -317,7 +325,10 @@ void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model
 #else
   const TVec3* normals = MDCViewNormals().data();
   const float* offsets = CompOffsets().data();
-  for (std::uint32_t v = 0; v < n; ++v) DecodeVertex(origin, base[v], comp ? &comp[v] : nullptr, normals, offsets, out[v]);
+  for (std::uint32_t v = 0; v < n; ++v) {
+    const TCompVertex c = comp ? ReadCompVertex(comp + kStoredCompVertexSize * v) : TCompVertex{};
+    DecodeVertex(origin, ReadBaseVertex(base + kStoredBaseVertexSize * v), comp ? &c : nullptr, normals, offsets, out[v]);
+  }
 #endif
 }
 

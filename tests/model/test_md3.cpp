@@ -56,8 +56,8 @@ TEST(LoadMD3, FramesAreBaseFramesWithoutTheirLocalOrigin) {
   EXPECT_EQ(s.CompFrames[1].Count, 0);
   // Both frames live side by side in one block.
   ASSERT_EQ(s.BaseBlocks.size(), 1u);
-  EXPECT_EQ(s.BaseFrames[0].Verts.data(), s.BaseBlocks[0]->data());
-  EXPECT_EQ(s.BaseFrames[1].Verts.data(), s.BaseBlocks[0]->data() + 4);
+  EXPECT_EQ(s.BaseFrames[0].Verts.data(), s.BaseBlocks[0].data());
+  EXPECT_EQ(s.BaseFrames[1].Verts.data(), s.BaseBlocks[0].data() + 4 * kStoredBaseVertexSize);
   EXPECT_EQ(s.BaseFrames[1].Verts.size(), 4u);
   EXPECT_EQ(s.BaseFrames[1].FileOffset, static_cast<std::int32_t>(lay.Surfaces[0].Start + lay.Surfaces[0].OfsXyzNormals + 32));
   EXPECT_EQ(s.Triangles.size(), 2u);
