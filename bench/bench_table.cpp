@@ -39,9 +39,11 @@ struct TRow {
 // its ratio is the same as the ratio per iteration since figure and baseline count the same
 // items.
 const std::vector<TRow> kRows = {
-    {"Load MDC (1 MB, 250 frames, 19 surfaces)", "BM_LoadMDC", "read the file", "BM_ReadFileBaseline", TPer::Iteration, 0.0},
+    {"Load MDC (1 MB, 250 frames, 19 surfaces)", "BM_LoadMDC", "read the file", "BM_ReadFileBaseline", TPer::Iteration, 3.0},
+    {"Load MDC vs assimp", "BM_LoadMDCFromMemory", "assimp, from memory, no post-processing", "BM_AssimpReadMDCBaseline", TPer::Iteration, 1.0},
     {"UpdateFrames, per vertex", "BM_UpdateFrames", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
     {"Load MD3 (1.4 MB, 250 frames, 19 surfaces)", "BM_LoadMD3", "read the file", "BM_ReadMD3FileBaseline", TPer::Iteration, 3.0},
+    {"Load MD3 vs assimp", "BM_LoadMD3FromMemory", "assimp, from memory, no post-processing", "BM_AssimpReadMD3Baseline", TPer::Iteration, 1.0},
     {"UpdateFrames MD3, per vertex", "BM_UpdateFramesMD3", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
     {"Draw arrays, per triangle corner", "BM_BuildDrawArray", "write 80 bytes per corner", "BM_WriteCornersBaseline", TPer::Item, 3.0},
     {"Scripts: scan + cut (1 MB, 3000 blocks)", "BM_ScanAndCut", "read + split into lines", "BM_ReadAndSplitBaseline", TPer::Iteration, 3.0},

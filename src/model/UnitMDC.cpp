@@ -66,31 +66,42 @@ void ReadSurfaceHeader(const TBinaryReader& in, std::size_t pos, TMDCSurface& s)
 }
 
 // The views of the frames of one vertex kind: frame f views block indices[f] (none for
-// kNoCompFrame when skipNone), NumVerts vertices of elemSize bytes at start + index * stride.
-// The first frame that names a block checks that it lies inside the file and adds it to blocks.
+// kNoCompFrame when skipNone), NumVerts vertices of elemSize bytes at start + index * stride;
+// blocks gets each block named once, in the order first named. Blocks lie at increasing
+// offsets, so when the highest one lies inside the file all do; otherwise the load fails
+// naming the first block, in frame order, that lies outside.
 template <typename Frame, typename View>
 void ViewBlocks(const TLoadContext& ctx, TBlockSet& seen, const std::vector<std::uint16_t>& indices,
                 std::vector<Frame>& frames, std::vector<View>& blocks, std::uint64_t start, std::uint32_t numVerts,
                 std::size_t elemSize, bool skipNone, const std::string& label, const char* kind) {
   const std::uint64_t stride = std::uint64_t{numVerts} * elemSize;
+  const auto named = [skipNone](std::uint16_t index) { return !skipNone || index != kNoCompFrame; };
+  const auto fits = [&](std::uint16_t index) { return ctx.In.SpanFits(start + index * stride, numVerts, elemSize); };
+  std::int32_t highest = -1;
+  for (const std::uint16_t index : indices)
+    if (named(index) && index > highest) highest = index;
+  if (highest >= 0 && !fits(static_cast<std::uint16_t>(highest))) {
+    for (const std::uint16_t index : indices)
+      if (named(index) && !fits(index)) {
+        FailLoad(label + kind + " vertex block " + std::to_string(index) + " lies outside the file");
+      }
+  }
   for (std::size_t f = 0; f < indices.size(); ++f) {
     const std::uint16_t index = indices[f];
     const std::uint64_t offset = start + index * stride;
     Frame& frame = frames[f];
     frame.FileOffset = AsFileOffset(offset);
-    if (skipNone && index == kNoCompFrame) {
+    if (!named(index)) {
       frame.Count = 0;
       continue;
     }
     frame.Count = static_cast<std::int32_t>(numVerts);
+    const View view(ctx.In.Data + offset, numVerts);
+    frame.Verts = view;
     if (!seen[index]) {
-      if (!ctx.In.SpanFits(offset, numVerts, elemSize)) {
-        FailLoad(label + kind + " vertex block " + std::to_string(index) + " lies outside the file");
-      }
       seen[index] = true;
-      blocks.push_back(View(ctx.In.Data + offset, numVerts));
+      blocks.push_back(view);
     }
-    frame.Verts = View(ctx.In.Data + offset, numVerts);
   }
   for (const std::uint16_t index : indices) seen[index] = false;
 }

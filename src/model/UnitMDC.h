@@ -169,6 +169,9 @@ struct TMDCSurface {
   std::vector<std::uint16_t> CompFrameIndex;
   std::vector<TMDCVertex> CurVerts;
   std::vector<TMDCVertex> NextVerts;
+  // The frames CurVerts and NextVerts hold (DecodeSurfaceFrame sets them), -1 for none.
+  std::int32_t CurVertsFrame = -1;
+  std::int32_t NextVertsFrame = -1;
   std::vector<TBaseFrame> BaseFrames;
   std::vector<TCompFrame> CompFrames;
   std::vector<TBaseVertices> BaseBlocks;  // the blocks the frames view, each once, as first named
@@ -251,7 +254,10 @@ bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string
 // frame within 0 to NumFrames - 1 of a loaded model.
 void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame);
 
-// Decodes CurrentFrame into every surface's CurVerts and NextFrame into its NextVerts.
+// Decodes CurrentFrame into every surface's CurVerts and NextFrame into its NextVerts. A frame
+// an array holds already (CurVertsFrame, NextVertsFrame) is not decoded again: as playing steps
+// on, the old NextVerts becomes CurVerts (the two arrays are swapped) and only the new next
+// frame is decoded.
 void UpdateFrames(TMDCFile& model);
 
 // Shows frame n, as the frame bar picks one: CurrentFrame := n, NextFrame := n + 1, or 0 when

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "model/UnitMDC_Normals.h"
 
@@ -314,6 +315,7 @@ inline void DecodeVertex(const TVec3& origin, const TBaseVertex& b, const TCompV
 void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame) {
   if (model.NumFrames == 0 || surface.NumVerts == 0) return;
   std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
+  (toNext ? surface.NextVertsFrame : surface.CurVertsFrame) = frame;
   const TVec3 origin = model.Format == TModelFormat::MD3 ? TVec3{} : model.Frames[frame].LocalOrigin;
   const std::uint8_t* base = surface.BaseFrames[frame].Verts.data();
   const std::uint8_t* comp =
@@ -333,9 +335,17 @@ void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model
 }
 
 void UpdateFrames(TMDCFile& model) {
-  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) {
-    DecodeSurfaceFrame(model.Surfaces[s], false, model, model.CurrentFrame);
-    DecodeSurfaceFrame(model.Surfaces[s], true, model, model.NextFrame);
+  for (std::uint32_t i = 0; i < model.NumSurfaces; ++i) {
+    TMDCSurface& s = model.Surfaces[i];
+    if (s.CurVertsFrame != model.CurrentFrame) {
+      if (s.NextVertsFrame == model.CurrentFrame) {
+        std::swap(s.CurVerts, s.NextVerts);
+        std::swap(s.CurVertsFrame, s.NextVertsFrame);
+      } else {
+        DecodeSurfaceFrame(s, false, model, model.CurrentFrame);
+      }
+    }
+    if (s.NextVertsFrame != model.NextFrame) DecodeSurfaceFrame(s, true, model, model.NextFrame);
   }
 }
 

@@ -209,4 +209,25 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
   EXPECT_GT(opposite, 2 * 13000u);  // every fifth vertex and the tail, in both compressed frames
 }
 
+// Playing reuses the next frame's array as the current one: every step, the whole way round and
+// after a jump, must hold what decoding the two frames afresh gives.
+TEST(UpdateFrames, ReusedArraysHoldTheFramesDecodedAfresh) {
+  TTempDir dir;
+  TMDCFile m = DecodeFixture(dir);
+  const auto same = [](const std::vector<TMDCVertex>& a, const std::vector<TMDCVertex>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TMDCVertex)) == 0;
+  };
+  const std::int32_t steps[][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 1}, {2, 0}, {2, 0}, {1, 1}, {1, 2}};
+  for (const auto& step : steps) {
+    m.CurrentFrame = step[0];
+    m.NextFrame = step[1];
+    UpdateFrames(m);
+    TMDCSurface fresh = m.Surfaces[0];
+    DecodeSurfaceFrame(fresh, false, m, step[0]);
+    DecodeSurfaceFrame(fresh, true, m, step[1]);
+    EXPECT_TRUE(same(m.Surfaces[0].CurVerts, fresh.CurVerts)) << step[0] << " " << step[1];
+    EXPECT_TRUE(same(m.Surfaces[0].NextVerts, fresh.NextVerts)) << step[0] << " " << step[1];
+  }
+}
+
 }  // namespace
