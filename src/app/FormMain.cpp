@@ -19,15 +19,19 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "app/Banner.h"
 #include "app/FormAboutNew.h"
+#include "app/GameNameText.h"
+#include "app/ModelFileTypes.h"
 #include "engine/Messages.h"
 #include "engine/ProgramData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
+#include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
@@ -35,6 +39,7 @@
 #include "shaders/Torvik_Shader_System.h"
 #include "view/CameraControl.h"
 #include "view/CameraFraming.h"
+#include "view/ModelPreview.h"
 #include "view/ThreeDView_Engine.h"
 
 namespace {
@@ -83,15 +88,6 @@ TMouseButton ViewButton(Qt::MouseButton button) {
   return TMouseButton::Other;
 }
 
-// The name filters of the "Load Model" dialog; the first, both kinds at once, is the one chosen.
-QStringList ModelNameFilters() { return {"Models (*.mdc *.md3)", "MDC (*.mdc)", "MD3 (*.md3)"}; }
-
-// True for a file name that a drop may load: a model's extension, in any letter case.
-bool IsModelFileName(const QString& path) {
-  const QString ext = QFileInfo(path).suffix().toLower();
-  return ext == "mdc" || ext == "md3";
-}
-
 // The one local model file a drag carries; empty for anything else (several files, a web
 // address, another kind of file).
 QString DraggedModel(const QMimeData* mime) {
@@ -126,7 +122,7 @@ double SteadySeconds() {
 
 }  // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
+TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(parent) {
   resize(870, 600);
   Panel1 = new QFrame(this);
   static_cast<QFrame*>(Panel1)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -181,6 +177,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::MDCSurfacesClick);
   connect(LoadModel1, &QAction::triggered, this, &TFrmMain::LoadModel1Click);
+  connect(BrowseGameModels1, &QAction::triggered, this, &TFrmMain::BrowseGameModels1Click);
   connect(ExportGltf1, &QAction::triggered, this, &TFrmMain::ExportGltf1Click);
   connect(Exit1, &QAction::triggered, this, &TFrmMain::Exit1Click);
   connect(BackgroundColour2, &QAction::triggered, this, &TFrmMain::BackgroundColour2Click);
@@ -195,7 +192,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
   RedrawTimer.setTimerType(Qt::PreciseTimer);
   connect(&RedrawTimer, &QTimer::timeout, this, &TFrmMain::Idle);
 
-  FormCreate();
+  FormCreate(start);
 }
 
 void TFrmMain::BuildSettingsTab() {
@@ -236,7 +233,7 @@ void TFrmMain::BuildSettingsTab() {
   SkinBox = new QComboBox(TabSheet2);
   SkinBox->setGeometry(16, 168, 321, 22);
   SkinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  FillSkinBox(QString());
+  FillSkinBox(std::string());
 }
 
 void TFrmMain::BuildMenus() {
@@ -245,6 +242,8 @@ void TFrmMain::BuildMenus() {
   File1 = menuBar()->addMenu("&File");
   LoadModel1 = File1->addAction("Load Model");
   LoadModel1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  BrowseGameModels1 = File1->addAction("Browse Game Models\u2026");
+  BrowseGameModels1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   ExportGltf1 = File1->addAction("Export glTF…");
   N2 = File1->addSeparator();
   Exit1 = File1->addAction("Exit");
@@ -268,14 +267,18 @@ void TFrmMain::BuildMenus() {
   About1->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
-void TFrmMain::FormCreate() {
-  // The game folder beside the executable, else the installed one (share/velkor/RTCW).
-  SetEngineGameFolder(DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString()));
+void TFrmMain::FormCreate(const TViewerStart& start) {
+  // The folder of --game, else the game folder beside the executable, else the installed one
+  // (share/velkor/RTCW).
+  SetEngineGameFolder(start.GameFolder.empty()
+                          ? DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString())
+                          : start.GameFolder);
   // The game folder's files and archives are indexed once, before the view makes its shader
   // manager over them.
   OpenGameFolder();
+  StartModel = start.Model;
   // The first "Load Model" dialog opens in the game folder: the demo models are there.
-  ModelDialogFolder = QString::fromStdString(Engine.Main.ProgramDir + "/" + Engine.Main.GameDir);
+  ModelDialogFolder = QString::fromStdString(EngineGameFolder());
   SetCaption(QString());
   PageControl1->setCurrentWidget(TabSheet2);
   const QString failure = ContextFailure();
@@ -310,6 +313,15 @@ void TFrmMain::MainViewInitialised() {
   std::string lines;
   for (const std::string& e : GameFolderErrors()) lines += (lines.empty() ? "" : "\r") + e;
   if (!lines.empty()) ShowMessageBox(kApplicationTitle, lines);
+  // Loaded once the set-up has returned: the load may show a message box of its own.
+  if (!StartModel.empty()) QTimer::singleShot(0, this, &TFrmMain::OpenStartModel);
+}
+
+void TFrmMain::OpenStartModel() {
+  const std::string model = std::exchange(StartModel, std::string());
+  const std::string found = ResolveUserModelPath(model);
+  // A name that is no file and no game path is tried as a file, which says it cannot be opened.
+  OpenModelFile(found.empty() ? model : found);
 }
 
 void TFrmMain::SetCaption(const QString& fileName) {
@@ -368,11 +380,14 @@ QString TFrmMain::AskModelFile() {
 
 QString TFrmMain::AskExportFile() {
   if (ExportGltfAnswer) return ExportGltfAnswer();
-  QFileDialog dialog(this, "Export glTF", QFileInfo(LoadedFile).absolutePath());
+  // A model from an archive has no folder on disk: the dialog opens where "Load Model" would.
+  const QFileInfo loaded(GameNameText(LoadedFile));
+  const QString folder = IsDirectory(loaded.absolutePath().toStdString()) ? loaded.absolutePath() : ModelDialogFolder;
+  QFileDialog dialog(this, "Export glTF", folder);
   dialog.setNameFilters({"glTF binary (*.glb)", "glTF with its files beside it (*.gltf)"});
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("glb");
-  dialog.selectFile(QFileInfo(LoadedFile).completeBaseName() + ".glb");
+  dialog.selectFile(loaded.completeBaseName() + ".glb");
   SizeModelDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   QString file = dialog.selectedFiles().first();
@@ -386,7 +401,7 @@ void TFrmMain::ExportGltf1Click() {
   if (!Model.Loaded || !Engine.ShaderManager) return;
   const QString file = AskExportFile();
   if (file.isEmpty()) return;
-  TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(LoadedFile).completeBaseName().toStdString());
+  TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(GameNameText(LoadedFile)).completeBaseName().toStdString());
   const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
   for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;
   // The shaders are the ones the view draws with: the manager holds them parsed already.
@@ -407,13 +422,45 @@ void TFrmMain::LoadModel1Click() {
   OpenModelFile(file);
 }
 
-bool TFrmMain::OpenModelFile(const QString& file) {
+void TFrmMain::BrowseGameModels1Click() {
+  if (!Engine.Files) return;  // opened by FormCreate, so always there
+  if (!BrowseModels) {
+    BrowseModels = new TBrowseModelsDialog(
+        *Engine.Files, [this](const std::string& locator) { return DrawPreview(locator); },
+        [this](const std::string& locator) { OpenModelFile(locator); }, this);
+  }
+  BrowseModels->show();
+  BrowseModels->raise();
+  BrowseModels->activateWindow();
+}
+
+TPreviewAnswer TFrmMain::DrawPreview(const std::string& locator) {
+  TPreviewAnswer answer;
+  if (!MainView || !ViewReady || !MainView->Failure().isEmpty()) {
+    answer.Failure = "No preview: the 3D view is not running.";
+    return answer;
+  }
+  MainView->makeCurrent();
+  const TModelPreview drawn = PreviewModelFile(locator, Model, TBrowseModelsDialog::kPreviewSide);
+  MainView->doneCurrent();
+  if (!drawn.Drawn) {
+    answer.Failure = "No preview: " + QString::fromLatin1(drawn.Failure);
+    answer.Failure.replace('\r', ' ');
+    return answer;
+  }
+  const int side = static_cast<int>(drawn.Side);
+  answer.Picture = QImage(drawn.Pixels.data(), side, side, side * 4, QImage::Format_RGBA8888).copy();
+  return answer;
+}
+
+bool TFrmMain::OpenModelFile(const std::string& file) {
   // Without a view there is no OpenGL context and no shader manager to load the shaders with.
   if (!Engine.ShaderManager) {
     SetIsEditable();
     return false;
   }
-  ModelDialogFolder = QFileInfo(file).absolutePath();
+  // A member of an archive has no folder on disk to open the next dialog in.
+  if (IsRegularFile(file)) ModelDialogFolder = QFileInfo(QString::fromStdString(file)).absolutePath();
   TModelLoadSteps steps;
   steps.Unloaded = [this] {
     UpdateIdleState();
@@ -421,10 +468,10 @@ bool TFrmMain::OpenModelFile(const QString& file) {
     FrameBar->setMaximum(0);
     if (MainView) MainView->makeCurrent();
   };
-  steps.FileLoaded = [this, &file] { SetCaption(file); };
+  steps.FileLoaded = [this, &file] { SetCaption(GameNameText(file)); };
   TModelLoadResult load;
   try {
-    load = LoadModelAndShaders(Model, *Engine.ShaderManager, file.toStdString(), steps);
+    load = LoadModelAndShaders(Model, *Engine.ShaderManager, file, steps);
   } catch (const std::exception& e) {
     // A file that cannot be opened or read: the record is marked not loaded, so nothing draws
     // or decodes its arrays.
@@ -458,20 +505,20 @@ bool TFrmMain::OpenModelFile(const QString& file) {
   return true;
 }
 
-void TFrmMain::ShowFailedLoad(const QString& file, const TModelLoadResult& load) {
+void TFrmMain::ShowFailedLoad(const std::string& file, const TModelLoadResult& load) {
   SetCaption(QString());
   MDCSurfaces->blockSignals(true);
   MDCSurfaces->clear();
   MDCSurfaces->blockSignals(false);
   TagListBox->clear();
-  FillSkinBox(QString());
+  FillSkinBox(std::string());
   Label2->setText("Frame: 0/0");
   PageControl1->setCurrentWidget(TabSheet2);
   SetIsEditable();
   if (MainView) MainView->update();  // the plain face replaces the last frame
   // The loader shows its header error itself; every other failure is told here, once.
   if (!load.FailureShown) {
-    ShowMessageBox(kApplicationTitle, "The model could not be loaded.\r\rFilename: " + file.toStdString() +
+    ShowMessageBox(kApplicationTitle, "The model could not be loaded.\r\rFilename: " + file +
                                           "\rReason: " + load.Failure);
   }
 }
@@ -499,15 +546,15 @@ void TFrmMain::BlinkCheckBoxClick() {
   BlinkCheckBox->setChecked(Model.BlinkEnabled);
 }
 
-void TFrmMain::FillSkinBox(const QString& file) {
+void TFrmMain::FillSkinBox(const std::string& file) {
   SkinFiles.clear();
-  if (!file.isEmpty() && Engine.ShaderManager) SkinFiles = FindModelSkins(Engine.ShaderManager->GameFiles(), file.toStdString());
+  if (!file.empty() && Engine.ShaderManager) SkinFiles = FindModelSkins(Engine.ShaderManager->GameFiles(), file);
   SkinBox->blockSignals(true);
   SkinBox->clear();
   SkinBox->addItem("(model's own)");
   for (const TSkinFile& skin : SkinFiles) SkinBox->addItem(QString::fromStdString(skin.Name));
   SkinBox->setCurrentIndex(0);
-  SkinBox->setEnabled(!file.isEmpty());
+  SkinBox->setEnabled(!file.empty());
   SkinBox->blockSignals(false);
   WornSkin = 0;
 }

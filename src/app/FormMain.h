@@ -17,11 +17,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "app/BrowseModelsDialog.h"
 #include "app/MainView.h"
+#include "app/ViewerCommandLine.h"
 #include "engine/math3d.h"
 #include "model/SkinFiles.h"
 #include "view/FramePacer.h"
@@ -32,7 +37,10 @@ class TFrmMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TFrmMain(QWidget* parent = nullptr);
+  // start names the game folder (empty: the one beside the executable, else the installed
+  // one) and a model to load once the view is set up (empty: none), as `velkor [--game DIR]
+  // [MODEL]` gives them.
+  explicit TFrmMain(const TViewerStart& start = {}, QWidget* parent = nullptr);
 
   // Seams for tests: when set, they answer in place of the file and colour dialogs (the same
   // handlers run; only the modal question is skipped). An empty file name means "cancelled".
@@ -41,14 +49,20 @@ class TFrmMain : public QMainWindow {
   std::function<std::optional<QColor>(const QColor&)> ColourAnswer;
 
   // The folder the next "Load Model" dialog opens in: the game folder at first, then the folder
-  // of the model opened last. Whoever picks another game folder sets it.
+  // of the model file opened last (a model from an archive leaves it as it was).
   QString ModelDialogFolder;
 
-  // Loads file as "Load Model" does; the one road for the dialog, a dropped file and any other
-  // way a model is named. A failed load says why in one message box and leaves the window as
-  // at start (no file in the caption, empty lists, the model's menus and tabs hidden). Returns
+  // Loads file as "Load Model" does; the one road for the dialog, a dropped file, the command
+  // line, "Browse Game Models…" and any other way a model is named. file is a path on disk or a
+  // locator of the game's files (files/GameFileLookup.h), kept byte for byte (a member's name
+  // need not be UTF-8). A failed load says why in one message box and leaves the window as at
+  // start (no file in the caption, empty lists, the model's menus and tabs hidden). Returns
   // whether the model loaded.
-  bool OpenModelFile(const QString& file);
+  bool OpenModelFile(const std::string& file);
+  bool OpenModelFile(const QString& file) { return OpenModelFile(file.toStdString()); }
+
+  // The open "Browse Game Models…" dialog, null while there is none.
+  TBrowseModelsDialog* BrowseDialog() const { return BrowseModels; }
 
   void SetCaption(const QString& fileName);
   void SetIsEditable();
@@ -84,6 +98,7 @@ class TFrmMain : public QMainWindow {
   QColorDialog* ColorDialog = nullptr;
   QMenu* File1 = nullptr;
   QAction* LoadModel1 = nullptr;
+  QAction* BrowseGameModels1 = nullptr;
   QAction* ExportGltf1 = nullptr;  // shown while a model is loaded
   QAction* N2 = nullptr;
   QAction* Exit1 = nullptr;
@@ -102,6 +117,8 @@ class TFrmMain : public QMainWindow {
 
  public slots:
   void LoadModel1Click();
+  // Opens the game model browser, or brings the open one to the front.
+  void BrowseGameModels1Click();
   // Writes the loaded model as glTF (a .glb, or a .gltf with its files beside it) to a file the
   // user picks, leaving out the surfaces without a check mark in "Visible Surfaces"; a failure
   // says why in one message box.
@@ -139,7 +156,12 @@ class TFrmMain : public QMainWindow {
   void dropEvent(QDropEvent* e) override;
 
  private:
-  void FormCreate();
+  void FormCreate(const TViewerStart& start);
+  // The command line's model: found as a file or a game path (ResolveUserModelPath) and loaded;
+  // one that names nothing fails as a missing file does in the dialog.
+  void OpenStartModel();
+  // The browser's preview of the model at locator, drawn in the view's context.
+  TPreviewAnswer DrawPreview(const std::string& locator);
   // The file the user picks in a new "Load Model" dialog, or the test seam's answer; empty when
   // cancelled.
   QString AskModelFile();
@@ -147,7 +169,7 @@ class TFrmMain : public QMainWindow {
   // cancelled.
   QString AskExportFile();
   // A failed load: the window as at start, and one message unless the loader showed one.
-  void ShowFailedLoad(const QString& file, const TModelLoadResult& load);
+  void ShowFailedLoad(const std::string& file, const TModelLoadResult& load);
   void BuildMenus();
   void BuildSettingsTab();
   void MainViewInitialised();
@@ -156,10 +178,12 @@ class TFrmMain : public QMainWindow {
   void ChooseColour(TVec3& colour);
   // Fills the Skin box with the skins found for the model at file (none for an empty file),
   // the model's own shaders chosen, without applying anything.
-  void FillSkinBox(const QString& file);
+  void FillSkinBox(const std::string& file);
   QTimer RedrawTimer;
-  QString LoadedFile;  // the model file shown, "" without one
+  std::string LoadedFile;  // the model file shown (a path or locator), "" without one
   std::vector<TSkinFile> SkinFiles;  // the Skin box's items after the first
   int WornSkin = 0;                  // the Skin box's item the model wears
+  std::string StartModel;  // the command line's MODEL, loaded once the view is set up
+  QPointer<TBrowseModelsDialog> BrowseModels;
   TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second
 };

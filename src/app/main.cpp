@@ -1,29 +1,30 @@
-// velkor: the MDC model viewer.
+// velkor: the MDC model viewer. `velkor [--game DIR] [MODEL]`; see ViewerCommandLine.h.
 #include <QSurfaceFormat>
 
 #include <cfenv>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/FormMain.h"
 #include "app/MainView.h"
 #include "app/MessageBoxHook.h"
 #include "app/Torvik_Credits.h"
+#include "app/ViewerCommandLine.h"
 #include "engine/Messages.h"
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 #include "shaders/shaderValues.h"
 
-namespace {
-
-// What `velkor --help` prints; the rest of the command line is Qt's own.
-constexpr const char* kUsage =
-    "usage: velkor [--help] [--version]\n"
-    "Shows an MDC model animated with its game shaders in an OpenGL window.\n"
-    "The game data is read from RTCW beside the executable, else from ../share/velkor/RTCW.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // Answered before Qt starts, so they work without a display.
-  if (const auto status = AnswerInfoOption(argc, argv, "velkor", kUsage)) return *status;
+  PinLocalTimeZone();
+  // Answered before Qt starts, so they work without a display and before any window opens.
+  if (const auto status = AnswerInfoOption(argc, argv, "velkor", kViewerUsage)) return *status;
+  const TViewerCommandLine commandLine = ParseViewerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (commandLine.Command == TViewerCommand::UsageError) {
+    std::fprintf(stderr, "velkor: %s (velkor --help shows the usage)\n", commandLine.Error.c_str());
+    return 2;
+  }
   // Floating-point exceptions stay masked for the whole run (the default here): a division by
   // zero gives an infinity, never a trap.
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   // Ties the window to velkor.desktop, whose icon and name the desktop then shows for it.
   QGuiApplication::setDesktopFileName(QStringLiteral("velkor"));
   InstallMessageBoxHook();
-  TFrmMain window;
+  TFrmMain window(commandLine.Start);
   window.show();
   return app.exec();
 }

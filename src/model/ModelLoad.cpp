@@ -12,10 +12,7 @@
 #include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
 
-namespace {
-
-// Returns the text of a parse failure, "" when there was none.
-std::string RequestAndBindShaders(TMDCFile& model, TShaderManager& manager) {
+std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager) {
   manager.Requested.clear();
   RequestModelShaders(model, manager);
   std::string failure;
@@ -27,8 +24,6 @@ std::string RequestAndBindShaders(TMDCFile& model, TShaderManager& manager) {
   BindModelShaders(model, manager);
   return failure;
 }
-
-}  // namespace
 
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps) {
@@ -49,12 +44,12 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   }
   if (steps.FileLoaded) steps.FileLoaded();
   AssignSkin(model, nullptr);  // a new model wears its own shaders
-  result.ShaderFailure = RequestAndBindShaders(model, manager);
+  result.ShaderFailure = RebindModelShaders(model, manager);
   return result;
 }
 
 std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin) {
   if (!model.Loaded) return "";
   AssignSkin(model, skin);
-  return RequestAndBindShaders(model, manager);
+  return RebindModelShaders(model, manager);
 }

@@ -49,3 +49,10 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
 // the text of a shader parse failure ("" when none), the binding having run as for a load.
 // Needs the OpenGL context current. Does nothing for a model that is not loaded.
 std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin);
+
+// Requests, loads and binds model's shaders again, as the end of its load did: for a record
+// whose bindings another record's load through manager has overwritten (the manager holds the
+// shaders of the last load only). Returns the text of a parse failure, "" when there was none.
+// The pictures are in manager's texture table already, so nothing is read again unless it failed.
+// Needs the OpenGL context current.
+std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <random>
 
+#include "../common/BoxModel.h"
 #include "../common/TempDir.h"
 
 #include "app/FormAboutNew.h"
@@ -26,7 +27,6 @@
 #include "app/Torvik_Credits.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
-#include "model/MDCWriter.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
 #include "view/ThreeDView_Engine.h"
@@ -118,34 +118,6 @@ void AnswerNextDialog(const QString& path, TDialogVisit& visit) {
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     if (dialog->isVisible()) dialog->reject();
   });
-}
-
-// A box-shaped model of one frame, from lo to hi in the file's axes (units).
-std::vector<std::uint8_t> BoxModel(TVec3 lo, TVec3 hi) {
-  TMDCWriterSurface s;
-  s.Name = "box";
-  s.Shaders = {"models/test/box"};
-  s.NumVerts = 8;
-  std::vector<TMDCWriterBaseVertex> block;
-  for (int i = 0; i < 8; ++i) {
-    auto unit = [](float v) { return static_cast<std::int16_t>(v * 64.0f); };
-    block.push_back({unit(i & 1 ? hi.x : lo.x), unit(i & 2 ? hi.y : lo.y), unit(i & 4 ? hi.z : lo.z), 0});
-    s.TexCoords.push_back({0.0f, 0.0f});
-  }
-  // Two triangles for each face of the box.
-  const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-  for (const auto& f : faces) {
-    s.Triangles.push_back({f[0], f[1], f[2]});
-    s.Triangles.push_back({f[0], f[2], f[3]});
-  }
-  s.BaseBlocks = {block};
-  s.BaseFrameIndex = {0};
-  s.CompFrameIndex = {0xFFFF};
-  TMDCWriterModel m;
-  m.Name = "box";
-  m.FrameOrigins = {TVec3{}};
-  m.Surfaces = {s};
-  return WriteMDC(m);
 }
 
 // The rectangle of the model's white pixels in a frame of the view, below the read-out.
@@ -593,6 +565,7 @@ class TViewerTest : public QObject {
                           Window->Help1->title()}),
              (QStringList{"&File", "&Tools", "&Options", "&Help"}));
     QCOMPARE(Window->LoadModel1->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(Window->BrowseGameModels1->shortcut(), QKeySequence("Ctrl+B"));
     QCOMPARE(Window->Exit1->shortcut(), QKeySequence("Ctrl+Q"));
     QCOMPARE(Window->About1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(Window->FrameModel1->shortcut(), QKeySequence(Qt::Key_Home));

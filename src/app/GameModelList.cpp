@@ -1,0 +1,80 @@
+#include "app/GameModelList.h"
+
+#include <algorithm>
+
+#include "app/GameNameText.h"
+#include "app/ModelFileTypes.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
+#include "files/GamePath.h"
+
+TGameModelList::TGameModelList(const TGameFileIndex& files, QObject* parent)
+    : QAbstractTableModel(parent), Files(files) {
+  Sources << LooseSource();
+  for (const std::string& archive : files.Archives()) Sources << GameNameText(archive);
+  const std::vector<std::string> suffixes = ModelFileSuffixes();
+  for (const TGameFileEntry* e : files.List()) {
+    if (std::none_of(suffixes.begin(), suffixes.end(), [e](const std::string& s) { return EndsWithIgnoringCase(e->Name, s); }))
+      continue;
+    TModel m;
+    m.Entry = e;
+    m.Name = GameNameText(e->Name);
+    m.Lower = m.Name.toLower();
+    m.Source = e->IsLoose() ? 0 : static_cast<int>(e->Archive) + 1;
+    Models.push_back(std::move(m));
+  }
+  ShownRows.resize(Models.size());
+  for (std::size_t i = 0; i < Models.size(); ++i) ShownRows[i] = static_cast<int>(i);
+}
+
+int TGameModelList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Shown(); }
+
+int TGameModelList::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TGameModelList::data(const QModelIndex& index, int role) const {
+  const int model = ModelAt(index.row());
+  if (model < 0) return {};
+  const TModel& m = Models[static_cast<std::size_t>(model)];
+  if (role == Qt::DisplayRole) return index.column() == NameColumn ? m.Name : Sources[m.Source];
+  if (role == Qt::ToolTipRole) return GameNameText(GameFileLocator(Files, *m.Entry));
+  return {};
+}
+
+QVariant TGameModelList::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return section == NameColumn ? QString("Model") : QString("Source");
+}
+
+void TGameModelList::SetFilter(const QString& text) {
+  const QString lower = text.toLower();
+  beginResetModel();
+  // A text that holds the last one (typing on) only narrows: the shown rows are all that can
+  // still match.
+  const bool narrowing = lower.contains(FilterLower);
+  std::vector<int> shown;
+  if (narrowing) {
+    for (int i : ShownRows)
+      if (Models[static_cast<std::size_t>(i)].Lower.contains(lower)) shown.push_back(i);
+  } else {
+    for (std::size_t i = 0; i < Models.size(); ++i)
+      if (Models[i].Lower.contains(lower)) shown.push_back(static_cast<int>(i));
+  }
+  ShownRows = std::move(shown);
+  FilterText = text;
+  FilterLower = lower;
+  endResetModel();
+}
+
+std::string TGameModelList::Locator(int row) const {
+  const int model = ModelAt(row);
+  return model < 0 ? std::string() : GameFileLocator(Files, *Models[static_cast<std::size_t>(model)].Entry);
+}
+
+int TGameModelList::ModelAt(int row) const { return row >= 0 && row < Shown() ? ShownRows[static_cast<std::size_t>(row)] : -1; }
+
+int TGameModelList::RowOf(int model) const {
+  const auto at = std::lower_bound(ShownRows.begin(), ShownRows.end(), model);
+  return at != ShownRows.end() && *at == model ? static_cast<int>(at - ShownRows.begin()) : -1;
+}
+
+QStringList TGameModelList::SourceNames() const { return Sources; }

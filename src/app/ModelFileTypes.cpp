@@ -1,0 +1,25 @@
+#include "app/ModelFileTypes.h"
+
+#include "files/GamePath.h"
+
+std::vector<std::string> ModelFileSuffixes() { return {".mdc", ".md3"}; }
+
+QStringList ModelNameFilters() {
+  // All kinds at once first, the one the dialog starts with; then one entry per kind, named by
+  // its extension ("MDC (*.mdc)").
+  QStringList all, filters;
+  for (const std::string& s : ModelFileSuffixes()) {
+    const QString pattern = "*" + QString::fromStdString(s);
+    all << pattern;
+    filters << QString::fromStdString(s.substr(1)).toUpper() + " (" + pattern + ")";
+  }
+  if (filters.size() > 1) filters.prepend("Models (" + all.join(' ') + ")");
+  return filters;
+}
+
+bool IsModelFileName(const QString& path) {
+  const std::string name = path.toStdString();
+  for (const std::string& s : ModelFileSuffixes())
+    if (EndsWithIgnoringCase(name, s)) return true;
+  return false;
+}

@@ -1,0 +1,272 @@
+// The viewer started as `velkor --game DIR MODEL` on a game folder of archives, in a real window
+// on a virtual X server: the command line, the model it names loaded from an archive, and
+// "Browse Game Models…" (sources, filter, preview, loading). Its own process: the window holds
+// the program's one engine record, opened on this game folder from the start.
+#include <QtTest/QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QTreeView>
+
+#include <filesystem>
+
+#include "../common/BoxModel.h"
+#include "../common/TempDir.h"
+
+#include "app/FormMain.h"
+#include "app/GameModelList.h"
+#include "app/Torvik_Credits.h"
+#include "app/ViewerCommandLine.h"
+#include "engine/FileData.h"
+#include "engine/Messages.h"
+#include "engine/Torvik_Types_Engine.h"
+#include "files/GameFolder.h"
+#include "files/Pk3Writer.h"
+#include "model/UnitMDC.h"
+#include "shaders/shaderValues.h"
+#include "textures/ImageWriters.h"
+#include "view/ThreeDView_Engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file of the folder at root as archive members named by their paths below it.
+std::vector<TPk3WriteMember> FolderMembers(const fs::path& root) {
+  std::vector<TPk3WriteMember> members;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::vector<std::uint8_t> bytes;
+    ReadFileBytes(e.path().string(), bytes);
+    members.push_back({fs::relative(e.path(), root).generic_string(), bytes, TPk3Method::Deflate, ""});
+  }
+  return members;
+}
+
+// The view's picture without the frame-rate read-out at its top.
+QImage SceneOf(const QImage& frame) { return frame.copy(0, 20, frame.width(), frame.height() - 20); }
+
+int RedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++n;
+    }
+  return n;
+}
+
+struct TBinding {
+  std::int32_t Shader;
+  std::uint32_t Texture;
+  bool operator==(const TBinding&) const = default;
+};
+
+std::vector<TBinding> Bindings(const TMDCFile& m) {
+  std::vector<TBinding> b;
+  for (const TMDCSurface& s : m.Surfaces)
+    for (const TMDCTexture& t : s.Textures) b.push_back({t.ShaderIndex, t.TextureId});
+  return b;
+}
+
+}  // namespace
+
+class TViewerGameTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TTempDir Dir;
+  fs::path Game;
+  std::unique_ptr<TFrmMain> Window;
+  std::vector<std::string> Messages;
+
+  QString Caption(const QString& file) const { return " Open Source: Velkor v1.1 [" + file + "]"; }
+
+  TBrowseModelsDialog* OpenBrowser() {
+    Window->BrowseGameModels1->trigger();
+    TBrowseModelsDialog* d = Window->BrowseDialog();
+    if (d && !QTest::qWaitForWindowExposed(d)) return nullptr;
+    return d;
+  }
+
+  // The row of the list that shows name, -1 when none does.
+  static int RowNamed(TBrowseModelsDialog* d, const QString& name) {
+    for (int r = 0; r < d->Models->rowCount(); ++r)
+      if (d->Models->index(r, TGameModelList::NameColumn).data().toString() == name) return r;
+    return -1;
+  }
+
+ private slots:
+  void initTestCase() {
+    BuildShaderValueTable();
+    BuildCredits();
+    SetMessageHook([this](const std::string& c, const std::string& t) { Messages.push_back(c + ": " + t); });
+    // The demo game in pak0.pk3; a red box with its script and picture in z_extra.pk3; a loose
+    // model whose name is spelled in capitals; a file that is no model.
+    Game = Dir.Path / "mygame";
+    fs::create_directories(Game / "models" / "loose");
+    const fs::path demo = fs::path(QCoreApplication::applicationDirPath().toStdString()) / kGameFolderName;
+    QVERIFY(SaveBytes((Game / "pak0.pk3").string(), WritePk3(FolderMembers(demo))));
+    const std::vector<std::uint8_t> redPicture =
+        WriteTGA(TDecodedImage{2, 2, 3, {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0}}, false);
+    QVERIFY(SaveBytes((Game / "z_extra.pk3").string(),
+                      WritePk3({{"models/test/box.mdc", BoxModel({-8, -8, 0}, {8, 8, 16}), TPk3Method::Deflate, ""},
+                                {"scripts/box.shader", Pk3Bytes("models/test/box\n{\n{\nmap textures/test/red.tga\n}\n}\n"),
+                                 TPk3Method::Deflate, ""},
+                                {"textures/test/red.tga", redPicture, TPk3Method::Store, ""}})));
+    QVERIFY(SaveBytes((Game / "models/loose/Crate.MDC").string(), BoxModel({-4, -4, 0}, {4, 4, 8}, "models/loose/none")));
+    QVERIFY(SaveBytes((Game / "readme.txt").string(), Pk3Bytes("not a model")));
+
+    // `velkor --game mygame models/test/box.mdc`, run in the folder above the game folder.
+    QVERIFY(QDir::setCurrent(QString::fromStdString(Dir.Path.string())));
+    const TViewerCommandLine commandLine = ParseViewerCommandLine({"--game", "mygame", "models/test/box.mdc"});
+    QCOMPARE(commandLine.Command, TViewerCommand::Run);
+    Window = std::make_unique<TFrmMain>(commandLine.Start);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QTRY_VERIFY(Model.Loaded);
+  }
+
+  void theCommandLineModelLoadsFromItsArchive() {
+    QCOMPARE(Window->windowTitle(), Caption("box.mdc"));
+    QCOMPARE(EngineGameFolder(), Game.string());
+    QCOMPARE(Window->ModelDialogFolder, QString::fromStdString(Game.string()));  // the dialog opens in the game
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    QTest::qWait(100);
+    QVERIFY(RedPixels(SceneOf(Window->MainView->grabFramebuffer())) > 500);  // its script and picture, archived too
+  }
+
+  // Mistakes are told in one line on stderr with exit status 2, before Qt starts: the program
+  // runs without a display, which Qt could not start on.
+  void commandLineMistakes_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: velkor [--game DIR] [MODEL]\n" << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.mdc"} << 2 << ""
+                                    << "velkor: unknown option --frobnicate (velkor --help shows the usage)\n";
+    QTest::newRow("missing folder") << QStringList{"--game", "no/such/game"} << 2 << ""
+                                    << "velkor: no game folder at no/such/game (velkor --help shows the usage)\n";
+    QTest::newRow("a file for the folder") << QStringList{"--game=mygame/readme.txt"} << 2 << ""
+                                           << "velkor: no game folder at mygame/readme.txt (velkor --help shows the usage)\n";
+    QTest::newRow("no folder named") << QStringList{"-platform", "xcb", "--game"} << 2 << ""
+                                     << "velkor: --game needs a folder (velkor --help shows the usage)\n";
+    QTest::newRow("two models") << QStringList{"a.mdc", "--", "--b.mdc"} << 2 << ""
+                                << "velkor: more than one MODEL: a.mdc and --b.mdc (velkor --help shows the usage)\n";
+  }
+
+  void commandLineMistakes() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationDirPath() + "/velkor", args);
+    QVERIFY(run.waitForFinished(10000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), status);
+    const QString stdOut = QString::fromUtf8(run.readAllStandardOutput());
+    QCOMPARE(out.isEmpty() ? stdOut : stdOut.left(out.size()), out);  // the usage's first line, or nothing
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()), err);
+  }
+
+  void theBrowserListsEveryModelWithItsSource() {
+    TBrowseModelsDialog* d = OpenBrowser();
+    QVERIFY(d);
+    QStringList rows;
+    for (int r = 0; r < d->Models->rowCount(); ++r)
+      rows << d->Models->index(r, 0).data().toString() + " | " + d->Models->index(r, 1).data().toString();
+    QCOMPARE(rows, (QStringList{"models/loose/Crate.MDC | (folder)", "models/test/box.mdc | z_extra.pk3",
+                                "models/velkor/lantern/lantern.mdc | pak0.pk3",
+                                "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
+    QCOMPARE(d->CountLabel->text(), QString("4 models"));
+    // Typed into the filter box: a part of the name in any case.
+    d->FilterEdit->setFocus();
+    QTest::keyClicks(d->FilterEdit, "SENT");
+    QCOMPARE(d->Models->rowCount(), 1);
+    QCOMPARE(d->CountLabel->text(), QString("1 of 4 models"));
+    d->FilterEdit->clear();
+    QTest::keyClicks(d->FilterEdit, "mdc");
+    QCOMPARE(d->Models->rowCount(), 4);
+    QTest::keyClicks(d->FilterEdit, "x");
+    QCOMPARE(d->Models->rowCount(), 0);
+    QVERIFY(!d->LoadButton->isEnabled());
+    d->FilterEdit->clear();
+  }
+
+  // A preview loads another model with the one shader manager, which then holds that model's
+  // shaders: the shown box must still draw red, bound as before, with the camera untouched.
+  void aPreviewLeavesTheShownModelAsItWas() {
+    TBrowseModelsDialog* d = OpenBrowser();
+    QVERIFY(d);
+    QCOMPARE(Window->windowTitle(), Caption("box.mdc"));
+    const std::vector<TBinding> before = Bindings(Model);
+    const float distance = CameraDistance, yaw = CameraYaw, pitch = CameraPitch;
+    QTest::qWait(100);
+    const QImage sceneBefore = SceneOf(Window->MainView->grabFramebuffer());
+
+    d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/sentinel/sentinel.mdc"), 0));
+    QTRY_COMPARE(d->PreviewsDrawn(), 1);  // drawn once the selection rests
+    const QPixmap preview = d->PreviewLabel->pixmap();
+    QCOMPARE(preview.size(), QSize(256, 256));
+    const QImage picture = preview.toImage();
+    int model = 0;
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        if (picture.pixelColor(x, y) != QColor(0, 113, 56)) ++model;
+    QVERIFY2(model > 256 * 256 / 10, qPrintable(QString::number(model)));
+    d->grab().save(QCoreApplication::applicationDirPath() + "/viewer-browse.png");  // a build artefact
+    QVERIFY(d->PreviewNote->text().isEmpty());
+
+    QCOMPARE(Bindings(Model), before);
+    QCOMPARE(CameraDistance, distance);
+    QCOMPARE(CameraYaw, yaw);
+    QCOMPARE(CameraPitch, pitch);
+    QTest::qWait(100);
+    QCOMPARE(SceneOf(Window->MainView->grabFramebuffer()), sceneBefore);
+
+    // Kept while the dialog lives: back on the sentinel, nothing is drawn again.
+    d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/lantern/lantern.mdc"), 0));
+    d->ShowPreview();
+    d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/sentinel/sentinel.mdc"), 0));
+    d->ShowPreview();
+    QCOMPARE(d->PreviewsDrawn(), 2);
+    QCOMPARE(d->PreviewLabel->pixmap().toImage(), picture);
+  }
+
+  // Enter in the filter box loads the model shown (the one selected, else the first); a double
+  // click loads the one clicked. The dialog stays open for the next.
+  void enterAndDoubleClickLoad() {
+    TBrowseModelsDialog* d = OpenBrowser();
+    QVERIFY(d);
+    const QString folder = Window->ModelDialogFolder;
+    d->FilterEdit->setFocus();
+    QTest::keyClicks(d->FilterEdit, "lantern");
+    QTest::keyClick(d->FilterEdit, Qt::Key_Return);
+    QCOMPARE(Window->windowTitle(), Caption("lantern.mdc"));
+    QVERIFY(Model.Loaded && Model.NumFrames > 1);
+    QCOMPARE(Window->ModelDialogFolder, folder);  // an archive member has no folder to open
+    QVERIFY(d->isVisible());
+
+    d->FilterEdit->clear();
+    const QModelIndex crate = d->Models->index(RowNamed(d, "models/loose/Crate.MDC"), 0);
+    QTRY_VERIFY(d->ModelView->visualRect(crate).isValid());  // laid out again after the filter
+    const QRect at = d->ModelView->visualRect(crate);
+    // A double click as a mouse makes it: a click, then the second press that Qt reports as one.
+    QTest::mouseClick(d->ModelView->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+    QTest::mouseDClick(d->ModelView->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+    QCOMPARE(Window->windowTitle(), Caption("Crate.MDC"));
+    QCOMPARE(Window->ModelDialogFolder, QString::fromStdString((Game / "models/loose").string()));
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    d->close();
+    QTRY_VERIFY(!Window->BrowseDialog());  // closed, with its previews
+  }
+};
+
+QTEST_MAIN(TViewerGameTest)
+#include "test_viewer_game.moc"
