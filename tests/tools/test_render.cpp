@@ -10,6 +10,7 @@
 #include <set>
 
 #include "../model/Fixtures.h"
+#include "files/Pk3Writer.h"
 #include "textures/PNGFile.h"
 
 namespace {
@@ -96,6 +97,22 @@ TEST(Render, FailuresAndUsage) {
   EXPECT_EQ(RunRender("--frame 5 " + good + " " + out), 2);
   EXPECT_EQ(RunRender("--no-overlay --frame 1 " + good + " " + out), 0);
   EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// A name that is no file on disk is looked up as a game path, in the folder and its archives.
+TEST(Render, AModelByItsGamePathFromAnArchive) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  std::filesystem::create_directories(game);
+  ASSERT_TRUE(SaveBytes((game / "pak0.pk3").string(),
+                        WritePk3({{"models/x/m.mdc", WriteMDC(SimpleModel(1, {FanSurface("s", 4, 1)})),
+                                   TPk3Method::Deflate, ""}})));
+  const std::string out = (dir.Path / "m.png").string();
+  EXPECT_EQ(RunRender("--game " + game.string() + " Models/X/M.mdc " + out), 0);
+  TDecodedImage picture;
+  EXPECT_TRUE(ReadPNGFile(out, picture));
+  EXPECT_EQ(RunRender("--game " + game.string() + " models/x/none.mdc " + (dir.Path / "n.png").string()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path / "n.png"));
 }
 
 // A number that is not finite, does not fit the option or is not all a number is a usage error,

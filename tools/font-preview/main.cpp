@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 #include "view/OverlayFont.h"
 
 namespace {
@@ -69,6 +70,7 @@ void PrintText(const std::vector<std::string>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "font-preview", kUsage)) return *status;
   if (argc > 1) {
     PrintText(std::vector<std::string>(argv + 1, argv + argc));

@@ -7,6 +7,7 @@
 
 #include "DemoFolder.h"
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 
 namespace {
 constexpr const char* kUsage =
@@ -15,6 +16,7 @@ constexpr const char* kUsage =
 }
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-demo", kUsage)) return *status;
   if (argc != 2) {
     std::fputs(kUsage, stderr);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int Fail(const char* what, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-doc", kUsage)) return *status;
   if (argc != 3) {
     std::fputs(kUsage, stderr);

@@ -10,6 +10,7 @@
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
@@ -96,6 +97,7 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-export", kUsage)) return *status;
   TOptions o;
   const std::string problem = ParseOptions(argc, argv, o);

@@ -6,13 +6,16 @@
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
+#include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
 #include "model/ModelFile.h"
 #include "model/SkinFiles.h"
+#include "model/UnitMDC.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: velkor-inspect model FILE [--frames all|N,M,...] [--skin SKINFILE]\n";
+constexpr const char* kUsage =
+    "usage: velkor-inspect model [--game DIR] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "velkor-inspect model: %s\n%s", why.c_str(), kUsage);
@@ -155,10 +158,14 @@ int Finish(TJsonWriter& w, int status) {
 int RunInspectModel(const std::vector<std::string>& args) {
   std::string file;
   std::string frames;
+  std::string game;
   bool haveFrames = false;
   std::string skinFile;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--frames") {
+    if (args[i] == "--game") {
+      if (i + 1 >= args.size()) return Usage("--game needs a folder");
+      game = args[++i];
+    } else if (args[i] == "--frames") {
       if (i + 1 >= args.size()) return Usage("--frames needs a value");
       frames = args[++i];
       haveFrames = true;
@@ -178,26 +185,32 @@ int RunInspectModel(const std::vector<std::string>& args) {
   const bool allFrames = haveFrames && frames == "all";
   if (haveFrames && !allFrames && !ParseFrameList(frames, frameList)) return Usage("bad --frames value " + frames);
 
-  // A skin named by a game path is looked up in the default game folder, opened for that only.
+  // A file on disk is read as it is; any other name, of the model or the skin, is a game path,
+  // looked up in the game folder and its archives (indexed only then).
+  if (!IsRegularFile(file) || (!skinFile.empty() && !IsRegularFile(skinFile))) {
+    SetToolGameFolder(game);
+    OpenGameFolder();
+    for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect model: %s\n", e.c_str());
+  }
+  std::string path = file;
+  if (!IsRegularFile(file)) {
+    const std::string found = ResolveUserModelPath(file);
+    if (!found.empty()) path = found;
+  }
   TModelSkin skin;
   if (!skinFile.empty()) {
-    if (!IsRegularFile(skinFile)) {
-      SetToolGameFolder("");
-      OpenGameFolder();
-    }
     std::string error;
     if (!ReadUserSkinFile(skinFile, skin, error)) {
       std::fprintf(stderr, "velkor-inspect model: %s\n", error.c_str());
       return 1;
     }
   }
-
   std::string reason;
   TMDCFile& m = Model;
   bool loaded = false;
   try {
     TMDCLoadFailure failure;
-    loaded = LoadModelFile(m, file, &failure);
+    loaded = LoadModelFile(m, path, &failure);
     reason = failure.Reason;
   } catch (const EInOutError& e) {
     reason = e.what();

@@ -3,23 +3,29 @@
 #include <string>
 #include <vector>
 
+#include "FilesReport.h"
 #include "ModelReport.h"
 #include "ShaderReport.h"
 #include "TextureReport.h"
 #include "shaders/shaderValues.h"
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 #include "engine/Random.h"
 
 namespace {
 constexpr const char* kUsage =
-    "usage: velkor-inspect model FILE [--frames all|N,M,...] [--skin SKINFILE]\n"
+    "usage: velkor-inspect model [--game DIR] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n"
     "       velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n"
     "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n"
-    "Prints what the viewer reads from a model file, a game folder's shader scripts or a picture,\n"
-    "as one JSON document. Exit status: 0 done, 1 failed load, 2 usage error.\n";
+    "       velkor-inspect files --game DIR [--match GLOB]\n"
+    "Prints what the viewer reads from a model file, a game folder's shader scripts, a picture or\n"
+    "a game folder's files and archives, as one JSON document. A model that is no file on disk is\n"
+    "looked up as a game path (models/mapobjects/lamp.mdc) in the game folder (default: RTCW\n"
+    "beside the executable). Exit status: 0 done, 1 failed load or unreadable archive, 2 usage error.\n";
 }
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-inspect", kUsage)) return *status;
   Randomize();
   BuildShaderValueTable();
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
   if (command == "model") return RunInspectModel(args);
   if (command == "shaders") return RunInspectShaders(args);
   if (command == "texture") return RunInspectTexture(args);
+  if (command == "files") return RunInspectFiles(args);
   std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
   return 2;
 }

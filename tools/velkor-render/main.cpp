@@ -17,6 +17,7 @@
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFolder.h"
@@ -41,10 +42,11 @@ constexpr const char* kUsage =
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
     "                     [--time-limit SECONDS] [--skin FILE] MODEL OUT.png\n"
     "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC\n"
-    "or an MD3 file. --thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square\n"
-    "(1 to 1024), within a time limit (default 10 s). --skin draws the model with a .skin file's\n"
-    "shaders (a file, or a path in the game folder). The game folder defaults to RTCW beside the\n"
-    "executable, else ../share/velkor/RTCW.\n";
+    "or an MD3 file, or a game path such as models/mapobjects/lamp.mdc found in the game folder.\n"
+    "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
+    "within a time limit (default 10 s). --skin draws the model with a .skin file's shaders (a\n"
+    "file, or a path in the game folder). The game folder defaults to RTCW beside the executable,\n"
+    "else ../share/velkor/RTCW.\n";
 
 // Thumbnails are drawn this many times larger in each direction and shrunk, for smooth edges,
 // as long as the drawing stays within kThumbnailDrawingSide.
@@ -220,9 +222,11 @@ int Render(const TOptions& o) {
   CameraDistance = o.Distance;
   CameraHeight = o.Height;
 
+  // The path itself when it names a file, else the game path among the game's files.
+  const std::string found = ResolveUserModelPath(o.ModelFile);
   TModelLoadResult load;
   try {
-    load = LoadModelAndShaders(Model, *Engine.ShaderManager, o.ModelFile);
+    load = LoadModelAndShaders(Model, *Engine.ShaderManager, found.empty() ? o.ModelFile : found);
   } catch (const EInOutError& e) {
     return Failure(e.what());
   }
@@ -262,6 +266,7 @@ int Render(const TOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-render", kUsage)) return *status;
   TOptions o;
   const std::string problem = ParseOptions(argc, argv, o);

@@ -5,6 +5,7 @@
 
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
+#include "engine/TimeZone.h"
 #include "model/MDCWriter.h"
 #include "model/UnitMDC_Normals.h"
 
@@ -15,6 +16,7 @@ constexpr const char* kUsage =
 }
 
 int main(int argc, char** argv) {
+  PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-sample", kUsage)) return *status;
   if (argc != 2) {
     std::fputs(kUsage, stderr);
