@@ -2,8 +2,9 @@
 // libzip's own opening of the archive with every name enumerated (the floor of the same work),
 // and game-path lookups, found and missing, next to a plain hash-map lookup of the lower-cased
 // key. libzip turns every member's DOS time stamp into a time_t with mktime, and glibc's mktime
-// looks at /etc/localtime on every call unless TZ is set: in a default environment that is most
-// of both indexing figures (run with TZ=:/etc/localtime to see the rest).
+// looks at /etc/localtime on every call unless TZ is set: without TZ that is about four fifths
+// of both indexing figures. The benchmark pins TZ at start as every program does
+// (engine/TimeZone.h), so it measures what the programs do.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchGameFiles.h"
 #include "engine/FileData.h"
+#include "engine/TimeZone.h"
 #include "files/GameFileIndex.h"
 #include "files/GamePath.h"
 #include "files/Pk3Writer.h"
@@ -25,11 +28,6 @@ namespace {
 constexpr int kMembers = 30000;
 constexpr int kLookups = 1000;
 
-// A member's name as a model or script would spell it, in a layout like a game's archive.
-std::string MemberName(int i) {
-  return "models/mapobjects/set" + std::to_string(i / 100) + "/Model_" + std::to_string(i) + (i % 2 ? ".mdc" : ".tga");
-}
-
 struct TArchiveFolder {
   std::filesystem::path Root;
   std::string Archive;
@@ -38,7 +36,7 @@ struct TArchiveFolder {
     std::filesystem::create_directories(Root);
     std::vector<TPk3WriteMember> members;
     for (int i = 0; i < kMembers; ++i)
-      members.push_back({MemberName(i), Pk3Bytes("member " + std::to_string(i)), TPk3Method::Deflate, ""});
+      members.push_back({BenchMemberName(i), Pk3Bytes("member " + std::to_string(i)), TPk3Method::Deflate, ""});
     const std::vector<std::uint8_t> bytes = WritePk3(members);
     Archive = (Root / "pak0.pk3").string();
     if (!SaveBytes(Archive, bytes)) std::abort();
@@ -88,7 +86,7 @@ BENCHMARK(BM_IndexArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 std::vector<std::string> LookupNames(bool missing) {
   std::vector<std::string> names;
   for (int i = 0; i < kLookups; ++i) {
-    std::string n = MemberName((i * 7919) % kMembers) + (missing ? "x" : "");
+    std::string n = BenchMemberName((i * 7919) % kMembers) + (missing ? "x" : "");
     for (char& c : n) {
       if (c == '/') c = '\\';
       if (c >= 'a' && c <= 'z' && i % 2) c = static_cast<char>(c - 'a' + 'A');
@@ -122,9 +120,9 @@ BENCHMARK(BM_LookupMissing)->UseRealTime();
 // The floor: a standard hash map of the lower-cased keys, asked with keys already folded.
 void BM_HashMapLookupBaseline(benchmark::State& state) {
   std::unordered_map<std::string, int> map;
-  for (int i = 0; i < kMembers; ++i) map.emplace(GamePathKey(MemberName(i)), i);
+  for (int i = 0; i < kMembers; ++i) map.emplace(GamePathKey(BenchMemberName(i)), i);
   std::vector<std::string> keys;
-  for (int i = 0; i < kLookups; ++i) keys.push_back(GamePathKey(MemberName((i * 7919) % kMembers)));
+  for (int i = 0; i < kLookups; ++i) keys.push_back(GamePathKey(BenchMemberName((i * 7919) % kMembers)));
   for (auto _ : state)
     for (const std::string& k : keys) benchmark::DoNotOptimize(map.find(k));
   state.SetItemsProcessed(state.iterations() * kLookups);
@@ -133,4 +131,11 @@ BENCHMARK(BM_HashMapLookupBaseline)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  PinLocalTimeZone();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

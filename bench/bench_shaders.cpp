@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BenchGameFiles.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
@@ -21,14 +22,6 @@
 #include "shaders/shaderValues.h"
 
 namespace {
-
-// About 340 bytes: 30 of these in each of 100 files make the 1 MB, 3000-block corpus.
-std::string BlockText(int file, int block) {
-  const std::string name = "textures/set" + std::to_string(file) + "/surface_" + std::to_string(block);
-  return name + "\n{\n\tqer_editorimage " + name + ".tga\n\tsurfaceparm metalsteps\n"
-         "\tdeformvertexes wave 100 sin 0 2 0 0.5\n\t{\n\t\tmap " + name + ".tga\n\t\trgbgen identity\n\t}\n"
-         "\t{\n\t\tmap $lightmap // light\n\t\tblendfunc filter\n\t\ttcmod scroll 0.5 0.25\n\t}\n}\n";
-}
 
 // Two program folders: loose/RTCW with the scripts as files, archived/RTCW with them in pak0.pk3.
 struct TCorpus {
@@ -41,10 +34,9 @@ struct TCorpus {
     std::filesystem::create_directories(Loose / "RTCW" / "scripts");
     std::filesystem::create_directories(Archived / "RTCW");
     std::vector<TPk3WriteMember> members;
-    for (int f = 0; f < 100; ++f) {
-      std::string text;
-      for (int b = 0; b < 30; ++b) text += BlockText(f, b);
-      const std::string name = "scripts/set" + std::to_string(f) + ".shader";
+    for (int f = 0; f < kBenchScriptFiles; ++f) {
+      const std::string text = BenchScriptText(f);
+      const std::string name = BenchScriptName(f);
       const auto path = Loose / "RTCW" / name;
       std::ofstream(path, std::ios::binary) << text;
       Files.push_back(path.string());

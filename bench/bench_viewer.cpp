@@ -1,35 +1,38 @@
-// The viewer's own speed in a real window: time from start to the first shown window with the
-// demo folder, and frames drawn in 10 s (VELKOR_BENCH_SECONDS) with each demo model playing.
-// Run it under a virtual X server: scripts/bench-viewer.
+// The viewer's own speed in a real window. Run it under a virtual X server: scripts/bench-viewer.
+//   bench_viewer                 the demo folder: time from start to the first shown window, and
+//                                frames drawn in 10 s (VELKOR_BENCH_SECONDS) per demo model playing
+//   bench_viewer --game DIR      DIR as `velkor --game DIR` opens it: time to the first shown window
+//                                and to the view's set-up (its scripts read), then the model
+//                                browser: time to open it, and per keystroke of its filter
+//   --tz-unset                   with --game: TZ stays as the environment has it, where the
+//                                programs set it at start (engine/TimeZone.h), for the difference
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/FormMain.h"
+#include "app/GameModelList.h"
 #include "app/MainView.h"
 #include "app/Torvik_Credits.h"
+#include "engine/TimeZone.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
 #include "view/ThreeDView_Engine.h"
 
-int main(int argc, char** argv) {
-  QElapsedTimer clock;
-  clock.start();
-  BuildShaderValueTable();
-  BuildCredits();
-  QSurfaceFormat::setDefaultFormat(TMainView::ViewFormat());
-  QApplication app(argc, argv);
-  TFrmMain window;
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) {
-    std::fprintf(stderr, "bench_viewer: the window was never shown\n");
-    return 1;
-  }
-  std::printf("start-up to the first shown window: %lld ms\n", static_cast<long long>(clock.elapsed()));
+namespace {
+
+double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+int DemoFrames(TFrmMain& window) {
   const char* env = std::getenv("VELKOR_BENCH_SECONDS");
   const int seconds = env ? std::max(1, std::atoi(env)) : 10;
   for (const char* model : {"sentinel/sentinel.mdc", "lantern/lantern.mdc"}) {
@@ -51,4 +54,91 @@ int main(int argc, char** argv) {
                 window.MainView->height());
   }
   return 0;
+}
+
+// Types text into the browser's filter a key at a time, then takes it back, timing each key
+// with the list's update and repaint.
+int BrowserFilter(TFrmMain& window) {
+  QElapsedTimer open;
+  open.start();
+  window.BrowseGameModels1Click();
+  TBrowseModelsDialog* dialog = window.BrowseDialog();
+  if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
+    std::fprintf(stderr, "bench_viewer: the model browser was never shown\n");
+    return 1;
+  }
+  std::printf("model browser shown %.1f ms after the click, listing %d models\n", Ms(open), dialog->Models->Total());
+  const QString text = "set12";
+  // One key into the filter box, timed until the list is drawn with its new rows.
+  auto stroke = [dialog](auto press) {
+    QElapsedTimer t;
+    t.start();
+    press();
+    dialog->repaint();
+    QCoreApplication::processEvents();
+    return Ms(t);
+  };
+  dialog->FilterEdit->setFocus();
+  std::vector<double> typed, erased;
+  for (const char c : text.toStdString())
+    typed.push_back(stroke([&] { QTest::keyClick(dialog->FilterEdit, c); }));
+  const int shown = dialog->Models->Shown();
+  for (int i = 0; i < text.size(); ++i)
+    erased.push_back(stroke([&] { QTest::keyClick(dialog->FilterEdit, Qt::Key_Backspace); }));
+  auto report = [](const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("filter keystroke, %s: median %.2f ms, slowest %.2f ms\n", what, ms[ms.size() / 2], ms.back());
+  };
+  // The list's own filter pass, without the key event and the drawing around it.
+  std::vector<double> pass;
+  for (const QString& t : {QString("s"), QString("se"), QString("set"), QString("set1"), QString("set12"), QString()}) {
+    QElapsedTimer timer;
+    timer.start();
+    dialog->Models->SetFilter(t);
+    pass.push_back(Ms(timer));
+  }
+  report("typing \"set12\" (narrowing)", typed);
+  report("erasing it again (widening)", erased);
+  report("the list's filter pass alone", pass);
+  std::printf("(\"set12\" shows %d models)\n", shown);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer clock;
+  clock.start();
+  TViewerStart start;
+  bool tzUnset = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
+      start.GameFolder = argv[++i];
+    } else if (std::strcmp(argv[i], "--tz-unset") == 0) {
+      tzUnset = true;
+    }
+  }
+  if (!tzUnset) PinLocalTimeZone();  // as every program's main does
+  BuildShaderValueTable();
+  BuildCredits();
+  QSurfaceFormat::setDefaultFormat(TMainView::ViewFormat());
+  QApplication app(argc, argv);
+  TFrmMain window(start);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) {
+    std::fprintf(stderr, "bench_viewer: the window was never shown\n");
+    return 1;
+  }
+  const double shown = Ms(clock);
+  if (start.GameFolder.empty()) {
+    std::printf("start-up to the first shown window: %.0f ms\n", shown);
+    return DemoFrames(window);
+  }
+  if (!QTest::qWaitFor([] { return ViewReady; }, 60000)) {
+    std::fprintf(stderr, "bench_viewer: the view was never set up\n");
+    return 1;
+  }
+  std::printf("game folder %s, TZ %s: first window shown %.0f ms after start-up (view set up, scripts read: %.0f ms)\n",
+              start.GameFolder.c_str(), tzUnset ? "unset" : "pinned", shown, Ms(clock));
+  return tzUnset ? 0 : BrowserFilter(window);
 }
