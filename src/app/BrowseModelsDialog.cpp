@@ -129,7 +129,7 @@ void TBrowseModelsDialog::CurrentChanged() {
     PreviewTimer.stop();
     const TPreviewAnswer shown = model < 0 ? TPreviewAnswer{} : *kept;
     PreviewLabel->setPixmap(shown.Picture.isNull() ? QPixmap() : QPixmap::fromImage(shown.Picture));
-    PreviewNote->setText(model < 0 ? QString() : shown.Failure);
+    PreviewNote->setText(model < 0 ? QString() : shown.Note);
     return;
   }
   PreviewLabel->setPixmap(QPixmap());

@@ -19,10 +19,11 @@ class QTreeView;
 class TGameFileIndex;
 class TGameModelList;
 
-// A drawn preview, or why there is none (Picture null).
+// A drawn preview (Picture null when there is none) and what is said under it: why there is
+// none, or what went wrong while drawing it (a picture that could not be read).
 struct TPreviewAnswer {
   QImage Picture;
-  QString Failure;
+  QString Note;
 };
 
 class TBrowseModelsDialog : public QDialog {

@@ -437,19 +437,21 @@ void TFrmMain::BrowseGameModels1Click() {
 TPreviewAnswer TFrmMain::DrawPreview(const std::string& locator) {
   TPreviewAnswer answer;
   if (!MainView || !ViewReady || !MainView->Failure().isEmpty()) {
-    answer.Failure = "No preview: the 3D view is not running.";
+    answer.Note = "No preview: the 3D view is not running.";
     return answer;
   }
   MainView->makeCurrent();
   const TModelPreview drawn = PreviewModelFile(locator, Model, TBrowseModelsDialog::kPreviewSide);
   MainView->doneCurrent();
+  // Messages use CR for their line breaks and are shown as Latin-1, as the message boxes show them.
   if (!drawn.Drawn) {
-    answer.Failure = "No preview: " + QString::fromLatin1(drawn.Failure);
-    answer.Failure.replace('\r', ' ');
-    return answer;
+    answer.Note = "No preview: " + QString::fromLatin1(drawn.Failure);
+  } else {
+    const int side = static_cast<int>(drawn.Side);
+    answer.Picture = QImage(drawn.Pixels.data(), side, side, side * 4, QImage::Format_RGBA8888).copy();
+    for (const std::string& m : drawn.Messages) answer.Note += (answer.Note.isEmpty() ? "" : "\n") + QString::fromLatin1(m);
   }
-  const int side = static_cast<int>(drawn.Side);
-  answer.Picture = QImage(drawn.Pixels.data(), side, side, side * 4, QImage::Format_RGBA8888).copy();
+  answer.Note.replace('\r', ' ');
   return answer;
 }
 

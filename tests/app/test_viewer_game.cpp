@@ -102,8 +102,9 @@ class TViewerGameTest : public QObject {
     BuildShaderValueTable();
     BuildCredits();
     SetMessageHook([this](const std::string& c, const std::string& t) { Messages.push_back(c + ": " + t); });
-    // The demo game in pak0.pk3; a red box with its script and picture in z_extra.pk3; a loose
-    // model whose name is spelled in capitals; a file that is no model.
+    // The demo game in pak0.pk3; a red box with its script and picture in z_extra.pk3, and a
+    // model file that is none; a loose model whose name is spelled in capitals; a file that is
+    // no model.
     Game = Dir.Path / "mygame";
     fs::create_directories(Game / "models" / "loose");
     const fs::path demo = fs::path(QCoreApplication::applicationDirPath().toStdString()) / kGameFolderName;
@@ -114,7 +115,8 @@ class TViewerGameTest : public QObject {
                       WritePk3({{"models/test/box.mdc", BoxModel({-8, -8, 0}, {8, 8, 16}), TPk3Method::Deflate, ""},
                                 {"scripts/box.shader", Pk3Bytes("models/test/box\n{\n{\nmap textures/test/red.tga\n}\n}\n"),
                                  TPk3Method::Deflate, ""},
-                                {"textures/test/red.tga", redPicture, TPk3Method::Store, ""}})));
+                                {"textures/test/red.tga", redPicture, TPk3Method::Store, ""},
+                                {"models/test/broken.mdc", Pk3Bytes("no model at all"), TPk3Method::Store, ""}})));
     QVERIFY(SaveBytes((Game / "models/loose/Crate.MDC").string(), BoxModel({-4, -4, 0}, {4, 4, 8}, "models/loose/none")));
     QVERIFY(SaveBytes((Game / "readme.txt").string(), Pk3Bytes("not a model")));
 
@@ -182,21 +184,25 @@ class TViewerGameTest : public QObject {
     for (int r = 0; r < d->Models->rowCount(); ++r)
       rows << d->Models->index(r, 0).data().toString() + " | " + d->Models->index(r, 1).data().toString();
     QCOMPARE(rows, (QStringList{"models/loose/Crate.MDC | (folder)", "models/test/box.mdc | z_extra.pk3",
-                                "models/velkor/lantern/lantern.mdc | pak0.pk3",
+                                "models/test/broken.mdc | z_extra.pk3", "models/velkor/lantern/lantern.mdc | pak0.pk3",
                                 "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
-    QCOMPARE(d->CountLabel->text(), QString("4 models"));
+    QCOMPARE(d->CountLabel->text(), QString("5 models"));
     // Typed into the filter box: a part of the name in any case.
     d->FilterEdit->setFocus();
     QTest::keyClicks(d->FilterEdit, "SENT");
     QCOMPARE(d->Models->rowCount(), 1);
-    QCOMPARE(d->CountLabel->text(), QString("1 of 4 models"));
+    QCOMPARE(d->CountLabel->text(), QString("1 of 5 models"));
     d->FilterEdit->clear();
     QTest::keyClicks(d->FilterEdit, "mdc");
-    QCOMPARE(d->Models->rowCount(), 4);
+    QCOMPARE(d->Models->rowCount(), 5);
     QTest::keyClicks(d->FilterEdit, "x");
     QCOMPARE(d->Models->rowCount(), 0);
     QVERIFY(!d->LoadButton->isEnabled());
     d->FilterEdit->clear();
+    QTest::keyClick(d->FilterEdit, Qt::Key_Down);  // from the filter box into the list
+    QCOMPARE(d->ModelView->currentIndex().row(), 0);
+    d->close();
+    QTRY_VERIFY(!Window->BrowseDialog());  // closed, with its previews
   }
 
   // A preview loads another model with the one shader manager, which then holds that model's
@@ -237,6 +243,14 @@ class TViewerGameTest : public QObject {
     d->ShowPreview();
     QCOMPARE(d->PreviewsDrawn(), 2);
     QCOMPARE(d->PreviewLabel->pixmap().toImage(), picture);
+
+    // A file that does not load says so under the preview, with no message box.
+    d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/test/broken.mdc"), 0));
+    d->ShowPreview();
+    QVERIFY(d->PreviewLabel->pixmap().isNull());
+    QVERIFY2(d->PreviewNote->text().startsWith("No preview: "), qPrintable(d->PreviewNote->text()));
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    QCOMPARE(Bindings(Model), before);
   }
 
   // Enter in the filter box loads the model shown (the one selected, else the first); a double
