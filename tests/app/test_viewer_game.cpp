@@ -183,15 +183,16 @@ class TViewerGameTest : public QObject {
     QStringList rows;
     for (int r = 0; r < d->Models->rowCount(); ++r)
       rows << d->Models->index(r, 0).data().toString() + " | " + d->Models->index(r, 1).data().toString();
-    QCOMPARE(rows, (QStringList{"models/loose/Crate.MDC | (folder)", "models/test/box.mdc | z_extra.pk3",
+    QCOMPARE(rows, (QStringList{"models/loose/Crate.MDC | (folder)", "models/mapobjects/velkor/lantern.md3 | pak0.pk3",
+                                "models/test/box.mdc | z_extra.pk3",
                                 "models/test/broken.mdc | z_extra.pk3", "models/velkor/lantern/lantern.mdc | pak0.pk3",
                                 "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
-    QCOMPARE(d->CountLabel->text(), QString("5 models"));
+    QCOMPARE(d->CountLabel->text(), QString("6 models"));
     // Typed into the filter box: a part of the name in any case.
     d->FilterEdit->setFocus();
     QTest::keyClicks(d->FilterEdit, "SENT");
     QCOMPARE(d->Models->rowCount(), 1);
-    QCOMPARE(d->CountLabel->text(), QString("1 of 5 models"));
+    QCOMPARE(d->CountLabel->text(), QString("1 of 6 models"));
     d->FilterEdit->clear();
     QTest::keyClicks(d->FilterEdit, "mdc");
     QCOMPARE(d->Models->rowCount(), 5);
@@ -260,9 +261,9 @@ class TViewerGameTest : public QObject {
     QVERIFY(d);
     const QString folder = Window->ModelDialogFolder;
     d->FilterEdit->setFocus();
-    QTest::keyClicks(d->FilterEdit, "lantern");
+    QTest::keyClicks(d->FilterEdit, "lantern");  // the MD3 lantern first, then the MDC one
     QTest::keyClick(d->FilterEdit, Qt::Key_Return);
-    QCOMPARE(Window->windowTitle(), Caption("lantern.mdc"));
+    QCOMPARE(Window->windowTitle(), Caption("lantern.md3"));
     QVERIFY(Model.Loaded && Model.NumFrames > 1);
     QCOMPARE(Window->ModelDialogFolder, folder);  // an archive member has no folder to open
     QVERIFY(d->isVisible());
