@@ -48,3 +48,11 @@ int CompareUpperAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   return 0;
 }
+
+std::string LowerExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  const std::size_t sep = name.find_last_of("\\/");
+  if (sep != std::string::npos && sep > dot) return "";
+  return LowerAscii(name.substr(dot));
+}

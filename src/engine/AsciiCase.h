@@ -28,3 +28,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle);
 // Orders a and b with their letters upper-cased, byte by byte as unsigned values; a text that
 // is the start of a longer one comes first. Returns <0, 0 or >0.
 int CompareUpperAscii(std::string_view a, std::string_view b);
+
+// The extension of name, from its last "." within the last path component ("\" or "/"),
+// lower-cased; "" when that component has no ".".
+std::string LowerExtension(const std::string& name);

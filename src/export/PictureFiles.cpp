@@ -15,15 +15,6 @@ std::string CutPictureExtensions(std::string text) {
   return text;
 }
 
-// The extension of name from its last "." within the last path component, lower-cased.
-std::string LowerExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  const std::size_t sep = name.find_last_of("\\/");
-  if (sep != std::string::npos && sep > dot) return "";
-  return LowerAscii(name.substr(dot));
-}
-
 // The texture front end's choice for folder + name among files: the first candidate that
 // exists and can be read (one that cannot counts as missing there too).
 std::string FrontEndFile(const TGameFileIndex& files, const std::string& folder, const std::string& name) {

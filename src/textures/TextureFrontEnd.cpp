@@ -11,15 +11,6 @@
 
 namespace {
 
-// The extension of name: from its last "." within the last path component, lower-cased.
-std::string LowerExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  const std::size_t sep = name.find_last_of("\\/");
-  if (sep != std::string::npos && sep > dot) return "";
-  return LowerAscii(name.substr(dot));
-}
-
 // The upper-cased last four characters of name: what chooses the loader.
 std::string Ending(const std::string& name) {
   return UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
