@@ -23,7 +23,7 @@ struct TViewerCommandLine {
 // What `velkor --help` prints.
 inline constexpr const char* kViewerUsage =
     "usage: velkor [--game DIR] [MODEL]\n"
-    "Shows an MDC model animated with its game shaders in an OpenGL window.\n"
+    "Shows an MDC or MD3 model animated with its game shaders in an OpenGL window.\n"
     "  --game DIR  the game folder: its loose files and the .pk3 archives in it (default: RTCW\n"
     "              beside the executable, else ../share/velkor/RTCW)\n"
     "  MODEL       a model loaded at start, as File > Load Model loads it: a file, or a game\n"
