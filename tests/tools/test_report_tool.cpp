@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../model/Fixtures.h"
-#include "RunInspect.h"
+#include "RunReportTool.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(Inspect, ModelDocumentHoldsHeaderSurfacesAndDecodedFrames) {
   model.TagNames = {"tag_head"};
   model.TagFrames = {{{{64, 0, 0, 0, 0, 32767}}}, {{{0, 0, 0, 0, 0, 0}}}, {{{0, 0, 0, 0, 0, 0}}}};
   const auto path = dir.Write("m.mdc", WriteMDC(model));
-  const TRun run = RunInspect("model " + path + " --frames 2,0", dir);
+  const TRun run = RunReportTool("model " + path + " --frames 2,0", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("\"caf\\u00e9\""), std::string::npos);
   const auto doc = nlohmann::json::parse(run.Out);
@@ -86,7 +86,7 @@ TEST(Inspect, MD3DocumentHoldsItsOwnHeaderAxesAndBaseFrames) {
   for (int f = 0; f < 3; ++f) model.Tags.push_back({{"tag_weapon", {1.0f, 2.0f, 0.5f * f}, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}}});
   TMD3WriterLayout lay;
   const auto path = dir.Write("m.md3", WriteMD3(model, &lay));
-  const TRun run = RunInspect("model " + path + " --frames 2", dir);
+  const TRun run = RunReportTool("model " + path + " --frames 2", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto doc = nlohmann::json::parse(run.Out);
   const auto& h = doc["header"];
@@ -121,7 +121,7 @@ TEST(Inspect, SkinShaderPerSurface) {
                                                                 FanSurface("l_stone", 3, 1)})));
   const std::string skinText = "// team red\r\nbody,\t\"models/red/body.tga\"\r\ntag_head,x.md3\r\nlegs\r\n";
   const auto skin = dir.Write("m_red.skin", std::vector<std::uint8_t>(skinText.begin(), skinText.end()));
-  TRun run = RunInspect("model " + path + " --skin " + skin, dir);
+  TRun run = RunReportTool("model " + path + " --skin " + skin, dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   auto doc = nlohmann::json::parse(run.Out);
   EXPECT_EQ(doc["surfaces"][0]["skinShader"], "models/red/body.tga");
@@ -129,24 +129,24 @@ TEST(Inspect, SkinShaderPerSurface) {
   EXPECT_TRUE(doc["surfaces"][2]["skinShader"].is_null());
   EXPECT_EQ(doc["surfaces"][0]["shaders"][0], "models/test/Body");  // the file's own, as stored
 
-  run = RunInspect("model " + path + " --skin models/velkor/lantern/lantern_bronze.skin", dir);
+  run = RunReportTool("model " + path + " --skin models/velkor/lantern/lantern_bronze.skin", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   doc = nlohmann::json::parse(run.Out);
   EXPECT_EQ(doc["surfaces"][2]["skinShader"], "models/velkor/lantern/bronze");
 
-  EXPECT_FALSE(nlohmann::json::parse(RunInspect("model " + path, dir).Out)["surfaces"][0].contains("skinShader"));
-  run = RunInspect("model " + path + " --skin models/nowhere.skin", dir);
+  EXPECT_FALSE(nlohmann::json::parse(RunReportTool("model " + path, dir).Out)["surfaces"][0].contains("skinShader"));
+  run = RunReportTool("model " + path + " --skin models/nowhere.skin", dir);
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find("models/nowhere.skin: no such skin file"), std::string::npos) << run.Err;
-  EXPECT_EQ(RunInspect("model " + path + " --skin", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("model " + path + " --skin", dir).Status, 2);
 }
 
 TEST(Inspect, FloatsCarryNineSignificantDigits) {
   TTempDir dir;
   TMDCWriterModel model = SimpleModel(1, {FanSurface("s", 3, 1)});
   model.FrameOrigins[0] = {0.1f, 0.0f, 0.0f};
-  const TRun run = RunInspect("model " + dir.Write("f.mdc", WriteMDC(model)), dir);
+  const TRun run = RunReportTool("model " + dir.Write("f.mdc", WriteMDC(model)), dir);
   ASSERT_EQ(run.Status, 0);
   EXPECT_NE(run.Out.find("\"localOrigin\":[0.100000001,0,0]"), std::string::npos) << run.Out.substr(0, 600);
 }
@@ -156,25 +156,25 @@ TEST(Inspect, FailuresAndUsage) {
   TMDCWriterModel bad = SimpleModel(1, {FanSurface("s", 3, 1)});
   bad.Version = 3;
   const auto badPath = dir.Write("bad.mdc", WriteMDC(bad));
-  TRun run = RunInspect("model " + badPath, dir);
+  TRun run = RunReportTool("model " + badPath, dir);
   EXPECT_EQ(run.Status, 1);
   auto doc = nlohmann::json::parse(run.Out);
   EXPECT_FALSE(doc["loaded"].get<bool>());
   EXPECT_TRUE(doc["error"].is_string());
   EXPECT_EQ(run.Err, "MDC Header Error: Header Error:\n\nFilename: " + badPath + "\nID: IDPC\nVersion: 3\n");
 
-  run = RunInspect("model " + (dir.Path / "missing.mdc").string(), dir);
+  run = RunReportTool("model " + (dir.Path / "missing.mdc").string(), dir);
   EXPECT_EQ(run.Status, 1);
   EXPECT_FALSE(nlohmann::json::parse(run.Out)["loaded"].get<bool>());
 
   const auto good = dir.Write("good.mdc", WriteMDC(SimpleModel(2, {FanSurface("s", 3, 2)})));
-  EXPECT_EQ(RunInspect("model " + good + " --frames 2", dir).Status, 2);
-  EXPECT_EQ(RunInspect("model " + good + " --frames 1,x", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("model " + good + " --frames 2", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("model " + good + " --frames 1,x", dir).Status, 2);
   for (const char* value : {"1e300", "1e19", "nan", "inf", "-1", "1.0", "99999999999", "4294967296", "0,", "''"})
-    EXPECT_EQ(RunInspect("model " + good + " --frames " + value, dir).Status, 2) << value;
-  EXPECT_EQ(RunInspect("", dir).Status, 2);
-  EXPECT_EQ(RunInspect("model", dir).Status, 2);
-  run = RunInspect("model " + good + " --frames all", dir);
+    EXPECT_EQ(RunReportTool("model " + good + " --frames " + value, dir).Status, 2) << value;
+  EXPECT_EQ(RunReportTool("", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("model", dir).Status, 2);
+  run = RunReportTool("model " + good + " --frames all", dir);
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(nlohmann::json::parse(run.Out)["decoded"].size(), 2u);
 }
@@ -216,7 +216,7 @@ TEST(InspectShaders, ListsScriptsSourcesAndParsedShaders) {
             "models/broken\n{\n\tsort 3\n\tdeformvertexes wave\n\tcull none\n}\n");
   WriteText(game / "materials" / "m.mtr", "table t { 0 }\nmat/x {\n}\n");
   WriteText(dir.Path / "scripts" / "outside.shader", "outside\n{\n}\n");  // the program folder is not scanned
-  const TRun run = RunInspect("shaders " + game.string() + " --parse", dir);
+  const TRun run = RunReportTool("shaders " + game.string() + " --parse", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto doc = nlohmann::json::parse(run.Out);
   ASSERT_EQ(doc["scriptFiles"].size(), 2u);
@@ -242,9 +242,9 @@ TEST(InspectShaders, ListsScriptsSourcesAndParsedShaders) {
 
 TEST(InspectShaders, MissingFolderAndUsage) {
   TTempDir dir;
-  EXPECT_EQ(RunInspect("shaders " + (dir.Path / "nothing").string(), dir).Status, 1);
-  EXPECT_EQ(RunInspect("shaders", dir).Status, 2);
-  EXPECT_EQ(RunInspect("shaders " + dir.Path.string() + " --bogus", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("shaders " + (dir.Path / "nothing").string(), dir).Status, 1);
+  EXPECT_EQ(RunReportTool("shaders", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("shaders " + dir.Path.string() + " --bogus", dir).Status, 2);
 }
 
 }  // namespace
@@ -261,7 +261,7 @@ TEST(InspectTexture, ReportsLevelZeroAndWritesItsBytes) {
   TTempDir dir;
   const auto path = dir.Write("t.tga", WriteTGA(TwoByTwo(), false));
   const std::string raw = (dir.Path / "t.rgba").string();
-  TRun run = RunInspect("texture " + path + " --nomipmaps --raw " + raw, dir);
+  TRun run = RunReportTool("texture " + path + " --nomipmaps --raw " + raw, dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   auto doc = nlohmann::json::parse(run.Out);
   EXPECT_EQ(doc["width"], 2);
@@ -272,13 +272,13 @@ TEST(InspectTexture, ReportsLevelZeroAndWritesItsBytes) {
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 16u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 1]), 255);  // the second pixel is green
-  run = RunInspect("texture " + path, dir);
+  run = RunReportTool("texture " + path, dir);
   EXPECT_EQ(nlohmann::json::parse(run.Out)["levels"], 2);
 
-  run = RunInspect("texture " + dir.Write("bad.tga", std::vector<std::uint8_t>(30, 9)), dir);
+  run = RunReportTool("texture " + dir.Write("bad.tga", std::vector<std::uint8_t>(30, 9)), dir);
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("TGA File Error: "), std::string::npos) << run.Err;
-  EXPECT_EQ(RunInspect("texture", dir).Status, 2);
+  EXPECT_EQ(RunReportTool("texture", dir).Status, 2);
 }
 
 TEST(InspectShaders, RequestLoadsPicturesAndListsErrors) {
@@ -288,7 +288,7 @@ TEST(InspectShaders, RequestLoadsPicturesAndListsErrors) {
             "models/b\n{\n{\nmap textures/b.tga\n}\n}\nmodels/a\n{\n{\nmap textures/missing.tga\n}\n}\n");
   const auto tga = WriteTGA(TwoByTwo(), true);
   WriteText(game / "Textures" / "B.TGA", std::string(tga.begin(), tga.end()));
-  const TRun run = RunInspect("shaders " + game.string() + " --request Models/B.tga models/a", dir);
+  const TRun run = RunReportTool("shaders " + game.string() + " --request Models/B.tga models/a", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto doc = nlohmann::json::parse(run.Out);
   EXPECT_EQ(doc["requested"], nlohmann::json({"models\\a", "models\\b"}));

@@ -27,7 +27,7 @@ std::string KeyPattern(std::string glob) {
 
 }  // namespace
 
-int RunInspectFiles(const std::vector<std::string>& args) {
+int RunFilesReport(const std::vector<std::string>& args) {
   std::string game, match;
   bool haveMatch = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -14,4 +14,4 @@
 // values (JsonOut.h), so any name is valid JSON and its bytes can be had back. Returns the exit
 // status: 0 listed, 1 some archive or the folder's walk could not be read (the rest is
 // listed), 2 usage error or no such folder.
-int RunInspectFiles(const std::vector<std::string>& args);
+int RunFilesReport(const std::vector<std::string>& args);

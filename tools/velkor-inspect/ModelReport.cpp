@@ -155,7 +155,7 @@ int Finish(TJsonWriter& w, int status) {
 
 }  // namespace
 
-int RunInspectModel(const std::vector<std::string>& args) {
+int RunModelReport(const std::vector<std::string>& args) {
   std::string file;
   std::string frames;
   std::string game;

@@ -6,4 +6,4 @@
 
 // Runs the sub-command with its arguments (those after "model"). Writes the document to stdout
 // and messages to stderr. Returns the exit status: 0 loaded, 1 failed load, 2 usage error.
-int RunInspectModel(const std::vector<std::string>& args);
+int RunModelReport(const std::vector<std::string>& args);

@@ -25,7 +25,7 @@ int Usage(const std::string& why) {
 
 }  // namespace
 
-int RunInspectShaders(const std::vector<std::string>& args) {
+int RunShaderReport(const std::vector<std::string>& args) {
   std::string gameDir;
   bool parse = false;
   bool request = false;

@@ -7,4 +7,4 @@
 
 // Runs the sub-command with its arguments (those after "shaders"). Returns the exit status:
 // 0 done, 1 a script could not be read or the folder is missing, 2 usage error.
-int RunInspectShaders(const std::vector<std::string>& args);
+int RunShaderReport(const std::vector<std::string>& args);

@@ -22,7 +22,7 @@ int Usage(const std::string& why) {
 
 }  // namespace
 
-int RunInspectTexture(const std::vector<std::string>& args) {
+int RunTextureReport(const std::vector<std::string>& args) {
   std::string file, raw;
   bool noMipmaps = false, nearest = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

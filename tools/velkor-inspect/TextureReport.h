@@ -7,4 +7,4 @@
 
 // Runs the sub-command with its arguments (those after "texture"). Returns the exit status:
 // 0 loaded, 1 not loaded (or no OpenGL context), 2 usage error.
-int RunInspectTexture(const std::vector<std::string>& args);
+int RunTextureReport(const std::vector<std::string>& args);

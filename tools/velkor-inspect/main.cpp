@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "model") return RunInspectModel(args);
-  if (command == "shaders") return RunInspectShaders(args);
-  if (command == "texture") return RunInspectTexture(args);
-  if (command == "files") return RunInspectFiles(args);
+  if (command == "model") return RunModelReport(args);
+  if (command == "shaders") return RunShaderReport(args);
+  if (command == "texture") return RunTextureReport(args);
+  if (command == "files") return RunFilesReport(args);
   std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
   return 2;
 }

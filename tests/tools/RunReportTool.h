@@ -1,5 +1,5 @@
-// Runs velkor-inspect as a user does: its exit status, its standard output and what it wrote
-// to stderr.
+// Runs the report tool as a user does: its exit status, its standard output
+// and what it wrote to stderr.
 #pragma once
 
 #include <sys/wait.h>
@@ -17,7 +17,7 @@ struct TRun {
   std::string Out, Err;
 };
 
-inline TRun RunInspect(const std::string& args, const TTempDir& dir) {
+inline TRun RunReportTool(const std::string& args, const TTempDir& dir) {
   const std::string errPath = (dir.Path / "stderr.txt").string();
   const std::string cmd = std::string(VELKOR_INSPECT) + " " + args + " 2>" + errPath;
   TRun run;

@@ -1,4 +1,4 @@
-// velkor-inspect on a game folder with archives: `files` (the winner of every game path, its
+// The report tool on a game folder with archives: `files` (the winner of every game path, its
 // source and size, unreadable archives, --match) and a model named by its game path.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../model/Fixtures.h"
-#include "RunInspect.h"
+#include "RunReportTool.h"
 #include "engine/FileData.h"
 #include "files/Pk3Writer.h"
 
@@ -32,7 +32,7 @@ void Put(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   ASSERT_TRUE(SaveBytes(path.string(), bytes));
 }
 
-class InspectFiles : public ::testing::Test {
+class FilesReportTool : public ::testing::Test {
  protected:
   // A loose model that wins over an archived one; z_mod.pk3 over pak0.pk3, whatever the case of
   // the names; a member named with "\" and one whose name is not UTF-8; an archive that is none.
@@ -54,8 +54,8 @@ class InspectFiles : public ::testing::Test {
   const std::vector<std::uint8_t> Model = WriteMDC(SimpleModel(2, {FanSurface("s", 4, 2)}));
 };
 
-TEST_F(InspectFiles, ListsTheWinnerOfEveryGamePathWithItsSource) {
-  const TRun run = RunInspect("files --game " + Game.string(), Dir);
+TEST_F(FilesReportTool, ListsTheWinnerOfEveryGamePathWithItsSource) {
+  const TRun run = RunReportTool("files --game " + Game.string(), Dir);
   EXPECT_EQ(run.Status, 1) << run.Err;  // zz_bad.pk3 could not be read; the rest is listed
   EXPECT_NE(run.Out.find("\"models/caf\\u00e9.mdc\""), std::string::npos);  // the byte as Latin-1
   const auto doc = nlohmann::json::parse(run.Out);
@@ -70,7 +70,7 @@ TEST_F(InspectFiles, ListsTheWinnerOfEveryGamePathWithItsSource) {
   EXPECT_EQ(doc["errors"], nlohmann::json({"zz_bad.pk3: not a zip archive"}));
 }
 
-TEST_F(InspectFiles, MatchTakesAGlobOnTheNameInAnyCase) {
+TEST_F(FilesReportTool, MatchTakesAGlobOnTheNameInAnyCase) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
       {"'MODELS/*.MDC'", {"Models/A.mdc", "models/B.MDC", "models/c.mdc", "models/caf\xC3\xA9.mdc"}},
       {"'*/[ab].mdc'", {"Models/A.mdc", "models/B.MDC"}},
@@ -79,35 +79,35 @@ TEST_F(InspectFiles, MatchTakesAGlobOnTheNameInAnyCase) {
       {"nothing", {}},
   };
   for (const auto& [glob, names] : cases) {
-    const TRun run = RunInspect("files --match " + glob + " --game " + Game.string(), Dir);
+    const TRun run = RunReportTool("files --match " + glob + " --game " + Game.string(), Dir);
     std::vector<std::string> listed;
     for (const TListed& f : Listed(nlohmann::json::parse(run.Out))) listed.push_back(f.Name);
     EXPECT_EQ(listed, names) << glob;
   }
 }
 
-TEST_F(InspectFiles, AFolderWithoutFaultsAndUsage) {
+TEST_F(FilesReportTool, AFolderWithoutFaultsAndUsage) {
   fs::remove(Game / "zz_bad.pk3");
-  const TRun run = RunInspect("files --game " + Game.string(), Dir);
+  const TRun run = RunReportTool("files --game " + Game.string(), Dir);
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(nlohmann::json::parse(run.Out)["errors"], nlohmann::json::array());
-  EXPECT_EQ(RunInspect("files", Dir).Status, 2);
-  EXPECT_EQ(RunInspect("files --game " + (Dir.Path / "none").string(), Dir).Status, 2);
-  EXPECT_EQ(RunInspect("files --game " + Game.string() + " --match", Dir).Status, 2);
-  EXPECT_EQ(RunInspect("files --game " + Game.string() + " extra", Dir).Status, 2);
+  EXPECT_EQ(RunReportTool("files", Dir).Status, 2);
+  EXPECT_EQ(RunReportTool("files --game " + (Dir.Path / "none").string(), Dir).Status, 2);
+  EXPECT_EQ(RunReportTool("files --game " + Game.string() + " --match", Dir).Status, 2);
+  EXPECT_EQ(RunReportTool("files --game " + Game.string() + " extra", Dir).Status, 2);
 }
 
 // A name that is no file on disk is a game path: the winner, from the last archive.
-TEST_F(InspectFiles, AModelByItsGamePath) {
-  TRun run = RunInspect("model --game " + Game.string() + " 'MODELS\\b.mdc'", Dir);
+TEST_F(FilesReportTool, AModelByItsGamePath) {
+  TRun run = RunReportTool("model --game " + Game.string() + " 'MODELS\\b.mdc'", Dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto doc = nlohmann::json::parse(run.Out);
   EXPECT_EQ(doc["header"]["numFrames"], 2);
   EXPECT_EQ(doc["file"], "MODELS\\b.mdc");
-  run = RunInspect("model --game " + Game.string() + " models/none.mdc", Dir);
+  run = RunReportTool("model --game " + Game.string() + " models/none.mdc", Dir);
   EXPECT_EQ(run.Status, 1);
   EXPECT_FALSE(nlohmann::json::parse(run.Out)["loaded"].get<bool>());
-  EXPECT_EQ(RunInspect("model --game", Dir).Status, 2);
+  EXPECT_EQ(RunReportTool("model --game", Dir).Status, 2);
 }
 
 }  // namespace
