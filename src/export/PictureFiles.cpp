@@ -3,29 +3,21 @@
 #include "engine/AsciiCase.h"
 #include "files/GameFileLookup.h"
 #include "shaders/ShaderText.h"
+#include "textures/PictureCandidates.h"
 
 namespace {
-
-// Cuts text before the first occurrence of each picture extension, as the shader textures do.
-std::string CutPictureExtensions(std::string text) {
-  for (const char* ext : {".tga", ".jpg", ".dds", ".bmp"}) {
-    const std::size_t at = text.find(ext);
-    if (at != std::string::npos) text.resize(at);
-  }
-  return text;
-}
 
 // The texture front end's choice for folder + name among files: the first candidate that
 // exists and can be read (one that cannot counts as missing there too).
 std::string FrontEndFile(const TGameFileIndex& files, const std::string& folder, const std::string& name) {
-  std::string stem = name;
-  const std::string ext = LowerExtension(name);
-  if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
-  for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"}) {
-    const TGameFileEntry* entry = files.Find(folder + stem + candidate);
-    if (entry != nullptr && files.Read(*entry).Ok()) return GameFileLocator(files, *entry);
-  }
-  return "";
+  std::string locator;
+  TryPictureCandidates(folder, name, [&](const std::string& candidate) {
+    const TGameFileEntry* entry = files.Find(candidate);
+    if (entry == nullptr || !files.Read(*entry).Ok()) return false;
+    locator = GameFileLocator(files, *entry);
+    return true;
+  });
+  return locator;
 }
 
 }  // namespace

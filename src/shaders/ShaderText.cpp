@@ -90,3 +90,11 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
   if (start < n) lines.emplace_back(text, start, n - start);
   return lines;
 }
+
+std::string CutPictureExtensions(std::string text) {
+  for (const char* ext : {".tga", ".jpg", ".dds", ".bmp"}) {
+    const std::size_t at = text.find(ext);
+    if (at != std::string::npos) text.resize(at);
+  }
+  return text;
+}

@@ -29,3 +29,7 @@ std::string CleanShaderName(const std::string& name);
 
 // Splits text into lines ending at CR LF, LF or CR; a final line break adds no empty line.
 std::vector<std::string> SplitTextLines(const std::string& text);
+
+// text cut before the first occurrence of each of ".tga", ".jpg", ".dds" and ".bmp" in turn: a
+// picture name as the shader textures key it and look it up.
+std::string CutPictureExtensions(std::string text);

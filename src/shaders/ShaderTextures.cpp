@@ -13,18 +13,6 @@
 
 namespace {
 
-// Cuts text before the first occurrence of ext, when it has one.
-void CutBefore(std::string& text, const char* ext) {
-  const std::size_t at = text.find(ext);
-  if (at != std::string::npos) text.resize(at);
-}
-
-// Cuts the picture extensions off, as the lookup and the table keys do.
-std::string CutPictureExtensions(std::string text) {
-  for (const char* ext : {".tga", ".jpg", ".dds", ".bmp"}) CutBefore(text, ext);
-  return text;
-}
-
 }  // namespace
 
 std::string StripImageExtension(const std::string& name) {

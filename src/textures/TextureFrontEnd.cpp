@@ -7,6 +7,7 @@
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileLookup.h"
 #include "textures/DDS.h"
+#include "textures/PictureCandidates.h"
 #include "textures/Textures.h"
 
 namespace {
@@ -14,19 +15,6 @@ namespace {
 // The upper-cased last four characters of name: what chooses the loader.
 std::string Ending(const std::string& name) {
   return UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
-}
-
-// Calls tryPath(folder + stem + candidate) for the candidates in their order until it returns
-// true (the candidate exists; it has then loaded or failed), and returns whether one did. name's
-// own known extension is cut off first: it does not choose the format.
-template <typename TTry>
-bool TryCandidates(const std::string& folder, const std::string& name, TTry tryPath) {
-  std::string stem = name;
-  const std::string ext = LowerExtension(name);
-  if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
-  for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"})
-    if (tryPath(folder + stem + candidate)) return true;
-  return false;
 }
 
 }  // namespace
@@ -58,7 +46,7 @@ bool FindAndLoadTexture(const std::string& folder, const std::string& name, std:
                         bool nearestFilter, bool noMipmaps, TTextureBudget* budget) {
   try {
     bool loaded = false;
-    const bool found = TryCandidates(folder, name, [&](const std::string& candidate) {
+    const bool found = TryPictureCandidates(folder, name, [&](const std::string& candidate) {
       const std::string path = ResolveFileIgnoringCase(candidate);
       if (path.empty()) return false;
       loaded = LoadTexture(path, texture, nearestFilter, noMipmaps, budget);
@@ -77,7 +65,7 @@ bool FindAndLoadTexture(const TGameFileIndex& files, const std::string& folder, 
                         std::uint32_t& texture, bool nearestFilter, bool noMipmaps, TTextureBudget* budget) {
   try {
     bool loaded = false;
-    const bool found = TryCandidates(folder, name, [&](const std::string& candidate) {
+    const bool found = TryPictureCandidates(folder, name, [&](const std::string& candidate) {
       const TGameFileEntry* entry = files.Find(candidate);
       if (entry == nullptr) return false;
       const TGameFileRead read = files.Read(*entry);

@@ -1,0 +1,22 @@
+// The order in which a picture name is tried as files: its own known extension (".tga", ".jpg",
+// ".dds", ".bmp") is cut off, since it does not choose the format, and the stem is tried with
+// ".bmp", ".dds", ".tga" and ".jpg" in turn. Plain string work, no OpenGL; shared by the texture
+// front end and the export, so both pick the same file.
+#pragma once
+
+#include <string>
+
+#include "engine/AsciiCase.h"
+
+// Calls tryPath(folder + stem + candidate) for the candidates in their order until it returns
+// true, and returns whether one did. tryPath decides what counts (the file exists, or it exists
+// and could be read).
+template <typename TTry>
+bool TryPictureCandidates(const std::string& folder, const std::string& name, TTry tryPath) {
+  std::string stem = name;
+  const std::string ext = LowerExtension(name);
+  if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
+  for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"})
+    if (tryPath(folder + stem + candidate)) return true;
+  return false;
+}
