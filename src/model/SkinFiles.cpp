@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "engine/AsciiCase.h"
-#include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "files/GameFolder.h"
 #include "files/GamePath.h"
+#include "model/BoundedFileRead.h"
 
 namespace fs = std::filesystem;
 
@@ -85,28 +85,7 @@ std::vector<TSkinFile> FindModelSkins(const TGameFileIndex& files, const std::st
 bool ReadSkinFile(const TGameFileIndex* files, const std::string& locator, TModelSkin& out, std::string& error) {
   out = TModelSkin{};
   std::vector<std::uint8_t> bytes;
-  const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr;
-  if (e != nullptr) {
-    // The archive's declared size is checked before anything is read or allocated.
-    if (e->Size > kMaxSkinFileBytes) {
-      error = locator + ": the skin file is larger than the " + std::to_string(kMaxSkinFileBytes >> 20) +
-              " MiB a skin may hold";
-      return false;
-    }
-    TGameFileRead read = files->Read(*e);
-    if (!read.Ok()) {
-      error = read.Error;
-      return false;
-    }
-    bytes.swap(read.Bytes);
-  } else {
-    try {
-      ReadFileBytes(locator, bytes, kMaxSkinFileBytes);
-    } catch (const EInOutError& ex) {
-      error = ex.what();
-      return false;
-    }
-  }
+  if (!ReadBoundedFile(files, locator, kMaxSkinFileBytes, "skin", bytes, error)) return false;
   std::string why;
   if (!ParseSkin(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, &why)) {
     error = locator + ": " + why;
