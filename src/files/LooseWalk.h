@@ -20,12 +20,15 @@ struct TLooseWalk {
   std::vector<std::string> Errors;  // why the walk stopped short, one text per bound hit
 };
 
-// Lists the regular files under folder (a native path), following links to files and folders.
-// Every folder is entered at most once however many links lead to it, so link loops end;
-// a name holding "\" is left out (a game path cannot name it, "\" meaning "/"), as are
-// devices, pipes, sockets, dangling links and folders that cannot be read. Stops with one
-// message in Errors after maxEntries entries or at a folder deeper than maxDepth. A missing
-// or unreadable folder gives an empty walk without a message. Only reads folder listings
-// and file metadata: no file is opened. Safe on any folder.
+// Lists the regular files under folder (a native path). A symbolic link is followed only when
+// its target, every link resolved, lies inside the game folder (its canonical path or below):
+// a link that leads outside it (to "/", to "../../elsewhere", to an absolute path) is left out,
+// with one message in Errors counting such links, so no name of the index reaches a file
+// outside the folder. Every folder is entered at most once however many links lead to it, so
+// link loops end; a name holding "\" is left out (a game path cannot name it, "\" meaning
+// "/"), as are devices, pipes, sockets, dangling links and folders that cannot be read. Stops
+// with one message in Errors after maxEntries entries or at a folder deeper than maxDepth. A
+// missing or unreadable folder gives an empty walk without a message. Only reads folder
+// listings and file metadata: no file is opened. Safe on any folder.
 TLooseWalk WalkGameFolder(const std::string& folder, std::uint64_t maxEntries = kMaxLooseEntries,
                           int maxDepth = kMaxLooseDepth);

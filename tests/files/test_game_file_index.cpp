@@ -150,6 +150,34 @@ TEST_F(GameFileIndexTest, WalkIsBounded) {
   EXPECT_TRUE(TGameFileIndex((Root / "missing").string()).Errors().empty());
 }
 
+// Links are followed only to places inside the game folder: an unpacked mod's links to "/" or
+// to a folder beside the game name nothing, and the walk does not enter them.
+TEST_F(GameFileIndexTest, LinksStayInsideTheGameFolder) {
+  Put("textures/inner/wall.tga", "wall");
+  const std::filesystem::path outside = Root / "outside";
+  std::filesystem::create_directories(outside);
+  ASSERT_TRUE(SaveBytes((outside / "secret.tga").string(), std::vector<std::uint8_t>{'s'}));
+  std::filesystem::create_symlink("../../outside", Game / "textures" / "ext");
+  std::filesystem::create_symlink("/", Game / "root");
+  std::filesystem::create_symlink("../outside/secret.tga", Game / "secret.tga");
+  std::filesystem::create_symlink("textures/inner", Game / "in");                      // relative, inside
+  std::filesystem::create_symlink(Game / "textures" / "inner" / "wall.tga", Game / "w.tga");  // absolute, inside
+  std::filesystem::create_symlink("textures/ext/secret.tga", Game / "chain.tga");      // inside, then out
+  const TGameFileIndex index(Game.string());
+  // "in" comes first in byte order and enters textures/inner, which is entered once.
+  EXPECT_EQ(Names(index.List()), (std::vector<std::string>{"in/wall.tga", "w.tga"}));
+  EXPECT_EQ(index.Errors(), (std::vector<std::string>{Game.string() + ": 4 links that lead outside the game folder are left out"}));
+  for (const char* name : {"textures/ext/secret.tga", "secret.tga", "chain.tga", "root/etc/passwd"})
+    EXPECT_EQ(index.Find(name), nullptr) << name;
+  EXPECT_EQ(Text(index.Read("w.tga")), "wall");
+
+  // The game folder reached through a link of its own is walked as itself.
+  std::filesystem::create_symlink(Game, Root / "game-link");
+  const TLooseWalk viaLink = WalkGameFolder((Root / "game-link").string());
+  EXPECT_EQ(viaLink.Files.size(), 2u);
+  EXPECT_EQ(viaLink.Errors.size(), 1u);
+}
+
 TEST_F(GameFileIndexTest, RefusesLooseFilesAboveTheBound) {
   Put("big.tga", "");
   std::filesystem::resize_file(Game / "big.tga", kMaxGameFileBytes + 1);  // sparse: nothing is written
