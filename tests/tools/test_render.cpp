@@ -1,6 +1,9 @@
 // velkor-render as a user runs it, on the demo game folder beside the executables, and as a file
 // manager runs it for thumbnails.
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -226,12 +229,22 @@ TEST(Thumbnail, HostileFilesAndTheTimeLimitFailCleanly) {
       {"no file", (dir.Path / "missing.mdc").string()},
       {"a time limit met while drawing", "--time-limit 0.001 " + demo},
   };
+  const std::string out = (dir.Path / "out.png").string();
   for (const auto& c : cases) {
-    const std::string out = (dir.Path / "out.png").string();
     EXPECT_EQ(RunRender("--thumbnail 128 " + c.Args + " " + out), 1) << c.What;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.What;
     EXPECT_FALSE(ProcessNaming(out)) << c.What;
   }
+  // A file manager may start the thumbnailer with SIGALRM blocked (the mask is inherited): the
+  // limit holds all the same.
+  sigset_t alarm, old;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &alarm, &old), 0);
+  const int blocked = RunRender("--thumbnail 128 --time-limit 0.001 " + demo + " " + out);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  EXPECT_EQ(blocked, 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(Thumbnail, UsageErrors) {

@@ -1,6 +1,7 @@
 #include "ThumbnailLimits.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -65,6 +66,13 @@ bool LimitThumbnailRun(const TThumbnailLimits& limits, std::string* error) {
   action.sa_handler = TimeIsUp;
   sigemptyset(&action.sa_mask);
   if (::sigaction(SIGALRM, &action, nullptr) != 0) return Fail(error, "cannot handle the time limit");
+  // The signal mask is inherited: a file manager that starts us with SIGALRM blocked would
+  // otherwise leave the alarm pending for ever. Threads started later (the driver's) inherit the
+  // unblocked mask, or block it themselves while this thread takes the alarm.
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  if (::pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr) != 0) return Fail(error, "cannot unblock the time limit's signal");
   const itimerval timer = TimerFor(limits.Seconds);
   if (::setitimer(ITIMER_REAL, &timer, nullptr) != 0) return Fail(error, "cannot set the time limit");
   return true;

@@ -12,7 +12,8 @@ struct TThumbnailLimits {
 
 // Applies limits to this process, before any other thread starts: when Seconds have passed the
 // process writes one line to stderr and ends with status 1 at once (it has written no output
-// file by then: see EndThumbnailTimeLimit); allocations beyond AddressSpaceBytes fail (left out
+// file by then: see EndThumbnailTimeLimit), whatever signal mask and dispositions the caller
+// handed down (the alarm's signal is unblocked and handled here); allocations beyond AddressSpaceBytes fail (left out
 // in a build with AddressSanitizer, whose shadow memory is mapped before main); no core file is
 // written; and the memory allocator keeps to few arenas, so the driver's threads do not eat the
 // address space. Returns false and sets *error when a limit cannot be set.
