@@ -34,12 +34,14 @@ TEST(BadInput, PipesAndLinkLoopsAreRefusedNotWaitedOn) {
   std::filesystem::create_directories(game.Root / "RTCW/scripts");
   ASSERT_EQ(::mkfifo((game.Root / "RTCW/scripts/pipe.shader").c_str(), 0600), 0);
   std::filesystem::create_symlink("loop.shader", game.Root / "RTCW/scripts/loop.shader");
-  // A file whose size reads 0 but whose content is not empty: only what the size said is read.
+  // A file whose size reads 0 but whose content is not empty, through a link that leads out of
+  // the game folder: the walk leaves the link out, so nothing of it is read.
   std::filesystem::create_symlink("/proc/self/status", game.Root / "RTCW/scripts/status.shader");
   const TShaderManager m = game.Manager();
   EXPECT_GE(m.FindShaderSource("ok"), 0);
-  // The game folder's index holds regular files only: the pipe and the loop are no scripts.
-  EXPECT_EQ(m.ScriptFiles.size(), 2u);
+  // The game folder's index holds regular files inside it only: the pipe, the loop and the link
+  // out are no scripts.
+  EXPECT_EQ(m.ScriptFiles.size(), 1u);
   EXPECT_TRUE(m.ScriptReadErrors.empty());
 }
 
