@@ -1,10 +1,13 @@
 // The game file index over a generated archive of 30 000 members: building the index next to
 // libzip's own opening of the archive with every name enumerated (the floor of the same work),
 // and game-path lookups, found and missing, next to a plain hash-map lookup of the lower-cased
-// key. libzip turns every member's DOS time stamp into a time_t with mktime, and glibc's mktime
-// looks at /etc/localtime on every call unless TZ is set: without TZ that is about four fifths
-// of both indexing figures. The benchmark pins TZ at start as every program does
-// (engine/TimeZone.h), so it measures what the programs do.
+// key. Then the flood: 60 000 names that all fall in one bucket of libzip's name hash, indexed
+// next to 60 000 names of the same shape that do not collide, and libzip's own opening of both
+// (which compares every name with every earlier one of its bucket: the cost the index had while
+// libzip read its archives). libzip turns every member's DOS time stamp into a time_t with
+// mktime, and glibc's mktime looks at /etc/localtime on every call unless TZ is set; the
+// benchmark pins TZ at start as every program does (engine/TimeZone.h), so that the libzip
+// rows measure libzip and not the time zone file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -81,6 +84,65 @@ void BM_IndexArchive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IndexArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr std::uint32_t kFloodMembers = 60000;
+
+// A game folder holding one archive of kFloodMembers names, colliding in libzip's name hash or not.
+struct TFloodFolder {
+  std::filesystem::path Root;
+  std::string Archive;
+  explicit TFloodFolder(bool colliding) {
+    Root = std::filesystem::temp_directory_path() /
+           ("velkor-bench-flood-" + std::string(colliding ? "colliding-" : "plain-") + std::to_string(::getpid()));
+    std::filesystem::create_directories(Root);
+    Archive = (Root / "pak0.pk3").string();
+    if (!SaveBytes(Archive, WriteHashFloodPk3(kFloodMembers, colliding))) std::abort();
+  }
+  ~TFloodFolder() { std::filesystem::remove_all(Root); }
+};
+
+const TFloodFolder& FloodFolder(bool colliding) {
+  static const TFloodFolder plain(false), flood(true);
+  return colliding ? flood : plain;
+}
+
+void IndexFlood(benchmark::State& state, bool colliding) {
+  const TFloodFolder& f = FloodFolder(colliding);
+  for (auto _ : state) {
+    const TGameFileIndex index(f.Root.string());
+    if (index.Count() != kFloodMembers) {
+      state.SkipWithError("the index lost members");
+      return;
+    }
+  }
+}
+
+void BM_IndexHashFlood(benchmark::State& state) { IndexFlood(state, true); }
+BENCHMARK(BM_IndexHashFlood)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IndexHashFloodPlainBaseline(benchmark::State& state) { IndexFlood(state, false); }
+BENCHMARK(BM_IndexHashFloodPlainBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ZipOpenFlood(benchmark::State& state, bool colliding) {
+  const TFloodFolder& f = FloodFolder(colliding);
+  for (auto _ : state) {
+    int error = 0;
+    zip_t* archive = zip_open(f.Archive.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr || zip_get_num_entries(archive, 0) != kFloodMembers) {
+      state.SkipWithError("zip_open failed");
+      if (archive) zip_discard(archive);
+      return;
+    }
+    zip_discard(archive);
+  }
+}
+
+// Seconds an iteration: a few are enough.
+void BM_ZipOpenHashFlood(benchmark::State& state) { ZipOpenFlood(state, true); }
+BENCHMARK(BM_ZipOpenHashFlood)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ZipOpenHashFloodPlainBaseline(benchmark::State& state) { ZipOpenFlood(state, false); }
+BENCHMARK(BM_ZipOpenHashFloodPlainBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Names spread over the archive, spelled as a model file spells them: "\" and upper case.
 std::vector<std::string> LookupNames(bool missing) {

@@ -51,6 +51,8 @@ const std::vector<TRow> kRows = {
     {"Scripts: parse every block, per block", "BM_ParseEveryBlock", nullptr, nullptr, TPer::Item, 0.0},
     {"Index a 30 000-member archive", "BM_IndexArchive", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 1.5},
     {"libzip zip_open with ZIP_CHECKCONS", "BM_ZipOpenCheckCons", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 0.0},
+    {"Index 60 000 names colliding in libzip's hash", "BM_IndexHashFlood", "index 60 000 plain names", "BM_IndexHashFloodPlainBaseline", TPer::Iteration, 1.5},
+    {"libzip zip_open of those 60 000 names", "BM_ZipOpenHashFlood", "libzip zip_open, 60 000 plain names", "BM_ZipOpenHashFloodPlainBaseline", TPer::Iteration, 0.0},
     {"Game-path lookup, found, per lookup", "BM_LookupFound", "hash map, folded key", "BM_HashMapLookupBaseline", TPer::Item, 5.0},
     {"Game-path lookup, missing, per lookup", "BM_LookupMissing", "hash map, folded key", "BM_HashMapLookupBaseline", TPer::Item, 5.0},
     {"Load Model: 4 400 refs to a missing picture", "BM_MissingPictureModel", nullptr, nullptr, TPer::Iteration, 0.0},

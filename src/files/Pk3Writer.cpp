@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace {
 
 // Copies every byte of the (closed) source into a vector; empty on failure.
@@ -77,3 +79,29 @@ std::vector<std::uint8_t> WritePk3(const std::vector<TPk3WriteMember>& members) 
 }
 
 std::vector<std::uint8_t> Pk3Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string HashFloodName(std::uint32_t i, bool colliding) {
+  std::string name = "textures/flood/";
+  for (int bit = 15; bit >= 0; --bit) name += (i >> bit) & 1 ? (colliding ? "bY" : "bz") : "az";
+  return name + ".tga";
+}
+
+std::vector<std::uint8_t> WriteHashFloodPk3(std::uint32_t count, bool colliding) {
+  std::vector<TPk3WriteMember> members;
+  for (std::uint32_t i = 0; i < count && i < 65536; ++i)
+    members.push_back({HashFloodName(i, false), Pk3Bytes(std::to_string(i)), TPk3Method::Store, ""});
+  std::vector<std::uint8_t> bytes = WritePk3(members);
+  if (!colliding) return bytes;
+  // Every header's name: the prefix, then 16 pairs, where "bz" becomes "bY". Member data (the
+  // digits of i) never holds the prefix.
+  const std::string prefix = "textures/flood/";
+  const std::size_t pairs = 32;
+  for (std::size_t at = 0; at + prefix.size() + pairs <= bytes.size(); ++at) {
+    if (std::equal(prefix.begin(), prefix.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+      for (std::size_t p = at + prefix.size(); p < at + prefix.size() + pairs; p += 2)
+        if (bytes[p] == 'b') bytes[p + 1] = 'Y';
+      at += prefix.size() + pairs - 1;
+    }
+  }
+  return bytes;
+}

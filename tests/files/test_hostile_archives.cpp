@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameFolderFixture.h"
 #include "files/GameFileIndex.h"
+#include "files/Pk3Archive.h"
 #include "files/Pk3Writer.h"
 
 namespace {
@@ -58,8 +60,8 @@ const THostileCase kCases[] = {
        return b;
      },
      "zz_mod.pk3: inconsistent archive", ""},
-    // libzip reads the whole directory again for every end record it finds: thousands of them
-    // would take minutes.
+    // More end records than a sound archive holds mark a forged one (libzip read the whole
+    // directory again for each: thousands of them took minutes).
     {"thousands of end records",
      [] {
        TBytes b = ModArchive();
@@ -136,6 +138,35 @@ TEST_F(TGameFolderTest, SeventyThousandMembers) {
   const TGameFileRead last = index.Read("TEXTURES/MANY/T69999.TGA");
   ASSERT_TRUE(last.Ok());
   EXPECT_EQ(std::string(last.Bytes.begin(), last.Bytes.end()), "69999");
+}
+
+// 60 000 names that all fall in one bucket of libzip's name hash (which compared each with
+// every earlier one while opening: seconds at every start): opening reads the end records and
+// the directory once, and the index holds every name.
+TEST_F(TGameFolderTest, NamesCollidingInLibzipsHashCostOneReadOfTheDirectory) {
+  constexpr std::uint32_t kNames = 60000;
+  for (const std::uint32_t i : {0u, 1u, 12345u, kNames - 1}) {
+    std::uint32_t h = 5381;  // libzip's hash of a name
+    for (const char c : HashFloodName(i, true)) h = h * 33 + static_cast<std::uint8_t>(c);
+    EXPECT_EQ(h, 0xb52da5b5u) << "the fixture's names must collide: " << HashFloodName(i, true);
+  }
+  const TBytes bytes = WriteHashFloodPk3(kNames, true);
+  ASSERT_FALSE(bytes.empty());
+  Put("pak0.pk3", bytes);
+  std::string reason;
+  const std::unique_ptr<TPk3Archive> archive = TPk3Archive::OpenFile((Game / "pak0.pk3").string(), reason);
+  ASSERT_TRUE(archive) << reason;
+  EXPECT_EQ(archive->MemberCount(), kNames);
+  const std::uint64_t directoryBytes = ReadLE(bytes, bytes.size() - 22 + 12, 4);
+  // The tail that holds the end record, the place of a ZIP64 locator and the directory, once.
+  EXPECT_LE(archive->BytesRead(), 65535 + 22 + 20 + directoryBytes);
+
+  const TGameFileIndex index(Game.string());
+  EXPECT_TRUE(index.Errors().empty());
+  EXPECT_EQ(index.Count(), kNames);
+  const TGameFileRead last = index.Read(HashFloodName(kNames - 1, true));
+  ASSERT_TRUE(last.Ok()) << last.Error;
+  EXPECT_EQ(std::string(last.Bytes.begin(), last.Bytes.end()), std::to_string(kNames - 1));
 }
 
 }  // namespace
