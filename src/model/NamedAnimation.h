@@ -4,8 +4,12 @@
 // work the same on a body, a head and a weapon. GL-free; every function is safe on any values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// The longest animation name the readers keep: the game keeps 64-byte names.
+inline constexpr std::size_t kMaxAnimationNameBytes = 64;
 
 // The rate at which a model without named animations plays all its frames.
 inline constexpr std::int32_t kWholeModelFps = 20;

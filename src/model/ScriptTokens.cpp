@@ -1,5 +1,6 @@
 #include "model/ScriptTokens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -71,13 +72,18 @@ void TScriptLexer::SkipLine() {
 }
 
 std::string_view TScriptLexer::TrailingComment() const {
-  std::size_t i = At;
-  while (i < Text.size() && IsBlank(Text[i])) ++i;
-  if (i + 1 >= Text.size() || Text[i] != '/' || Text[i + 1] != '/') return {};
-  const std::size_t start = i + 2;
-  std::size_t end = start;
-  while (end < Text.size() && Text[end] != '\n') ++end;
-  return Text.substr(start, end - start);
+  const std::string_view line = Text.substr(At, std::min(Text.find('\n', At), Text.size()) - At);
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i + 1 >= line.size() || line[i] != '/') return {};
+    if (line[i + 1] == '/') return line.substr(i + 2);
+    if (line[i + 1] != '*') return {};
+    // A block comment closed on the same line is passed over.
+    const std::size_t close = line.find("*/", i + 2);
+    if (close == std::string_view::npos) return {};
+    i = close + 2;
+  }
 }
 
 bool ParseScriptInt(std::string_view text, std::int32_t& out) {

@@ -31,7 +31,8 @@ class TScriptLexer {
   void SkipLine();
 
   // The text of the "//" comment that ends the current line, without the slashes, or "" when
-  // the line has none: the name a weapon config gives its line. Reads nothing.
+  // the line has none (block comments closed on the line are passed over): the name a weapon
+  // config gives its line. Reads nothing. Linear in the rest of the line.
   std::string_view TrailingComment() const;
 
   // The line the lexer stands on.
