@@ -4,6 +4,7 @@
 // escapes is a finding.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -62,13 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EInOutError&) {
     FuzzCheck(false, "the input file could not be read");
   }
+  // The skipped keywords as the inspector counts them: never more distinct words than lines.
+  TSkippedKeywords skipped;
+  std::size_t lines = 0;
   for (const TShaderSrc& src : Manager->Sources) {
+    lines += static_cast<std::size_t>(std::count(src.Body.begin(), src.Body.end(), '\r')) + 1;
     try {
-      Manager->ParseShader(src.Name, src.Body);
+      Manager->ParseShader(src.Name, src.Body, &skipped);
     } catch (const EConvertError&) {
     } catch (const EListError&) {
     }
+    const TShader& shader = Manager->GetShader(Manager->Count() - 1);
+    FuzzCheck(shader.LayerCount >= 0 && static_cast<std::size_t>(shader.LayerCount) <= shader.Layers.size(),
+              "the counted stages exist");
   }
   FuzzCheck(Manager->Count() == Manager->SourceCount(), "one shader per block");
+  FuzzCheck(skipped.size() <= lines, "a skipped keyword per line at most");
   return 0;
 }

@@ -264,6 +264,12 @@ const char* const kScripts[] = {
     "table sintable { 0, 1, 0, -1 }\n"
     "textures/fuzz/nested\n{\n\t{\n\t\t{\n\t\t\tmap deep.tga\n\t\t}\n\t}\n\t}\n}\n"
     "unclosed/block\n{\n\t{ map x.tga\n",
+    // the game's implicit lines and the newer material syntax
+    "models/fuzz/implicit\n{\n\tsurfaceparm woodsteps\n\timplicitMap -\n\timplicitMask models/fuzz/m.tga\n"
+    "\timplicitBlend -\n\tq3map_nolightmap\n}\n"
+    "models/fuzz/material\n{\n\tdiffuseMap models/fuzz/d\n\tnormalMap models/fuzz/n\n"
+    "\t{\n\t\tstage diffuseMap\n\t\tmap models/fuzz/d\n\t}\n\t{\n\t\tstage normalMap\n\t\tmap models/fuzz/n\n\t}\n"
+    "\t{\n\t\tspecularMap models/fuzz/s\n\t}\n\t{\n\t\tdiffuseMap models/fuzz/d2\n\t}\n}\n",
 };
 
 // Game folders for fuzz_gamefolder: the parts "model, script, TGA, JPEG, BMP, DDS, archive"
@@ -307,6 +313,8 @@ void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>&
         "bumpmap", "specularmap", "diffusemap", "nopicmip", "nomipmap", "polygonoffset", "map", "clampmap",
         "videomap", "animmap", "blendfunc", "blend", "alphafunc", "alphagen", "rgbgen", "tcgen", "tcmod",
         "depthwrite", "depthfunc", "detail", "dynamic_texture", "addnormals", "nonopaque", "full", "$lightmap",
+        "implicitmap", "implicitmask", "implicitblend", "stage", "colormap", "normalmap", "heightmap", "glowmap",
+        "reflectionmap", "-",
         "{", "}", "//", "/*", "*/", "table ", "\r\n", ".tga", ".jpg", "inf", "nan", "1e38", "-0.5"}) {
     words.insert(k);
   }

@@ -111,7 +111,9 @@ void ResolveShaded(TSurfaceLook& look, const TShader& shader, TPictureCache& cac
     if (!TakePicture(look, name, FindStagePictureFile(cache.Files, name), cache)) continue;
     look.Clamp = stage.Clamp;
     look.Nearest = shader.NoPicmip;
-    look.NoMipmaps = shader.NoMipmap;
+    // The diffuse map is loaded without mipmaps before the stages, and a stage naming it draws
+    // that texture (the one a shader of only a diffuse map is given among them).
+    look.NoMipmaps = shader.NoMipmap || (!shader.DiffuseMap.empty() && name == shader.DiffuseMap);
     TakeAlpha(look, stage);
     return;
   }
@@ -145,7 +147,7 @@ std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManage
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
     const TMDCSurface& surface = model.Surfaces[i];
     TSurfaceLook& look = looks[i];
-    if (surface.ShaderRefs.empty()) continue;
+    if (SurfaceBindingCount(surface) == 0) continue;  // a bare surface no skin names
     const std::string raw = SurfaceShaderReference(surface, 0);  // the skin's shader, if one is on
     look.ShaderName = CleanShaderName(raw);
     if (const TShader* shader = FindOrParseShader(manager, look.ShaderName)) {

@@ -122,12 +122,32 @@ bool ApplySurfaceParm(TShader& s, const TWords& w) {
   }
 }
 
+// What became of one line.
+enum class TLineOutcome {
+  Applied,  // a keyword took it (also one that is read and ignored)
+  Unknown,  // no keyword matched: skipped
+  Dropped,  // a "surfaceparm" line whose failure was swallowed
+};
+
+// Lighting maps of the newer material syntax: read and ignored, the viewer draws colour only.
+bool IsLightingMapKeyword(const std::string& k) {
+  return k == "normalmap" || k == "bumpmap" || k == "specularmap" || k == "heightmap" || k == "glowmap" ||
+         k == "reflectionmap";
+}
+
+// The implicit line a keyword is, or None.
+TImplicitKind ImplicitKindOf(const std::string& k) {
+  if (k == "implicitmap") return TImplicitKind::Map;
+  if (k == "implicitmask") return TImplicitKind::Mask;
+  if (k == "implicitblend") return TImplicitKind::Blend;
+  return TImplicitKind::None;
+}
+
 // Applies one line at the shader's outer level. Every keyword reads all its words before it
-// stores anything, so a throw leaves the shader as it was. Returns false only for a
-// "surfaceparm" line whose failure was swallowed.
-bool ApplyShaderKeyword(TShader& s, const TWords& w) {
+// stores anything, so a throw leaves the shader as it was.
+TLineOutcome ApplyShaderKeyword(TShader& s, const TWords& w) {
   const std::string& k = w[0];
-  if (k == "surfaceparm") return ApplySurfaceParm(s, w);
+  if (k == "surfaceparm") return ApplySurfaceParm(s, w) ? TLineOutcome::Applied : TLineOutcome::Dropped;
   if (k == "cull") {
     s.Cull = LookupShaderValue(Word(w, 1));
   } else if (k == "sort") {
@@ -173,8 +193,17 @@ bool ApplyShaderKeyword(TShader& s, const TWords& w) {
     s.NoPicmip = true;
   } else if (k == "nomipmap") {
     s.NoMipmap = true;
+  } else if (const TImplicitKind implicit = ImplicitKindOf(k); implicit != TImplicitKind::None) {
+    // "-" names the picture under the shader's own name, lower-cased as the lines are.
+    const std::string& picture = Word(w, 1);
+    s.ImplicitPicture = picture == "-" ? LowerAscii(ToBackslashes(s.Name)) : ToBackslashes(picture);
+    s.Implicit = implicit;
+  } else if (IsLightingMapKeyword(k) || k == "polygonoffset") {
+    // Read and ignored ("polygonoffset" is applied at every depth by the caller).
+  } else {
+    return TLineOutcome::Unknown;
   }
-  return true;
+  return TLineOutcome::Applied;
 }
 
 // "blendfunc" / "blend" on a stage; first is true in the shader's first stage.
@@ -222,9 +251,17 @@ void ApplyBlend(TShader& s, TLayer& st, bool first, const TWords& w) {
   }
 }
 
+// "stage WORD" of the newer material syntax: what the stage is for.
+TStageRole StageRoleOf(const std::string& word) {
+  if (word == "colormap") return TStageRole::Colour;
+  if (word == "diffusemap") return TStageRole::Diffuse;
+  return TStageRole::NotDrawn;  // normal, specular, bump, reflection and the other maps
+}
+
 // Applies one line inside a stage. As for the shader keywords, all words are read before
-// anything is stored. first is true in the shader's first stage.
-void ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
+// anything is stored. first is true in the shader's first stage. Returns false when no keyword
+// matched.
+bool ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
   const std::string& k = w[0];
   if (k == "depthfunc") {
     const std::int32_t v = LookupShaderValue(Word(w, 1));
@@ -344,6 +381,68 @@ void ApplyStageKeyword(TShader& s, TLayer& st, bool first, const TWords& w) {
     SetSinglePicture(st, name);
   } else if (k == "blendfunc" || k == "blend") {
     ApplyBlend(s, st, first, w);
+  } else if (k == "stage") {
+    st.Role = StageRoleOf(Word(w, 1));
+  } else if (k == "diffusemap") {
+    // The stage's picture, drawn as a classic stage draws its map.
+    SetSinglePicture(st, ToBackslashes(Word(w, 1)));
+    st.Role = TStageRole::Diffuse;
+  } else if (IsLightingMapKeyword(k)) {
+    // A stage that names only a lighting map has no colour to draw.
+    if (st.Role == TStageRole::Colour && st.FrameCount == 0) st.Role = TStageRole::NotDrawn;
+  } else if (k == "polygonoffset") {
+    // Applied at every depth by the caller.
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The one stage an implicit line stands for, drawing picture.
+TLayer ImplicitStage(TShader& s, TImplicitKind kind, const std::string& picture) {
+  TLayer st = OpenStageDefaults();
+  SetSinglePicture(st, picture);
+  st.DepthWrite = true;
+  if (kind == TImplicitKind::Mask) {
+    st.AlphaTest = true;
+    st.AlphaFunc = kGL_GEQUAL;
+    st.AlphaRef = 0.5f;
+    s.Cull = 0;
+  } else if (kind == TImplicitKind::Blend) {
+    st.Blend = true;
+    st.BlendSrc = kGL_SRC_ALPHA;
+    st.BlendDst = kGL_ONE_MINUS_SRC_ALPHA;
+    st.AlphaTest = true;
+    st.AlphaFunc = kGL_GREATER;
+    st.AlphaRef = 0.0f;
+    s.Cull = 0;
+    s.Translucent = true;  // as "blendfunc blend" in a first stage
+  }
+  return st;
+}
+
+// The end of a parse: stages that draw no colour go, and a shader left without a stage gets the
+// one its implicit line, else its diffuse map, stands for. Only the counted stages are looked
+// at; a stage opened and never closed stays behind them, uncounted.
+void FinishStages(TShader& s) {
+  const std::size_t counted =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int32_t>(s.LayerCount, 0)), s.Layers.size());
+  const auto countedEnd = s.Layers.begin() + static_cast<std::ptrdiff_t>(counted);
+  const auto keptEnd =
+      std::remove_if(s.Layers.begin(), countedEnd, [](const TLayer& st) { return st.Role == TStageRole::NotDrawn; });
+  const std::size_t kept = static_cast<std::size_t>(keptEnd - s.Layers.begin());
+  s.Layers.erase(keptEnd, countedEnd);
+  s.LayerCount = static_cast<std::int32_t>(kept);
+  if (kept > 0) return;
+  if (s.Implicit != TImplicitKind::None) {
+    s.Layers.insert(s.Layers.begin(), ImplicitStage(s, s.Implicit, s.ImplicitPicture));
+    s.LayerCount = 1;
+  } else if (!s.DiffuseMap.empty()) {
+    TLayer st = OpenStageDefaults();
+    SetSinglePicture(st, s.DiffuseMap);
+    st.Role = TStageRole::Diffuse;
+    s.Layers.insert(s.Layers.begin(), st);
+    s.LayerCount = 1;
   }
 }
 
@@ -461,7 +560,7 @@ TLayer OpenStageDefaults() {
   return layer;
 }
 
-bool TShaderManager::ParseShader(const std::string& name, const std::string& body) {
+bool TShaderManager::ParseShader(const std::string& name, const std::string& body, TSkippedKeywords* skipped) {
   TShader& shader = Add();
   shader.Name = name;
   // The body lies inside the block's outer braces. 64 bits: no run of braces can overflow it.
@@ -506,19 +605,22 @@ bool TShaderManager::ParseShader(const std::string& name, const std::string& bod
     if (words.empty()) continue;
     const bool polygonOffset =
         (words[0] == "sort" && words.size() > 1 && words[1] == "decal") || words[0] == "polygonoffset";
-    bool kept = true;
+    TLineOutcome outcome = TLineOutcome::Applied;
     try {
       if (depth == 1) {
-        kept = ApplyShaderKeyword(shader, words);
+        outcome = ApplyShaderKeyword(shader, words);
       } else if (depth == 2 && !shader.Layers.empty()) {
-        ApplyStageKeyword(shader, shader.Layers.back(), stages == 1, words);
+        if (!ApplyStageKeyword(shader, shader.Layers.back(), stages == 1, words)) outcome = TLineOutcome::Unknown;
       }
       // Deeper and shallower lines carry no keyword of their own.
     } catch (...) {
       shader.Layers.erase(shader.Layers.begin() + static_cast<std::ptrdiff_t>(layersBefore), shader.Layers.end());
+      // What the lines before this one set stays, their implicit or diffuse stage with it.
+      FinishStages(shader);
       throw;
     }
-    if (!kept) {
+    if (outcome == TLineOutcome::Unknown && skipped != nullptr) ++(*skipped)[words[0]];
+    if (outcome == TLineOutcome::Dropped) {
       // An ignored "surfaceparm" line takes its leading braces with it.
       depth = depthBefore;
       stages = stagesBefore;
@@ -528,5 +630,6 @@ bool TShaderManager::ParseShader(const std::string& name, const std::string& bod
     // Set after the keyword so that a failing "sort" line leaves the flag untouched.
     if (polygonOffset) shader.PolygonOffset = true;
   }
+  FinishStages(shader);
   return true;
 }

@@ -85,14 +85,7 @@ void LoadShaderTextures(TShaderManager& manager) {
     if (!shader.SpecularMap.empty())
       shader.SpecularTexture = FindShaderTexture(manager, shader.SpecularMap, false, true);
 
-    if (shader.BumpTexture == 0 && shader.LayerCount < 1 && !shader.DiffuseMap.empty()) {
-      // A shader with only a diffuse map draws it as its one stage, without stage defaults.
-      TLayer stage;
-      stage.FrameCount = 1;
-      stage.TextureNames = {shader.DiffuseMap};
-      shader.Layers.assign(1, stage);
-      shader.LayerCount = 1;
-    }
+    // A shader with only a diffuse map has its one stage drawing it from the parse already.
 
     int loaded = 0;
     const std::int32_t stages = std::min<std::int32_t>(shader.LayerCount, static_cast<std::int32_t>(shader.Layers.size()));

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -97,6 +98,26 @@ enum class TSkyMode : std::int32_t {
   Box = 2,     // a box of six pictures
 };
 
+// The one stage an "implicitmap", "implicitmask" or "implicitblend" line stands for, made when
+// the shader has no stage of its own: opaque; alpha-tested at GE128 and drawn from both sides;
+// blended where alpha is above 0 and drawn from both sides. Each writes depth.
+enum class TImplicitKind : std::uint8_t {
+  None = 0,
+  Map = 1,
+  Mask = 2,
+  Blend = 3,
+};
+
+// What a stage of the newer material syntax ("stage diffusemap", a "diffusemap" or "normalmap"
+// line inside the stage) is for. Colour is every classic stage; a Diffuse stage draws its
+// picture like one. NotDrawn stages (normal, specular, bump and the other lighting maps) carry
+// no colour of their own and are dropped when the shader's parse ends.
+enum class TStageRole : std::uint8_t {
+  Colour = 0,
+  Diffuse = 1,
+  NotDrawn = 2,
+};
+
 // The stored number of a kind code, as the keyword table and the reports give it.
 template <class E>
 constexpr std::underlying_type_t<E> KindCode(E kind) {
@@ -158,6 +179,7 @@ struct TLayer {
   bool HasTexture = false;
   bool BlendBump = false;
   bool BlendDiffuse = false;
+  TStageRole Role = TStageRole::Colour;
 };
 
 // The values of a stage when it opens: depth writes on, LEQUAL, SRC_ALPHA / ONE_MINUS_SRC_ALPHA,
@@ -194,7 +216,14 @@ struct TShader {
   std::uint32_t BumpTexture = 0;
   std::uint32_t SpecularTexture = 0;
   std::uint32_t DiffuseTexture = 0;
+  // The last implicit line and its picture ("-" already replaced by the shader's name).
+  TImplicitKind Implicit = TImplicitKind::None;
+  std::string ImplicitPicture;
 };
+
+// The first words of the lines a parse skipped because no keyword matched them (at the shader's
+// level or in a stage), each with the number of its lines.
+using TSkippedKeywords = std::map<std::string, std::uint64_t>;
 
 // One named block cut from a script file.
 struct TShaderSrc {
@@ -262,8 +291,12 @@ class TShaderManager {
   // Parses one block into a new shader appended to the collection. Returns true when the
   // end of the body is reached. A line that lacks a word or holds a bad number ends the parse
   // with EConvertError (a bad number) or EListError (a missing word) thrown to the caller; the
-  // shader then keeps exactly what the lines before it set.
-  bool ParseShader(const std::string& name, const std::string& body);
+  // shader then keeps exactly what the lines before it set. When the parse ends, stages of the
+  // newer material syntax that draw no colour are dropped, and a shader left without a stage
+  // gets the one its implicit line, else its diffuse map, stands for. skipped, when given,
+  // counts the first word of every line no keyword matched (it grows with the distinct words,
+  // so at most with the body's length).
+  bool ParseShader(const std::string& name, const std::string& body, TSkippedKeywords* skipped = nullptr);
 
   // The shaders a model asks for. Loading them (LoadRequestedShaders) is in ShaderTextures.h.
   // Adds lower-case CleanShaderName(name) to Requested in sorted position, once.

@@ -553,6 +553,111 @@ TEST_F(Parser, BlendFunctions) {
   EXPECT_FALSE(Parse({"{", "map a", "}", "{", "blendfunc add", "}"}).Translucent);
 }
 
+// ----- the game's implicit lines and the newer material syntax -----
+
+TEST_F(Parser, ImplicitLinesStandForOneStage) {
+  struct TCase {
+    const char* Line;
+    TImplicitKind Kind;
+    const char* Picture;
+    bool AlphaTest;
+    std::int32_t AlphaFunc;
+    float AlphaRef;
+    bool Blend;
+    std::int32_t Cull;
+  };
+  const TCase cases[] = {
+      {"implicitMap -", TImplicitKind::Map, "models\\mapobjects\\dragon", false, kGL_ALWAYS, 1.0f, false, kGL_FRONT},
+      {"implicitmap Textures/Wood/Plank.tga", TImplicitKind::Map, "textures\\wood\\plank.tga", false, kGL_ALWAYS, 1.0f,
+       false, kGL_FRONT},
+      {"implicitMask -", TImplicitKind::Mask, "models\\mapobjects\\dragon", true, kGL_GEQUAL, 0.5f, false, 0},
+      {"implicitBlend models/a/b", TImplicitKind::Blend, "models\\a\\b", true, kGL_GREATER, 0.0f, true, 0},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(Manager.ParseShader("Models\\MapObjects\\Dragon", Body({"surfaceparm woodsteps", c.Line})));
+    const TShader& s = Manager.GetShader(Manager.Count() - 1);
+    EXPECT_EQ(s.Implicit, c.Kind) << c.Line;
+    ASSERT_EQ(s.LayerCount, 1) << c.Line;
+    ASSERT_EQ(s.Layers.size(), 1u) << c.Line;
+    const TLayer& st = s.Layers[0];
+    EXPECT_EQ(st.TextureNames, std::vector<std::string>{c.Picture}) << c.Line;
+    EXPECT_EQ(st.FrameCount, 1) << c.Line;
+    EXPECT_TRUE(st.DepthWrite) << c.Line;
+    EXPECT_EQ(st.DepthFunc, kGL_LEQUAL) << c.Line;
+    EXPECT_EQ(st.AlphaTest, c.AlphaTest) << c.Line;
+    EXPECT_EQ(st.AlphaFunc, c.AlphaFunc) << c.Line;
+    EXPECT_EQ(st.AlphaRef, c.AlphaRef) << c.Line;
+    EXPECT_EQ(st.Blend, c.Blend) << c.Line;
+    if (c.Blend) {
+      EXPECT_EQ(st.BlendSrc, kGL_SRC_ALPHA);
+      EXPECT_EQ(st.BlendDst, kGL_ONE_MINUS_SRC_ALPHA);
+    }
+    EXPECT_EQ(s.Translucent, c.Blend) << c.Line;
+    EXPECT_EQ(s.Cull, c.Cull) << c.Line;
+  }
+  // A shader with stages of its own draws those: the implicit line adds none and keeps the culling.
+  const TShader& staged = Parse({"implicitMask -", "{", "map textures/own.tga", "}"});
+  ASSERT_EQ(staged.LayerCount, 1);
+  EXPECT_EQ(staged.Layers[0].TextureNames[0], "textures\\own.tga");
+  EXPECT_FALSE(staged.Layers[0].AlphaTest);
+  EXPECT_EQ(staged.Cull, kGL_FRONT);
+  // The implicit line wins over a diffuse map; a line failing after it keeps its stage.
+  EXPECT_EQ(Parse({"diffusemap textures/d", "implicitmap textures/i"}).Layers.at(0).TextureNames[0], "textures\\i");
+  const TShader& failed = Fail<EListError>({"implicitmask textures/m", "cull"});
+  ASSERT_EQ(failed.LayerCount, 1);
+  EXPECT_TRUE(failed.Layers[0].AlphaTest);
+  Fail<EListError>({"implicitmap"});
+}
+
+TEST_F(Parser, DiffuseMapsOfTheNewerSyntaxDrawAsOneOpaqueStage) {
+  struct TCase {
+    TStrings Lines;
+    const char* Picture;
+  };
+  const TCase cases[] = {
+      // Outside a stage, a bump map that loads no longer keeps it from drawing.
+      {{"bumpmap textures/b", "diffusemap textures/d", "normalMap textures/n", "specularMap textures/s"}, "textures\\d"},
+      // Stages of the newer syntax: only the diffuse one draws.
+      {{"{", "stage diffuseMap", "map textures/d", "}", "{", "stage normalMap", "map textures/n", "}", "{",
+        "stage specularMap", "map textures/s", "}"},
+       "textures\\d"},
+      {{"{", "diffuseMap textures/d", "}", "{", "normalMap textures/n", "}"}, "textures\\d"},
+      // A stage naming only a lighting map goes; the shader's diffuse map takes its place.
+      {{"{", "normalmap textures/n", "}", "diffusemap textures/d"}, "textures\\d"},
+  };
+  for (const TCase& c : cases) {
+    const TShader& s = Parse(c.Lines);
+    ASSERT_EQ(s.LayerCount, 1) << c.Picture;
+    ASSERT_EQ(s.Layers.size(), 1u);
+    const TLayer& st = s.Layers[0];
+    EXPECT_EQ(st.TextureNames, std::vector<std::string>{c.Picture});
+    EXPECT_EQ(st.Role, TStageRole::Diffuse);
+    EXPECT_FALSE(st.Blend);
+    EXPECT_FALSE(st.AlphaTest);
+    EXPECT_TRUE(st.DepthWrite);
+    EXPECT_EQ(st.DepthFunc, kGL_LEQUAL);
+  }
+  // A classic stage beside them is drawn alone; "stage colormap" is one.
+  const TShader& classic = Parse({"diffusemap textures/d", "{", "stage colorMap", "map textures/c", "}", "{",
+                                  "stage bumpMap", "map textures/b", "}"});
+  ASSERT_EQ(classic.LayerCount, 1);
+  EXPECT_EQ(classic.Layers[0].TextureNames[0], "textures\\c");
+  EXPECT_EQ(Parse({"{", "stage specularmap", "map textures/s", "}"}).LayerCount, 0);
+}
+
+TEST_F(Parser, SkippedKeywordsAreCounted) {
+  TSkippedKeywords skipped;
+  ASSERT_TRUE(Manager.ParseShader("test",
+                                  Body({"q3map_lightimage x", "qer_trans 0.5", "q3map_lightimage y", "surfaceparm nodraw",
+                                        "normalmap n", "implicitmap -", "polygonoffset", "{", "map a", "rgbGen identity",
+                                        "frobnicate 1", "stage diffusemap", "detail", "{", "deeper", "}", "}"}),
+                                  &skipped));
+  EXPECT_EQ(skipped, (TSkippedKeywords{{"frobnicate", 1}, {"q3map_lightimage", 2}, {"qer_trans", 1}}));
+  // Counts add up over the blocks of one script.
+  ASSERT_TRUE(Manager.ParseShader("again", Body({"qer_trans 1"}), &skipped));
+  EXPECT_EQ(skipped["qer_trans"], 2u);
+}
+
 // ----- failures -----
 
 TEST_F(Parser, FailingLineEndsTheParseAndLeavesNothingBehind) {

@@ -101,15 +101,22 @@ TEST_F(ShaderTextures, MissingPicturesAndNamedImagesRecordErrors) {
 
 TEST_F(ShaderTextures, DiffuseMapFallBacks) {
   Picture("textures/x/d.tga", 77);
+  Picture("textures/x/b.tga", 78);
   const TShaderManager m = Load(
       "only\n{\ndiffusemap textures/x/d\n}\n"
-      "single\n{\ndiffusemap textures/x/d.tga\n{\nmap textures/x/gone.tga\n}\n}\n",
-      {"only", "single"});
-  const TShader& only = m.GetShader(0);
+      "single\n{\ndiffusemap textures/x/d.tga\n{\nmap textures/x/gone.tga\n}\n}\n"
+      "bumped\n{\nbumpmap textures/x/b\ndiffusemap textures/x/d\n}\n",
+      {"only", "single", "bumped"});
+  const TShader& only = m.GetShader(1);
   ASSERT_EQ(only.LayerCount, 1);
-  EXPECT_EQ(only.Layers[0].DepthFunc, 0);  // no stage defaults for the made-up stage
+  EXPECT_EQ(only.Layers[0].DepthFunc, kGL_LEQUAL);  // an opaque stage with the stage defaults
   EXPECT_NE(only.Layers[0].Textures[0], 0u);
-  const TShader& single = m.GetShader(1);
+  // A bump map that loads does not keep the diffuse map from drawing.
+  const TShader& bumped = m.GetShader(0);
+  EXPECT_NE(bumped.BumpTexture, 0u);
+  ASSERT_EQ(bumped.LayerCount, 1);
+  EXPECT_EQ(bumped.Layers[0].Textures[0], only.Layers[0].Textures[0]);
+  const TShader& single = m.GetShader(2);
   EXPECT_EQ(single.Layers[0].Textures[0], single.DiffuseTexture);
   EXPECT_NE(single.DiffuseTexture, 0u);
 }

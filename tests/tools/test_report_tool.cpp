@@ -212,9 +212,9 @@ TEST(InspectShaders, ListsScriptsSourcesAndParsedShaders) {
   TTempDir dir;
   const auto game = dir.Path / "RTCW";
   WriteText(game / "Scripts" / "a.shader",
-            "models/a\n{\n\tcull none\n\t{\n\t\tmap models/a.tga\n\t\tblendfunc add\n\t}\n}\n"
-            "models/broken\n{\n\tsort 3\n\tdeformvertexes wave\n\tcull none\n}\n");
-  WriteText(game / "materials" / "m.mtr", "table t { 0 }\nmat/x {\n}\n");
+            "models/a\n{\n\tcull none\n\tqer_trans 0.5\n\t{\n\t\tmap models/a.tga\n\t\tblendfunc add\n\t\tzoom\n\t}\n}\n"
+            "models/broken\n{\n\tsort 3\n\tqer_trans 1\n\tdeformvertexes wave\n\tcull none\n}\n");
+  WriteText(game / "materials" / "m.mtr", "table t { 0 }\nmat/x {\n\timplicitMask -\n}\n");
   WriteText(dir.Path / "scripts" / "outside.shader", "outside\n{\n}\n");  // the program folder is not scanned
   const TRun run = RunReportTool("shaders " + game.string() + " --parse", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -237,6 +237,11 @@ TEST(InspectShaders, ListsScriptsSourcesAndParsedShaders) {
   EXPECT_EQ(shaders[1]["Cull"], 0x0404);  // the line after the failing one never ran
   EXPECT_EQ(shaders[1]["DeformCount"], 0);
   EXPECT_EQ(shaders[2]["failed"], false);
+  EXPECT_EQ(shaders[2]["Implicit"], 2);
+  EXPECT_EQ(shaders[2]["Layers"][0]["TextureNames"][0], "mat\\x");
+  // Per script, the keywords its blocks skipped; a script that skipped none is left out.
+  EXPECT_EQ(doc["skippedKeywords"], nlohmann::json::parse(R"([{"script":"a","skipped":[)"
+                                                          R"({"keyword":"qer_trans","lines":2},{"keyword":"zoom","lines":1}]}])"));
   EXPECT_FALSE(doc.contains("error"));
 }
 

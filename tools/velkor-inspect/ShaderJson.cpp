@@ -71,6 +71,7 @@ TJson LayerJson(const TLayer& l) {
   j["HasTexture"] = l.HasTexture;
   j["BlendBump"] = l.BlendBump;
   j["BlendDiffuse"] = l.BlendDiffuse;
+  j["Role"] = KindCode(l.Role);
   return j;
 }
 
@@ -108,5 +109,7 @@ TJson ShaderJson(const TShader& s) {
   j["BumpTexture"] = s.BumpTexture;
   j["SpecularTexture"] = s.SpecularTexture;
   j["DiffuseTexture"] = s.DiffuseTexture;
+  j["Implicit"] = KindCode(s.Implicit);
+  j["ImplicitPicture"] = JsonBytes(s.ImplicitPicture);
   return j;
 }

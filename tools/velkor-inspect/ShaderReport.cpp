@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "JsonOut.h"
 #include "ShaderJson.h"
@@ -111,10 +113,14 @@ int RunShaderReport(const std::vector<std::string>& args) {
 
   if (parse) {
     TJson shaders = TJson::array();
+    // The keywords each script's blocks skipped, scripts in the order their first block came.
+    std::vector<std::pair<std::string, TSkippedKeywords>> skippedByScript;
     for (const TShaderSrc& s : manager.Sources) {
+      if (skippedByScript.empty() || skippedByScript.back().first != s.FileName)
+        skippedByScript.emplace_back(s.FileName, TSkippedKeywords{});
       bool failed = false;
       try {
-        failed = !manager.ParseShader(s.Name, s.Body);
+        failed = !manager.ParseShader(s.Name, s.Body, &skippedByScript.back().second);
       } catch (const std::exception&) {
         failed = true;  // the shader keeps what the lines before the failing one set
       }
@@ -123,6 +129,15 @@ int RunShaderReport(const std::vector<std::string>& args) {
       shaders.push_back(std::move(j));
     }
     doc["shaders"] = std::move(shaders);
+    TJson skipped = TJson::array();
+    for (const auto& [script, keywords] : skippedByScript) {
+      if (keywords.empty()) continue;
+      TJson counts = TJson::array();
+      for (const auto& [keyword, count] : keywords)
+        counts.push_back(TJson{{"keyword", JsonBytes(keyword)}, {"lines", count}});
+      skipped.push_back(TJson{{"script", JsonBytes(script)}, {"skipped", std::move(counts)}});
+    }
+    doc["skippedKeywords"] = std::move(skipped);
   }
 
   int status = 0;
