@@ -52,7 +52,8 @@ struct TSurfaceLook {
 // bump and diffuse stages do not count); for a shader of no stages with a "diffusemap", that
 // picture; and for a reference that names no shader, the picture the binding loads under the
 // reference's own name. A surface without a picture gets Picture null (white); one without
-// shader references an empty ShaderName. Pictures are found as the viewer finds them, among the
+// shader references, unless a skin names it, an empty ShaderName. Pictures are found as the
+// viewer finds them, among the
 // manager's game files (PictureFiles.h), read and decoded once per file; together they may hold what the viewer's
 // textures may (kTextureMemoryLimit), a picture beyond that being left out with the budget's
 // message. Needs the shader keyword table and the engine paths set; never throws for file or

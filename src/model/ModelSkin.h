@@ -50,9 +50,15 @@ bool ParseSkin(std::string_view text, TModelSkin& out, std::string* error = null
 
 // Gives every surface of model the shader skin names for it (SkinShader), or the file's own
 // (SkinShader "") for a surface the skin does not name and for every surface when skin is
-// nullptr. Changes no binding: the caller binds afterwards (ApplySkin does both).
+// nullptr, and sizes its Textures to SurfaceBindingCount. Binds nothing: the caller binds
+// afterwards (ApplySkin does both).
 void AssignSkin(TMDCFile& model, const TModelSkin* skin);
 
-// The name shader reference i of surface is bound under: the skin's shader when one is
-// assigned, else the reference's stored name (MDCNameToString). i < surface.ShaderRefs.size().
+// How many references surface is bound under: its stored shader references, or one for a
+// surface stored without any that a skin names (the skin's shader binds to every surface it
+// names, references or not).
+std::size_t SurfaceBindingCount(const TMDCSurface& surface);
+
+// The name reference i of surface is bound under: the skin's shader when one is assigned, else
+// the reference's stored name (MDCNameToString). i < SurfaceBindingCount(surface).
 std::string SurfaceShaderReference(const TMDCSurface& surface, std::size_t i);

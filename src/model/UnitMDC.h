@@ -161,6 +161,8 @@ struct TMDCSurface {
   // Derived from the file.
   std::int32_t FileOffset = 0;
   std::vector<TMDCShaderRef> ShaderRefs;
+  // The bindings: one per shader reference, or one for a surface stored without references
+  // that a skin names (SurfaceBindingCount in model/ModelSkin.h).
   std::vector<TMDCTexture> Textures;
   // The shader a skin names for this surface, as the skin writes it; "" for the file's own
   // references, which ShaderRefs keeps (model/ModelSkin.h).

@@ -17,7 +17,8 @@ namespace {
 void DrawPass(TMDCFile& model, bool blending, double shaderClock, TDrawScratch& scratch) {
   for (std::uint32_t i = 0; i < model.NumSurfaces; ++i) {
     TMDCSurface& s = model.Surfaces[i];
-    if (s.Visible && s.NumShaders > 0 && s.Textures[0].Blends == blending)
+    // Textures holds one binding per reference, and one for a bare surface a skin names.
+    if (s.Visible && !s.Textures.empty() && s.Textures[0].Blends == blending)
       DrawSurface(s, model.Matrix, model.FrameTime, shaderClock, scratch);
   }
 }

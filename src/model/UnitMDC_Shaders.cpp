@@ -12,7 +12,7 @@ void RequestModelShaders(TMDCFile& model, TShaderManager& manager) {
 }
 
 void RequestSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
-  for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
+  for (std::size_t i = 0; i < surface.Textures.size(); ++i) {
     TMDCTexture& binding = surface.Textures[i];
     binding.ShaderName = CleanShaderName(SurfaceShaderReference(surface, i));
     manager.RequestShader(binding.ShaderName);
@@ -24,7 +24,7 @@ void BindModelShaders(TMDCFile& model, TShaderManager& manager) {
 }
 
 void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
-  for (std::uint32_t i = 0; i < surface.NumShaders; ++i) {
+  for (std::size_t i = 0; i < surface.Textures.size(); ++i) {
     TMDCTexture& binding = surface.Textures[i];
     binding.ShaderIndex = manager.FindShader(binding.ShaderName);
     binding.Blends = false;

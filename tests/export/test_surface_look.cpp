@@ -167,14 +167,21 @@ TEST(SurfaceLook, ASkinsShadersGiveTheLooks) {
   TMDCWriterModel m;
   m.FrameOrigins = {{0, 0, 0}};
   for (const char* name : {"a", "b", "c"}) m.Surfaces.push_back(StillTriangle(name, "models/test/red.tga"));
+  // Surfaces stored without shader references: the skin's shader binds to the one it names.
+  for (const char* name : {"bare", "unnamed"}) m.Surfaces.push_back(StillTriangle(name, ""));
   TMDCFile model;
   ASSERT_TRUE(LoadFixture(folder, "models/test/skinned.mdc", m, model));
   TModelSkin skin;
-  ASSERT_TRUE(ParseSkin("A,models/test/alpha\nb,\"models/test/green.tga\"\n", skin));
+  ASSERT_TRUE(ParseSkin("A,models/test/alpha\nb,\"models/test/green.tga\"\nbare,models/test/alpha\n", skin));
   AssignSkin(model, &skin);
   TShaderManager manager = folder.Manager();
   const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
-  ASSERT_EQ(looks.size(), 3u);
+  ASSERT_EQ(looks.size(), 5u);
+  EXPECT_EQ(looks[3].ShaderName, "models\\test\\alpha");
+  ASSERT_TRUE(looks[3].Picture);
+  EXPECT_EQ(looks[3].Alpha, TLookAlpha::Mask);
+  EXPECT_EQ(looks[4].ShaderName, "");
+  EXPECT_FALSE(looks[4].Picture);
   EXPECT_EQ(looks[0].ShaderName, "models\\test\\alpha");
   EXPECT_TRUE(looks[0].HasShader);
   EXPECT_EQ(looks[0].Alpha, TLookAlpha::Mask);

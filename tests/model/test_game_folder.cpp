@@ -260,4 +260,36 @@ TEST_F(GameFolder, ASkinBindsItsShadersAndTheModelsOwnComeBack) {
   expectOwn();
 }
 
+// An MD3 surface stored without shader references (real helmets have them) draws nothing of
+// its own; a skin that names it binds its shader to it as one reference, in an MD3 as in an MDC.
+TEST_F(GameFolder, ASkinBindsSurfacesStoredWithoutShaders) {
+  Put("scripts/test.shader", "models/test/shaded\n{\n{\nmap textures/x/a.tga\n}\n}\n");
+  Put("textures/x/a.tga", Picture(10));
+  Put("models/test/strap.tga", Picture(60));
+  TMD3WriterSurface shell = MD3FanSurface("shell", 3, 1);
+  TMD3WriterSurface strap = MD3FanSurface("strap", 3, 1);
+  TMD3WriterSurface visor = MD3FanSurface("visor", 3, 1);
+  strap.Shaders.clear();
+  visor.Shaders.clear();
+  Put("models/test/helmet.md3", WriteMD3(SimpleMD3(1, {shell, strap, visor})));
+  TShaderManager& manager = Open();
+  TMDCFile model;
+  ASSERT_TRUE(LoadModelAndShaders(model, manager, (Game / "models/test/helmet.md3").string()).Loaded);
+  EXPECT_TRUE(model.Surfaces[1].Textures.empty());
+  TModelSkin skin;
+  ASSERT_TRUE(ParseSkin("strap,models/test/strap.tga\nvisor,models/test/shaded\n", skin));
+  EXPECT_EQ(ApplySkin(model, manager, &skin), "");
+  ASSERT_EQ(model.Surfaces[1].Textures.size(), 1u);
+  EXPECT_EQ(model.Surfaces[1].Textures[0].ShaderIndex, -1);
+  EXPECT_EQ(Red(model.Surfaces[1].Textures[0].TextureId), 60);  // a picture under the skin's name
+  ASSERT_EQ(model.Surfaces[2].Textures.size(), 1u);
+  ASSERT_GE(model.Surfaces[2].Textures[0].ShaderIndex, 0);
+  EXPECT_EQ(model.Surfaces[2].Textures[0].ShaderName, "models\\test\\shaded");
+  EXPECT_EQ(model.Surfaces[0].Textures.size(), 1u);  // a surface with its reference keeps one binding
+  // "(model's own)": the bare surfaces have no binding again.
+  EXPECT_EQ(ApplySkin(model, manager, nullptr), "");
+  EXPECT_TRUE(model.Surfaces[1].Textures.empty());
+  EXPECT_TRUE(model.Surfaces[2].Textures.empty());
+}
+
 }  // namespace
