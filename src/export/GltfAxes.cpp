@@ -2,32 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
-
-}  // namespace
-
-TTagAxes TagAxesFromAngles(const float angles[3]) {
-  const double pitch = angles[0] * kDegrees, yaw = angles[1] * kDegrees, roll = angles[2] * kDegrees;
-  const double sp = std::sin(pitch), cp = std::cos(pitch);
-  const double sy = std::sin(yaw), cy = std::cos(yaw);
-  const double sr = std::sin(roll), cr = std::cos(roll);
-  auto vec = [](double x, double y, double z) {
-    return TVec3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  };
-  TTagAxes axes;
-  axes.Axis[0] = vec(cp * cy, cp * sy, -sp);
-  axes.Axis[1] = vec(sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, sr * cp);
-  axes.Axis[2] = vec(cr * sp * cy + sr * sy, cr * sp * sy - sr * cy, cr * cp);
-  return axes;
-}
-
-TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format) {
-  if (format == TModelFormat::MD3) return TTagAxes{{tag.Axis[0], tag.Axis[1], tag.Axis[2]}};
-  return TagAxesFromAngles(tag.Angles);
-}
-
 std::array<float, 4> GltfRotation(const TTagAxes& axes) {
   // Axes without a direction (all zero, or not finite, as a hostile file may hold) turn nothing.
   for (const TVec3& a : axes.Axis) {

@@ -4,24 +4,108 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileData.h"
 #include "files/GameFileLookup.h"
 
 #include "model/ModelFile.h"
+#include "model/ModelParts.h"
 #include "model/ModelSkin.h"
 #include "model/UnitMDC_Shaders.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
 
+namespace {
+
+// The road of every model file into a record, the main model's and an attachment's alike: read
+// through the manager's game files (a locator of an archive member is read into memory), then
+// loaded by the reader its bytes name. Throws EInOutError when the file cannot be read.
+bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure) {
+  std::vector<std::uint8_t> bytes;
+  ReadGameFileBytes(&manager.GameFiles(), fileName, bytes);
+  return LoadModelFile(model, std::move(bytes), fileName, &failure);
+}
+
+// Loads request's model into part, skinned; false with result's failure set when it does not.
+bool LoadPart(TShaderManager& manager, const TAttachRequest& request, TModelAttachment& part, TAttachResult& result) {
+  TMDCLoadFailure failure;
+  try {
+    if (!ReadModelRecord(part.Model, manager, request.File, failure)) {
+      result.Failure = request.File + ": " + failure.Reason;
+      result.FailureShown = failure.Shown;
+      return false;
+    }
+  } catch (const EInOutError& e) {
+    result.Failure = e.what();
+    return false;
+  }
+  AssignSkin(part.Model, request.Skin);
+  part.Tag = request.Tag;
+  part.File = request.File;
+  part.Skin = request.SkinFile;
+  part.Visible = request.Visible;
+  return true;
+}
+
+// Loads and hangs request's model without binding; result says how it went.
+TAttachResult HangPart(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request) {
+  TAttachResult result;
+  TModelAttachment part;
+  if (!LoadPart(manager, request, part, result)) return result;
+  std::string why;
+  if (!AddAttachment(root, request.Parent, std::move(part), &result.Path, &why)) {
+    result.Failure = request.File + ": " + why;
+    return result;
+  }
+  result.Attached = true;
+  return result;
+}
+
+// Whether file is that of the model at path or of one it hangs from.
+bool OnChain(const TMDCFile& root, TAttachmentPath path, const std::string& file) {
+  while (!path.empty()) {
+    const TModelAttachment* a = AttachmentAt(root, path);
+    if (a != nullptr && a->File == file) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+void AssembleBelow(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path, const std::string& locator,
+                   const std::string& rootLocator, TAssembleResult& out) {
+  const TMDCFile* model = ModelAt(root, path);
+  if (model == nullptr) return;
+  for (const TOfferedPart& offer : FindOfferedParts(manager.GameFiles(), locator, *model)) {
+    model = ModelAt(root, path);  // hanging a part may have moved the vectors above it
+    if (AttachmentOnTag(*model, offer.Tag) >= 0 || offer.Locator == rootLocator || OnChain(root, path, offer.Locator))
+      continue;
+    if (CountAttachments(root) >= kMaxAttachments || path.size() >= kMaxAttachmentDepth) return;
+    TAttachRequest request;
+    request.Parent = path;
+    request.Tag = offer.Tag;
+    request.File = offer.Locator;
+    request.Visible = !offer.Flash;
+    const TAttachResult hung = HangPart(root, manager, request);
+    if (!hung.Attached) {
+      out.Failures.push_back(hung.Failure);
+      continue;
+    }
+    ++out.Attached;
+    AssembleBelow(root, manager, hung.Path, offer.Locator, rootLocator, out);
+  }
+}
+
+}  // namespace
+
 std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager) {
   manager.Requested.clear();
-  RequestModelShaders(model, manager);
+  ForEachModel(model, [&manager](TMDCFile& m) { RequestModelShaders(m, manager); });
   std::string failure;
   try {
     LoadRequestedShaders(manager);
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  BindModelShaders(model, manager);
+  ForEachModel(model, [&manager](TMDCFile& m) { BindModelShaders(m, manager); });
   return failure;
 }
 
@@ -30,12 +114,10 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   model.Loaded = false;
   model.Playing = false;
   if (steps.Unloaded) steps.Unloaded();
+  model.Attachments.clear();  // they hung on the tags of the model before
   TModelLoadResult result;
   TMDCLoadFailure failure;
-  // Through the manager's game files: a locator of an archive member is read into memory.
-  std::vector<std::uint8_t> bytes;
-  ReadGameFileBytes(&manager.GameFiles(), fileName, bytes);
-  LoadModelFile(model, std::move(bytes), fileName, &failure);
+  ReadModelRecord(model, manager, fileName, failure);
   result.Loaded = model.Loaded;
   if (!result.Loaded) {
     result.Failure = failure.Reason;
@@ -52,4 +134,25 @@ std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin
   if (!model.Loaded) return "";
   AssignSkin(model, skin);
   return RebindModelShaders(model, manager);
+}
+
+TAttachResult AttachModel(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request) {
+  TAttachResult result = HangPart(root, manager, request);
+  if (result.Attached) result.ShaderFailure = RebindModelShaders(root, manager);
+  return result;
+}
+
+bool DetachAndRebind(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path) {
+  if (!DetachModel(root, path)) return false;
+  RebindModelShaders(root, manager);
+  return true;
+}
+
+TAssembleResult AssembleParts(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path,
+                              const std::string& modelLocator) {
+  TAssembleResult result;
+  const std::string rootLocator = path.empty() ? modelLocator : std::string();
+  AssembleBelow(root, manager, path, modelLocator, rootLocator, result);
+  if (result.Attached > 0) result.ShaderFailure = RebindModelShaders(root, manager);
+  return result;
 }

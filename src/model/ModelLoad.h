@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "model/ModelAttachments.h"
 #include "model/UnitMDC.h"
 
 struct TModelSkin;
@@ -28,7 +29,7 @@ struct TModelLoadResult {
 };
 
 // Marks model not loaded and paused, loads fileName into it (LoadModelFile: an MDC or an MD3
-// file) and, when that succeeds, empties manager's requested list, requests the model's
+// file) and, when that succeeds, takes off every model attached to the one before, empties manager's requested list, requests the model's
 // shaders, loads them with their pictures and binds every surface. A shader that fails to parse
 // does not leave the surfaces unbound: the binding still runs with the shaders parsed so far,
 // and the failure's text comes back in ShaderFailure for the caller to report. A failed load leaves the shaders untouched and
@@ -45,14 +46,60 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
 // names takes the skin's shader for all its references (a shader of that name, else a picture
 // found under it, else white), every other surface its own; skin nullptr restores the model's
 // own shaders everywhere. Empties manager's requested list and requests, loads and binds the
-// shaders of all surfaces, so the manager then holds exactly what the model draws with. Returns
+// shaders of all surfaces of model and its attachments, so the manager then holds exactly what
+// they draw with. Returns
 // the text of a shader parse failure ("" when none), the binding having run as for a load.
 // Needs the OpenGL context current. Does nothing for a model that is not loaded.
 std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin);
 
-// Requests, loads and binds model's shaders again, as the end of its load did: for a record
-// whose bindings another record's load through manager has overwritten (the manager holds the
-// shaders of the last load only). Returns the text of a parse failure, "" when there was none.
+// Requests, loads and binds the shaders of model and of every model attached to it, all at once,
+// as the end of its load did: the manager holds the shaders of the last request only, so every
+// model drawn together is bound by one request. Also for a record whose bindings another
+// record's load through manager has overwritten. Returns the text of a parse failure, "" when there was none.
 // The pictures are in manager's texture table already, so nothing is read again unless it failed.
 // Needs the OpenGL context current.
 std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager);
+
+// One model to hang on a tag of a model of an assembly: a weapon on a hand, a helmet on a head.
+struct TAttachRequest {
+  TAttachmentPath Parent;            // the model to hang it on ({} the main model)
+  std::string Tag;                   // the parent's tag ("tag_weapon"), any ASCII case
+  std::string File;                  // a path on disk or a locator of manager's game files
+  const TModelSkin* Skin = nullptr;  // the skin it wears, nullptr for its own shaders
+  std::string SkinFile;              // where that skin was read, kept with the attachment
+  bool Visible = true;
+};
+
+struct TAttachResult {
+  bool Attached = false;
+  TAttachmentPath Path;       // where it hangs, when attached
+  std::string Failure;        // why it was not attached; "" when it was
+  bool FailureShown = false;  // the reader has shown Failure to the user already
+  std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
+};
+
+// Reads request.File as "Load Model" reads a file (LoadModelFile), puts on its skin and hangs it
+// on request.Tag of the model at request.Parent (AddAttachment), then binds the shaders of the
+// whole assembly again (RebindModelShaders), so that no model loses its pictures. A file that
+// cannot be read or loaded, a parent or tag that is not there, or a full tree leaves root as it
+// was and says why in Failure (the file named). Needs the OpenGL context current. Safe on
+// untrusted files.
+TAttachResult AttachModel(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request);
+
+// Takes the attachment at path off (DetachModel) and binds the rest again. Returns false, changing
+// nothing, when path leads to no attachment.
+bool DetachAndRebind(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path);
+
+struct TAssembleResult {
+  std::size_t Attached = 0;           // parts hung on
+  std::vector<std::string> Failures;  // one per part that did not load, naming it
+  std::string ShaderFailure;          // why a shader failed to parse; "" when all went well
+};
+
+// "Assemble Parts": hangs every part offered by name (FindOfferedParts in model/ModelParts.h) on
+// its tag of the model at path, whose file is modelLocator, and then the parts offered for those
+// parts' own tags, down the tree; a tag that carries a model already is left as it is, and a file
+// already on the chain above is not hung again. Flashes are hung hidden. One binding at the end
+// for the whole assembly. Needs the OpenGL context current. Safe on untrusted files.
+TAssembleResult AssembleParts(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path,
+                              const std::string& modelLocator);

@@ -61,23 +61,29 @@ void OrderSkins(std::vector<TSkinFile>& skins, const std::string& modelLocator) 
 
 }  // namespace
 
-std::vector<TSkinFile> FindModelSkins(const TGameFileIndex& files, const std::string& modelLocator) {
-  std::vector<TSkinFile> skins;
+std::vector<TFolderFile> FindFilesBesideModel(const TGameFileIndex& files, const std::string& modelLocator,
+                                              std::string_view extension) {
+  std::vector<TFolderFile> found;
   std::string folder;
-  // The index lists no top folder: a model there finds the loose skins beside it on disk.
+  // The index lists no top folder: a model there finds the loose files beside it on disk.
   if (ModelGameFolder(files, modelLocator, folder) && !folder.empty()) {
-    for (const TGameFileEntry* e : files.ListFolder(folder, kSkinExtension))
-      skins.push_back({FileNamePart(e->Name), GameFileLocator(files, *e)});
+    for (const TGameFileEntry* e : files.ListFolder(folder, extension))
+      found.push_back({FileNamePart(e->Name), GameFileLocator(files, *e)});
   } else {
     const fs::path beside = fs::path(modelLocator).parent_path();
     std::error_code ec;
     for (fs::directory_iterator it(beside.empty() ? fs::path(".") : beside, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
-      if (!EndsWithIgnoringCase(name, kSkinExtension) || name.size() == kSkinExtension.size()) continue;
+      if (!EndsWithIgnoringCase(name, extension) || name.size() == extension.size()) continue;
       const std::string path = beside.empty() ? name : (beside / name).string();
-      if (IsRegularFile(path)) skins.push_back({name, path});
+      if (IsRegularFile(path)) found.push_back({name, path});
     }
   }
+  return found;
+}
+
+std::vector<TSkinFile> FindModelSkins(const TGameFileIndex& files, const std::string& modelLocator) {
+  std::vector<TSkinFile> skins = FindFilesBesideModel(files, modelLocator, kSkinExtension);
   OrderSkins(skins, modelLocator);
   return skins;
 }

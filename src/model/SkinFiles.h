@@ -3,17 +3,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ModelSkin.h"
 
 class TGameFileIndex;
 
-// One skin file a model may wear.
-struct TSkinFile {
+// One file in a model's folder: a skin the model may wear, a part that may hang on it.
+struct TFolderFile {
   std::string Name;     // its file name, "body_red.skin"
-  std::string Locator;  // where ReadSkinFile reads it: a locator of the game files or a path on disk
+  std::string Locator;  // where it is read: a locator of the game files or a path on disk
 };
+using TSkinFile = TFolderFile;
+
+// The files whose names end in extension (".skin", any case) in the folder of the model at
+// modelLocator, found as FindModelSkins finds skins, in no particular order. Never throws for
+// file-system problems; reads no file.
+std::vector<TFolderFile> FindFilesBesideModel(const TGameFileIndex& files, const std::string& modelLocator,
+                                              std::string_view extension);
 
 // The skin files for the model at modelLocator (a locator of files, or a path on disk as
 // LoadModelAndShaders takes it): when the model lies in the game folder (an archive member, or

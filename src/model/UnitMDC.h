@@ -13,6 +13,8 @@
 #include "engine/DrawVertex.h"
 #include "engine/math3d.h"
 
+struct TModelAttachment;  // model/ModelAttachments.h
+
 // A name stored in a file: 64 bytes, ending at the first zero byte or filling all 64.
 using TMDCName = std::array<char, 64>;
 
@@ -185,6 +187,13 @@ struct TMDCSurface {
 };
 
 struct TMDCFile {
+  // Declared here and defined beside TModelAttachment, which must be complete for them.
+  TMDCFile();
+  ~TMDCFile();
+  TMDCFile(const TMDCFile&);
+  TMDCFile(TMDCFile&&) noexcept;
+  TMDCFile& operator=(const TMDCFile&);
+  TMDCFile& operator=(TMDCFile&&) noexcept;
   // The 112-byte MDC file header, in file order. An MD3 header fills the same fields but
   // OfsTagNames (0): its tags carry their names.
   char Ident[4] = {0, 0, 0, 0};
@@ -218,6 +227,9 @@ struct TMDCFile {
   bool BlinkEnabled = false;
   float BlinkTime = 0.0f;
   std::int32_t BlinkSurface = -1;
+  // The models hung on this model's tags, each with its own (model/ModelAttachments.h). The
+  // readers leave them alone; a new main model starts without any.
+  std::vector<TModelAttachment> Attachments;
 };
 
 // The one model record of the program.

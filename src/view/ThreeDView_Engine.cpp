@@ -151,14 +151,14 @@ void ClearView(float red, float green, float blue) {
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
 }
 
-void RenderFrame() {
+void RenderFrame(const TTagMark& mark) {
   if (!ViewReady) return;
-  RenderScene();
+  RenderScene({}, mark);
   if (ViewSwapBuffers) ViewSwapBuffers();
   ++FramesDrawn;
 }
 
-void RenderScene(const TSceneParts& parts) {
+void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
   if (!parts.Background) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!View3DEnabled) return;
@@ -173,8 +173,9 @@ void RenderScene(const TSceneParts& parts) {
     CameraTransform();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
-    AnimateModel(Model, static_cast<float>(timer.FrameTime));
-    DrawModel(Model, timer.TotalTime, DrawScratch);
+    AnimateAssembly(Model, static_cast<float>(timer.FrameTime));
+    DrawAssembly(Model, timer.TotalTime, DrawScratch);
+    DrawTagMark(Model, mark);
   }
   glDisable(GL_TEXTURE_2D);
   glLoadIdentity();

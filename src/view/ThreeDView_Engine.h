@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/math3d.h"
+#include "view/AssemblyDraw.h"
 
 struct TDrawScratch;
 
@@ -73,8 +74,6 @@ extern std::uint64_t FramesDrawn;
 // drawn.
 void ClearView(float red, float green, float blue);
 
-// Draws one frame and presents it; nothing before InitView.
-void RenderFrame();
 // What a frame shows around the model. The viewer shows everything; tools leave parts out (a
 // thumbnail shows the model alone on a transparent background).
 struct TSceneParts {
@@ -83,8 +82,13 @@ struct TSceneParts {
   bool Overlay = true;  // the frame-rate read-out
 };
 
-// Draws one frame into the current framebuffer.
-void RenderScene(const TSceneParts& parts = {});
+// Draws one frame and presents it, with the tag the viewer's Tags list has selected marked over
+// the model (DrawTagMark); nothing before InitView.
+void RenderFrame(const TTagMark& mark = {});
+
+// Draws one frame into the current framebuffer: the main model with its attachments, and mark's
+// tag marked.
+void RenderScene(const TSceneParts& parts = {}, const TTagMark& mark = {});
 
 // Brings an angle below 0 or above 360 back by one turn.
 float WrapAngle(float angle);
