@@ -138,7 +138,8 @@ void TGameFileIndex::AddArchives(std::vector<std::pair<std::string, std::unique_
   }
 }
 
-const TGameFileEntry* TGameFileIndex::Find(std::string_view gamePath) const {
+const TGameFileEntry* TGameFileIndex::Find(std::string_view name) const {
+  const std::string_view gamePath = DropLeadingSeparator(name);
   // The key is built on the stack for names of every usual length: a lookup allocates nothing.
   char small[256];
   std::string large;

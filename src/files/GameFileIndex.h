@@ -83,10 +83,11 @@ class TGameFileIndex {
   TGameFileIndex(const TGameFileIndex&) = delete;
   TGameFileIndex& operator=(const TGameFileIndex&) = delete;
 
-  // The entry that wins for gamePath ("\" or "/", any case), or nullptr when there is none or
-  // gamePath is no game path (see SplitGamePath). One hash lookup: no file-system call, and a
-  // missing name costs what a present one does. The pointer lives as long as the index.
-  const TGameFileEntry* Find(std::string_view gamePath) const;
+  // The entry that wins for the game path name ("\" or "/", any case; one leading separator
+  // dropped, DropLeadingSeparator), or nullptr when there is none or name is no game path (see
+  // SplitGamePath). One hash lookup: no file-system call, and a missing name costs what a
+  // present one does. The pointer lives as long as the index.
+  const TGameFileEntry* Find(std::string_view name) const;
 
   // Reads the file of entry (an entry of this index) into memory: a loose file from the disk,
   // refused when larger than kMaxGameFileBytes; an archive member as TPk3Archive::ReadMember

@@ -25,9 +25,9 @@ const TGameFileEntry* FindGameFileLocator(const TGameFileIndex& files, std::stri
 
 // The locator of the game file name names, or "" when there is none. name is a game path as
 // models and scripts spell them ("\" or "/", any ASCII letter case), looked up only in files:
-// a loose file first, then the archives. A name that is no game path (a ".." component, a
-// drive letter, a leading separator; see SplitGamePath) is not found, so a name taken from a
-// file never reaches outside the game folder. One hash lookup, no file-system call.
+// a loose file first, then the archives; one leading separator is dropped, as the game does. A
+// name that is no game path (a ".." component, a drive letter, two leading separators; see
+// SplitGamePath) is not found, so a name taken from a file never reaches outside the game folder. One hash lookup, no file-system call.
 std::string FindGameFile(const TGameFileIndex& files, std::string_view name);
 
 // Reads the file at locator into out, replacing it: through files when files is given and

@@ -62,6 +62,11 @@ std::size_t Convert(std::string_view name, char* out) {
 
 }  // namespace
 
+std::string_view DropLeadingSeparator(std::string_view name) {
+  if (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+  return name;
+}
+
 std::size_t SpellGamePath(std::string_view name, char* out) { return Convert<false>(name, out); }
 
 std::size_t GamePathKeyInto(std::string_view name, char* out) { return Convert<true>(name, out); }

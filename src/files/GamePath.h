@@ -23,6 +23,11 @@ struct TGamePath {
 // linear in the length of name.
 bool SplitGamePath(std::string_view name, TGamePath& out);
 
+// name without one leading separator ("/" or "\"), as the game's file system drops it before it
+// looks a name up (real models name "/models/weapons2/..."). A second one stays, so "//x" is
+// still no game path. Lookups apply it; the names an index is built from keep the strict rule.
+std::string_view DropLeadingSeparator(std::string_view name);
+
 // SplitGamePath's spelled form without an allocation: writes it to out, which has room for
 // name.size() bytes, and returns its length, or std::string_view::npos when name is no game
 // path (out then unspecified). Never writes more than name.size() bytes.

@@ -110,6 +110,14 @@ TEST(GamePath, SplitsAndRefuses) {
   ASSERT_TRUE(SplitGamePath("1:/x", p));  // no drive letter: a digit
   for (const std::string bad : {"", ".", "./", "a/..", "..", "a/../b", "/a", "\\a", "Z:a", "./z:/a", "a/", "a\\", "a/."})
     EXPECT_FALSE(SplitGamePath(bad, p)) << bad;
+  // A lookup drops one leading separator first, as the game's file system does; the rest of the
+  // rule holds for what is left.
+  for (const std::string lead : {"/Models/x.tga", "\\Models\\x.tga", "/./Models//x.tga"}) {
+    ASSERT_TRUE(SplitGamePath(DropLeadingSeparator(lead), p)) << lead;
+    EXPECT_EQ(p.Spelled, "Models/x.tga") << lead;
+  }
+  for (const std::string bad : {"/", "\\", "//a", "\\\\host\\a", "/\\a", "/../a", "/C:/a", "/./c:/a", "/a/"})
+    EXPECT_FALSE(SplitGamePath(DropLeadingSeparator(bad), p)) << bad;
 }
 
 // Names that differ in case only keep the rule of the lookup on disk: the exact spelling where

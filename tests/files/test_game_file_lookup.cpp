@@ -50,7 +50,11 @@ TEST_F(GameFileLookupTest, NamesAreGamePathsOnly) {
       {"textures/../../secret.tga", ""},
       {"..\\secret.tga", ""},
       {Outside, ""},                                      // an absolute path, even of a real file
-      {"\\secret.tga", ""},
+      {"\\secret.tga", ""},                               // one leading separator dropped: still in the game
+      {"/textures/inpak.tga", g + "pak0.pk3/textures/inpak.tga"},
+      {"\\textures\\LOOSE.TGA", g + "textures/Loose.tga"},
+      {"//textures/inpak.tga", ""},
+      {"/../secret.tga", ""},
       {"C:/secret.tga", ""},
       {"pak0.pk3", ""},                                   // an archive is no game file
       {"textures/missing.tga", ""},

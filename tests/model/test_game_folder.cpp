@@ -96,7 +96,8 @@ TEST_F(GameFolder, AModelFromAnArchiveWithItsScriptAndPictures) {
   Put("textures/x/a.tga", Picture(10));
   Put("pak0.pk3", WritePk3({StoredMember("textures/x/a.tga", Picture(20)), StoredMember("textures/x/b.tga", Picture(21)),
                             StoredMember("models/plain/skin.tga", Picture(40)),
-                            StoredMember("models/test/m.mdc", ModelNaming({"models/test/shaded", "models\\plain\\skin.tga"}))}));
+                            StoredMember("models/test/m.mdc", ModelNaming({"models/test/shaded", "models\\plain\\skin.tga",
+                                                                           "/models/plain/skin.tga"}))}));
   Put("z_over.pk3", WritePk3({StoredMember("Textures/X/B.TGA", Picture(30)),
                               StoredMember("scripts/test.shader",
                                            "models/test/shaded\n{\n{\nmap textures/x/a.tga\n}\n{\nmap textures/x/b\n}\n}\n")}));
@@ -108,13 +109,14 @@ TEST_F(GameFolder, AModelFromAnArchiveWithItsScriptAndPictures) {
   const TModelLoadResult load = LoadModelAndShaders(model, manager, locator);
   ASSERT_TRUE(load.Loaded);
   EXPECT_EQ(load.ShaderFailure, "");
-  ASSERT_EQ(model.NumSurfaces, 2u);
+  ASSERT_EQ(model.NumSurfaces, 3u);
   const TMDCTexture& shaded = model.Surfaces[0].Textures[0];
   ASSERT_GE(shaded.ShaderIndex, 0);
   const TShader& shader = manager.GetShader(shaded.ShaderIndex);
   EXPECT_EQ(Red(shader.Layers[0].Textures[0]), 10);  // the loose file before the archives
   EXPECT_EQ(Red(shader.Layers[1].Textures[0]), 30);  // the last archive's name first
   EXPECT_EQ(Red(model.Surfaces[1].Textures[0].TextureId), 40);  // a plain picture from an archive
+  EXPECT_EQ(Red(model.Surfaces[2].Textures[0].TextureId), 40);  // its leading "/" dropped, as the game does
   EXPECT_TRUE(manager.Errors.Items.empty());
 
   // The GL-free load reads the same member through the program's index.
