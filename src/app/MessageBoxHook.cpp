@@ -2,7 +2,9 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
 #include <exception>
+#include <new>
 
 #include "engine/Messages.h"
 
@@ -29,6 +31,10 @@ TViewerApplication::TViewerApplication(int& argc, char** argv) : QApplication(ar
 bool TViewerApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    // Nothing may be left to show a box with: the viewer ends as every program does then.
+    std::fputs("velkor: out of memory\n", stderr);
+    QCoreApplication::exit(1);
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, kApplicationTitle, MessageText(e.what()));
   } catch (...) {

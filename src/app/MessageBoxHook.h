@@ -8,7 +8,8 @@
 void InstallMessageBoxHook();
 
 // The application object: an exception that ends an event handler is caught at the event loop
-// and shown in a modal error box; the program goes on.
+// and shown in a modal error box; the program goes on. Exhausted memory (std::bad_alloc) is
+// the exception: "velkor: out of memory" on stderr, and the event loop ends with status 1.
 class TViewerApplication : public QApplication {
  public:
   TViewerApplication(int& argc, char** argv);

@@ -14,9 +14,12 @@
 #include "engine/Messages.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
+#include "engine/OutOfMemory.h"
 #include "shaders/shaderValues.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   // Answered before Qt starts, so they work without a display and before any window opens.
   if (const auto status = AnswerInfoOption(argc, argv, "velkor", kViewerUsage)) return *status;
@@ -39,4 +42,10 @@ int main(int argc, char** argv) {
   TFrmMain window(commandLine.Start);
   window.show();
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor", [&] { return Main(argc, argv); });
 }

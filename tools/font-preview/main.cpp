@@ -8,6 +8,7 @@
 
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
+#include "engine/OutOfMemory.h"
 #include "view/OverlayFont.h"
 
 namespace {
@@ -67,9 +68,8 @@ void PrintText(const std::vector<std::string>& lines) {
     for (const std::string& row : RenderLine(line, '#', ' ')) std::printf("|%s\n", row.c_str());
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "font-preview", kUsage)) return *status;
   if (argc > 1) {
@@ -79,4 +79,10 @@ int main(int argc, char** argv) {
   PrintSheet();
   PrintText({"FPS: 60", "Average: 1234567890"});
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("font-preview", [&] { return Main(argc, argv); });
 }

@@ -8,14 +8,14 @@
 #include "DemoFolder.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
+#include "engine/OutOfMemory.h"
 
 namespace {
 constexpr const char* kUsage =
     "usage: velkor-demo OUTDIR\n"
     "Writes the demo game folder OUTDIR/RTCW: two models, their shader scripts and pictures.\n";
-}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-demo", kUsage)) return *status;
   if (argc != 2) {
@@ -40,4 +40,10 @@ int main(int argc, char** argv) {
   for (const TDemoFile& f : files) total += f.Bytes.size();
   std::printf("velkor-demo: %zu files, %zu bytes in %s\n", files.size(), total, gameDir.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor-demo", [&] { return Main(argc, argv); });
 }

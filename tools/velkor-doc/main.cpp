@@ -13,6 +13,7 @@
 
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
+#include "engine/OutOfMemory.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ int Fail(const char* what, const QString& path) {
   return 1;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-doc", kUsage)) return *status;
   if (argc != 3) {
@@ -59,4 +59,10 @@ int main(int argc, char** argv) {
   out.write(doc.toHtml().toUtf8());
   if (!out.commit()) return Fail("cannot write", outPath);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor-doc", [&] { return Main(argc, argv); });
 }

@@ -13,6 +13,7 @@
 #include "engine/TimeZone.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "engine/OutOfMemory.h"
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
@@ -94,9 +95,8 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   return "";
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-export", kUsage)) return *status;
   TOptions o;
@@ -157,4 +157,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor-export", [&] { return Main(argc, argv); });
 }

@@ -11,6 +11,7 @@
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
 #include "engine/Random.h"
+#include "engine/OutOfMemory.h"
 
 namespace {
 constexpr const char* kUsage =
@@ -22,9 +23,8 @@ constexpr const char* kUsage =
     "a game folder's files and archives, as one JSON document. A model that is no file on disk is\n"
     "looked up as a game path (models/mapobjects/lamp.mdc) in the game folder (default: RTCW\n"
     "beside the executable). Exit status: 0 done, 1 failed load or unreadable archive, 2 usage error.\n";
-}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-inspect", kUsage)) return *status;
   Randomize();
@@ -41,4 +41,10 @@ int main(int argc, char** argv) {
   if (command == "files") return RunFilesReport(args);
   std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor-inspect", [&] { return Main(argc, argv); });
 }

@@ -20,6 +20,7 @@
 #include "engine/TimeZone.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "engine/OutOfMemory.h"
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
@@ -263,9 +264,8 @@ int Render(const TOptions& o) {
   return 0;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-render", kUsage)) return *status;
   TOptions o;
@@ -281,4 +281,10 @@ int main(int argc, char** argv) {
     // The address-space limit of a thumbnail run, or a machine out of memory.
     return Failure("out of memory");
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor-render", [&] { return Main(argc, argv); });
 }

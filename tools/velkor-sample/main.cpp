@@ -6,6 +6,7 @@
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
+#include "engine/OutOfMemory.h"
 #include "model/MDCWriter.h"
 #include "model/UnitMDC_Normals.h"
 
@@ -13,9 +14,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-sample OUT.mdc\n"
     "Writes a small animated sample model: a pulsing cube with a tag.\n";
-}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, "velkor-sample", kUsage)) return *status;
   if (argc != 2) {
@@ -67,4 +67,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunReportingOutOfMemory("velkor-sample", [&] { return Main(argc, argv); });
 }
