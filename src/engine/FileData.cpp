@@ -29,7 +29,7 @@ void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std:
   }
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
-    throw EInOutError("File too large \"" + path + "\": " + std::to_string(st.st_size) + " bytes, more than " +
+    throw EFileTooLarge("File too large \"" + path + "\": " + std::to_string(st.st_size) + " bytes, more than " +
                       std::to_string(maxBytes));
   }
   // Read at most the size seen at open: a file that grows while it is read cannot make us loop.

@@ -43,7 +43,7 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameF
       }
       continue;
     }
-    Add(f.Name, TGameFileEntry::kLoose, 0, f.Size, scratch);
+    Add(f.Name, TGameFileEntry::kLoose, 0, f.Size, scratch, f.Size, 0);
   }
   FinishLoose();
   AddArchives(std::move(archives));
@@ -54,7 +54,8 @@ TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vec
   std::string scratch;
   for (TMemoryGameFile& f : looseFiles) {
     MemoryFiles.push_back(std::move(f.Bytes));
-    Add(f.Name, TGameFileEntry::kLoose, MemoryFiles.size() - 1, MemoryFiles.back().size(), scratch);
+    Add(f.Name, TGameFileEntry::kLoose, MemoryFiles.size() - 1, MemoryFiles.back().size(), scratch,
+        MemoryFiles.back().size(), 0);
   }
   FinishLoose();
   std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> opened;
@@ -71,7 +72,7 @@ TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vec
 }
 
 void TGameFileIndex::Add(std::string_view name, std::uint32_t archive, std::uint64_t member, std::uint64_t size,
-                         std::string& scratch) {
+                         std::string& scratch, std::uint64_t storedSize, std::uint64_t data) {
   // The spelled form, then the key, side by side in scratch: no allocation per name.
   scratch.resize(2 * name.size());
   char* spelled = scratch.data();
@@ -90,6 +91,8 @@ void TGameFileIndex::Add(std::string_view name, std::uint32_t archive, std::uint
   e.Archive = archive;
   e.Member = member;
   e.Size = size;
+  e.Stored = storedSize;
+  e.Data = data;
   if (stored != next) {
     // An earlier source has the path. Loose files come first, so only they meet each other here.
     if (archive != TGameFileEntry::kLoose) return;
@@ -131,7 +134,7 @@ void TGameFileIndex::AddArchives(std::vector<std::pair<std::string, std::unique_
       if (!archive->Member(m, member)) continue;
       // A folder entry is no file. (A name that is no game path is refused by Add.)
       if (!member.Name.empty() && (member.Name.back() == '/' || member.Name.back() == '\\')) continue;
-      Add(member.Name, archiveIndex, m, member.Size, scratch);
+      Add(member.Name, archiveIndex, m, member.Size, scratch, member.Stored, member.Data);
     }
     ArchiveNames.push_back(std::move(name));
     ArchiveFiles.push_back(std::move(archive));
@@ -190,11 +193,13 @@ TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
     if (FromMemory) {
       r.Bytes = MemoryFiles[entry.Member];
       r.Status = TGameFileReadStatus::Ok;
+      ReadBytes += r.Bytes.size();
       return r;
     }
     try {
       ReadFileBytes(GameFolder + "/" + std::string(entry.Name), r.Bytes, kMaxGameFileBytes);
       r.Status = TGameFileReadStatus::Ok;
+      ReadBytes += r.Bytes.size();
     } catch (const EInOutError& e) {
       r.Status = TGameFileReadStatus::Failed;
       r.Error = e.what();
@@ -204,6 +209,7 @@ TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
   std::string reason;
   if (ArchiveFiles[entry.Archive]->ReadMember(entry.Member, r.Bytes, reason)) {
     r.Status = TGameFileReadStatus::Ok;
+    ReadBytes += r.Bytes.size();
   } else {
     r.Status = TGameFileReadStatus::Failed;
     r.Bytes.clear();

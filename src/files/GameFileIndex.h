@@ -38,6 +38,9 @@ struct TGameFileEntry {
   std::uint64_t Member = 0;         // the entry's index in its archive's central directory (a loose
                                     // file of an index built from memory: its place in the files given)
   std::uint64_t Size = 0;           // bytes: as the archive declares, or the loose file's size at indexing
+  std::uint64_t Stored = 0;         // bytes as they lie in the source: a member's compressed size as the
+                                    // archive declares it, a loose file's Size
+  std::uint64_t Data = 0;           // a member's local header offset (TPk3Member::Data); 0 for a loose file
   bool OtherSpellings = false;      // loose files whose names differ from this one in case only exist
   bool IsLoose() const { return Archive == kLoose; }
 };
@@ -98,6 +101,17 @@ class TGameFileIndex {
   // Find, then Read; NotFound with an empty Error when gamePath names no file.
   TGameFileRead Read(std::string_view gamePath) const;
 
+  // The bytes every Read of this index has delivered so far (an archive member's inflated bytes,
+  // a loose file's bytes; a failed read counts nothing): the measure of work that tests bound.
+  std::uint64_t BytesRead() const { return ReadBytes; }
+
+  // True when a and b (entries of this index) are names of one archive's central directory
+  // that point at the same member's data (one local header). A caller reads such data once.
+  // Loose files are never the same data as anything.
+  bool SameData(const TGameFileEntry& a, const TGameFileEntry& b) const {
+    return !a.IsLoose() && a.Archive == b.Archive && a.Data == b.Data;
+  }
+
   // Every winning entry, sorted by Key.
   std::vector<const TGameFileEntry*> List() const;
 
@@ -127,8 +141,10 @@ class TGameFileIndex {
   void AddArchives(std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> archives);
   // Adds the file called name (a loose file when archive is kLoose) unless an earlier source has
   // its game path or name is no game path; a second loose spelling of a key is kept aside.
-  // scratch is the caller's buffer for the two forms of the name.
-  void Add(std::string_view name, std::uint32_t archive, std::uint64_t member, std::uint64_t size, std::string& scratch);
+  // scratch is the caller's buffer for the two forms of the name; storedSize and data are as in
+  // TGameFileEntry.
+  void Add(std::string_view name, std::uint32_t archive, std::uint64_t member, std::uint64_t size, std::string& scratch,
+           std::uint64_t storedSize, std::uint64_t data);
   // Sorts the other spellings by key once every loose file is in.
   void FinishLoose();
   // Among winner and its other spellings, the one today's lookup of spelled would find.
@@ -141,6 +157,7 @@ class TGameFileIndex {
   bool FromMemory = false;                                 // loose files are MemoryFiles, not files on disk
   std::vector<std::vector<std::uint8_t>> MemoryFiles;      // indexed by TGameFileEntry::Member
   std::vector<std::string> BuildErrors;
+  mutable std::uint64_t ReadBytes = 0;  // see BytesRead
   TNameArena Names;
   TKeyTable Table;
   // Loose files whose keys another loose file has already: rare, looked at only for those keys.

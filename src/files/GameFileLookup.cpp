@@ -1,5 +1,7 @@
 #include "files/GameFileLookup.h"
 
+#include <algorithm>
+
 #include "engine/FileData.h"
 
 namespace {
@@ -52,13 +54,21 @@ std::string FindGameFile(const TGameFileIndex& files, std::string_view name) {
   return e == nullptr ? std::string() : GameFileLocator(files, *e);
 }
 
-void ReadGameFileBytes(const TGameFileIndex* files, const std::string& locator, std::vector<std::uint8_t>& out) {
+void ReadGameFileBytes(const TGameFileIndex* files, const std::string& locator, std::vector<std::uint8_t>& out,
+                       std::uint64_t maxBytes, std::uint64_t* storedBytes) {
+  maxBytes = std::min(maxBytes, kMaxGameFileBytes);
   const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr;
   if (e == nullptr) {
-    ReadFileBytes(locator, out, kMaxGameFileBytes);
+    ReadFileBytes(locator, out, maxBytes);
+    if (storedBytes != nullptr) *storedBytes = out.size();
     return;
+  }
+  if (e->Size > maxBytes) {
+    throw EFileTooLarge("File too large \"" + locator + "\": " + std::to_string(e->Size) + " bytes, more than " +
+                        std::to_string(maxBytes));
   }
   TGameFileRead r = files->Read(*e);
   if (!r.Ok()) throw EInOutError(r.Error);
   out.swap(r.Bytes);
+  if (storedBytes != nullptr) *storedBytes = e->Stored;
 }

@@ -32,7 +32,10 @@ std::string FindGameFile(const TGameFileIndex& files, std::string_view name);
 
 // Reads the file at locator into out, replacing it: through files when files is given and
 // made that locator (a member from its archive, into memory), otherwise the regular file at
-// that native path (ReadFileBytes, refused above kMaxGameFileBytes). Throws EInOutError when
-// the file cannot be read; for a member its text is "cannot read NAME from ARCHIVE: reason".
-// Safe on untrusted archives and any path.
-void ReadGameFileBytes(const TGameFileIndex* files, const std::string& locator, std::vector<std::uint8_t>& out);
+// that native path (ReadFileBytes). Throws EInOutError when the file cannot be read; for a
+// member its text is "cannot read NAME from ARCHIVE: reason". A file larger than maxBytes (at
+// most kMaxGameFileBytes; a member by the size it declares) is refused unread with
+// EFileTooLarge. storedBytes, when given, receives what the file takes where it lies: a
+// member's compressed size, a file's own size. Safe on untrusted archives and any path.
+void ReadGameFileBytes(const TGameFileIndex* files, const std::string& locator, std::vector<std::uint8_t>& out,
+                       std::uint64_t maxBytes = kMaxGameFileBytes, std::uint64_t* storedBytes = nullptr);

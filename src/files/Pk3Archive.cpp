@@ -261,6 +261,8 @@ bool TPk3Archive::Member(std::uint64_t index, TPk3Member& out) const {
   const TEntry& e = Entries[static_cast<std::size_t>(index)];
   out.Name = std::string_view(reinterpret_cast<const char*>(Directory.data()) + e.NameStart, e.NameLength);
   out.Size = e.Size;
+  out.Stored = e.CompressedSize;
+  out.Data = e.LocalHeader;
   return true;
 }
 

@@ -30,6 +30,8 @@ struct TPk3Member {
   std::string_view Name;    // the raw bytes of the stored name up to its first NUL (not
                             // converted to UTF-8), held by the archive for its life
   std::uint64_t Size = 0;   // the uncompressed size it declares
+  std::uint64_t Stored = 0; // the bytes its data takes in the archive (compressed), as declared
+  std::uint64_t Data = 0;   // where its local header lies: entries that share it share the data
 };
 
 class TPk3Archive {

@@ -66,13 +66,14 @@ TNormaliser<TEmit> MakeNormaliser(TEmit emit) {
   return TNormaliser<TEmit>{std::move(emit)};
 }
 
-// The lines of a file's text (ending at CR LF, LF or CR), normalised. The lines kept view the
-// text itself (stripped where they stand), so no line is copied.
-std::vector<TScriptLine> NormaliseScriptText(char* text, std::size_t size) {
+// The lines of a file's text (ending at CR LF, LF or CR), normalised, at most maxLines of them
+// (the text after the last one kept is left out). The lines kept view the text itself
+// (stripped where they stand), so no line is copied.
+std::vector<TScriptLine> NormaliseScriptText(char* text, std::size_t size, std::uint64_t maxLines) {
   std::vector<TScriptLine> out;
   auto n = MakeNormaliser([&out](const TScriptLine& line) { out.push_back(line); });
   std::size_t start = 0;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = 0; i < size && out.size() < maxLines; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       const bool crlf = text[i] == '\r' && i + 1 < size && text[i + 1] == '\n';
       n.Line(StripLineInPlace(text + start, i - start));
@@ -80,7 +81,9 @@ std::vector<TScriptLine> NormaliseScriptText(char* text, std::size_t size) {
       start = i + 1;
     }
   }
-  if (start < size) n.Line(StripLineInPlace(text + start, size - start));
+  if (start < size && out.size() < maxLines) n.Line(StripLineInPlace(text + start, size - start));
+  // "name {" makes up to three lines at once: the cap holds exactly.
+  if (out.size() > maxLines) out.resize(static_cast<std::size_t>(maxLines));
   return out;
 }
 
@@ -97,21 +100,59 @@ void NormaliseScriptLines(std::vector<std::string>& lines) {
 void TShaderManager::ReadAllScripts() {
   Sources.clear();
   ScriptReadErrors.clear();
+  TScriptBudget budget;
+  std::string firstLeftOut;
+  std::size_t leftOut = 0;
+  // The members read so far, to read one member's data once however many names it has.
+  std::vector<const TGameFileEntry*> members;
+  auto sameAsRead = [&](const std::string& path) {
+    const TGameFileEntry* e = Files != nullptr ? FindGameFileLocator(*Files, path) : nullptr;
+    if (e == nullptr || e->IsLoose()) return false;
+    for (const TGameFileEntry* m : members)
+      if (Files->SameData(*m, *e)) return true;
+    members.push_back(e);
+    return false;
+  };
   for (const std::string& path : ScriptFiles) {
+    if (budget.Spent) {
+      if (leftOut++ == 0) firstLeftOut = path;
+      continue;
+    }
+    if (sameAsRead(path)) continue;
     try {
-      ReadScriptFile(path);
+      ReadScriptFile(path, budget);
+      if (budget.Spent && leftOut++ == 0) firstLeftOut = path;  // cut short here
+    } catch (const EFileTooLarge&) {
+      if (leftOut++ == 0) firstLeftOut = path;
     } catch (const EInOutError& e) {
       // One unreadable script must not cost the user every other script.
       ScriptReadErrors.emplace_back(e.what());
     }
   }
+  if (leftOut > 0) {
+    ScriptReadErrors.push_back(
+        firstLeftOut + (leftOut > 1 ? " and " + std::to_string(leftOut - 1) + " more scripts" : std::string()) +
+        ": not read, or not whole, as the game's scripts may hold " + std::to_string(kMaxScriptTextBytes >> 20) +
+        " MB of text, " + std::to_string(kMaxScriptLines) + " lines and " + std::to_string(kMaxScriptBlocks) +
+        " blocks together");
+  }
 }
 
 void TShaderManager::ReadScriptFile(const std::string& path) {
+  TScriptBudget budget;
+  ReadScriptFile(path, budget);
+}
+
+void TShaderManager::ReadScriptFile(const std::string& path, TScriptBudget& budget) {
   std::vector<std::uint8_t> bytes;
-  ReadGameFileBytes(Files, path, bytes);  // an archive member is read into memory
+  // An archive member is read into memory; one larger than the text left is refused unread.
+  ReadGameFileBytes(Files, path, bytes, budget.TextBytes);
+  budget.TextBytes -= std::min<std::uint64_t>(budget.TextBytes, bytes.size());
   // The lines view these bytes, which live until the file is cut.
-  const std::vector<TScriptLine> lines = NormaliseScriptText(reinterpret_cast<char*>(bytes.data()), bytes.size());
+  const std::vector<TScriptLine> lines =
+      NormaliseScriptText(reinterpret_cast<char*>(bytes.data()), bytes.size(), budget.Lines);
+  budget.Lines -= lines.size();
+  if (budget.Lines == 0) budget.Spent = true;
   const std::string fileName = BareScriptName(path);
 
   std::int64_t depth = 0;
@@ -123,6 +164,11 @@ void TShaderManager::ReadScriptFile(const std::string& path) {
     // The file's last line is never looked at as the line after another.
     const bool nextOpens = i + 1 < count - 1 && lines[i + 1].Open;
     if (!line.empty() && depth == 0 && line != "{" && nextOpens) {
+      if (budget.Blocks == 0) {
+        budget.Spent = true;
+        return;
+      }
+      --budget.Blocks;
       std::string name = ToBackslashes(std::string(line));
       std::erase(name, '{');
       Sources.push_back(TShaderSrc{TrimTrailingSpaces(name), std::string(), fileName});

@@ -244,6 +244,22 @@ struct TShaderErrors {
   std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
 };
 
+// What the game's scripts may hold together, all files of the scan at start-up: far above the
+// largest real game (1 to 2 MB of scripts in about 3 000 blocks), and a bound on what a
+// downloaded script makes every program spend. Text is counted as read (an archive member's
+// inflated bytes), lines as kept once comments and blank lines are gone, blocks as cut.
+inline constexpr std::uint64_t kMaxScriptTextBytes = std::uint64_t{32} << 20;
+inline constexpr std::uint64_t kMaxScriptLines = 2000000;
+inline constexpr std::uint64_t kMaxScriptBlocks = 65536;
+
+// What is left of those bounds while the scripts are read.
+struct TScriptBudget {
+  std::uint64_t TextBytes = kMaxScriptTextBytes;
+  std::uint64_t Lines = kMaxScriptLines;
+  std::uint64_t Blocks = kMaxScriptBlocks;
+  bool Spent = false;  // the lines or the blocks ran out: nothing more is cut
+};
+
 // Rewrites a script's lines once before they are cut: comments, blank lines and tabs go, lines
 // mentioning "table " go, and "name {" at the outer level becomes "name" and "{".
 void NormaliseScriptLines(std::vector<std::string>& lines);
@@ -277,10 +293,18 @@ class TShaderManager {
   bool ScanGameFiles();
   bool ScanGameFolder(const std::string& folder);
   bool AddScriptFiles(const std::string& pattern, const std::string& folder);
+  // Reads every script of ScriptFiles within one TScriptBudget. A script larger than the text
+  // left is not read; the lines or blocks running out cut the script at hand there and leave
+  // the rest out; either way ScriptReadErrors gets one message for all that is left out. An
+  // archive member whose data an earlier script of the list had already (several names of a
+  // central directory pointing at one member's data, see TGameFileIndex::SameData) is not read
+  // again: its blocks would all be hidden by the earlier ones of the same names.
   void ReadAllScripts();
-  // Reads one script (a locator of the game's files or a path on disk) and appends its blocks;
-  // throws EInOutError naming the file when it cannot be read.
+  // Reads one script (a locator of the game's files or a path on disk) and appends its blocks,
+  // charging budget (by default a budget of its own); throws EInOutError naming the file when it
+  // cannot be read, EFileTooLarge (engine/FileData.h) when it is larger than the text left.
   void ReadScriptFile(const std::string& path);
+  void ReadScriptFile(const std::string& path, TScriptBudget& budget);
 
   // Index of the first block whose lower-cased name equals CleanShaderName of the
   // lower-cased name, or -1.

@@ -26,3 +26,53 @@ inline bool CorruptStoredMember(std::vector<std::uint8_t>& archive, const std::v
   *(at + static_cast<std::ptrdiff_t>(content.size() - 1)) ^= 0x5A;
   return true;
 }
+
+// archive (one our writer made, without ZIP64 records) with names added to its central
+// directory, each a copy of member's record under another name: the same local header, data,
+// sizes and CRC. One member's data then stands under many names, as a hostile archive does it.
+// Returns an empty vector when member is not there.
+inline std::vector<std::uint8_t> WithMoreNames(const std::vector<std::uint8_t>& archive, const std::string& member,
+                                               const std::vector<std::string>& names) {
+  auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | archive[at + static_cast<std::size_t>(i)];
+    return v;
+  };
+  auto put = [](std::vector<std::uint8_t>& b, std::size_t at, int n, std::uint32_t v) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  std::size_t end = archive.size() < 22 ? archive.size() : archive.size() - 22;
+  while (end > 0 && !(archive[end] == 'P' && archive[end + 1] == 'K' && archive[end + 2] == 5 && archive[end + 3] == 6))
+    --end;
+  if (end == 0) return {};
+  const std::size_t directory = le(end + 16, 4), directorySize = le(end + 12, 4);
+  std::vector<std::uint8_t> record;
+  for (std::size_t at = directory; at + 46 <= directory + directorySize;) {
+    const std::size_t name = le(at + 28, 2), length = 46 + name + le(at + 30, 2) + le(at + 32, 2);
+    if (std::string(archive.begin() + static_cast<std::ptrdiff_t>(at + 46),
+                     archive.begin() + static_cast<std::ptrdiff_t>(at + 46 + name)) == member) {
+      record.assign(archive.begin() + static_cast<std::ptrdiff_t>(at),
+                    archive.begin() + static_cast<std::ptrdiff_t>(at + 46 + name));  // no extra fields, no comment
+      break;
+    }
+    at += length;
+  }
+  if (record.empty()) return {};
+  std::vector<std::uint8_t> out(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(directory + directorySize));
+  for (const std::string& n : names) {
+    std::vector<std::uint8_t> copy(record.begin(), record.begin() + 46);
+    put(copy, 28, 2, static_cast<std::uint32_t>(n.size()));
+    put(copy, 30, 2, 0);
+    put(copy, 32, 2, 0);
+    copy.insert(copy.end(), n.begin(), n.end());
+    out.insert(out.end(), copy.begin(), copy.end());
+  }
+  const std::size_t added = out.size() - (directory + directorySize);
+  const std::size_t tail = out.size();
+  out.insert(out.end(), archive.begin() + static_cast<std::ptrdiff_t>(end), archive.end());
+  const std::uint32_t count = le(end + 10, 2) + static_cast<std::uint32_t>(names.size());
+  put(out, tail + 8, 2, count);
+  put(out, tail + 10, 2, count);
+  put(out, tail + 12, 4, static_cast<std::uint32_t>(directorySize + added));
+  return out;
+}

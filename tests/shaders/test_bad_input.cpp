@@ -24,8 +24,11 @@ TEST(BadInput, ThousandsOfScriptsAndAFiftyMegabyteOne) {
   const TShaderManager m = game.Manager();
   EXPECT_EQ(m.ScriptFiles.size(), 3001u);
   EXPECT_GE(m.FindShaderSource("block2999"), 0);
-  EXPECT_GE(m.FindShaderSource("big/block"), 0);
-  EXPECT_TRUE(m.ScriptReadErrors.empty());
+  // Fifty megabytes are more than the game's scripts may hold together: that one is left out,
+  // unread, with one message, and every other script is read.
+  EXPECT_LT(m.FindShaderSource("big/block"), 0);
+  ASSERT_EQ(m.ScriptReadErrors.size(), 1u);
+  EXPECT_NE(m.ScriptReadErrors[0].find("big.shader: not read, or not whole"), std::string::npos) << m.ScriptReadErrors[0];
 }
 
 TEST(BadInput, PipesAndLinkLoopsAreRefusedNotWaitedOn) {
