@@ -7,17 +7,10 @@
 
 namespace {
 
-// The texture front end's choice for folder + name among files: the first candidate that
-// exists and can be read (one that cannot counts as missing there too).
+// The texture front end's choice for folder + name among files, found without reading.
 std::string FrontEndFile(const TGameFileIndex& files, const std::string& folder, const std::string& name) {
-  std::string locator;
-  TryPictureCandidates(folder, name, [&](const std::string& candidate) {
-    const TGameFileEntry* entry = files.Find(candidate);
-    if (entry == nullptr || !files.Read(*entry).Ok()) return false;
-    locator = GameFileLocator(files, *entry);
-    return true;
-  });
-  return locator;
+  const TGameFileEntry* entry = FindPictureCandidate(files, folder, name);
+  return entry == nullptr ? std::string() : GameFileLocator(files, *entry);
 }
 
 }  // namespace

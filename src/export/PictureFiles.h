@@ -9,8 +9,10 @@ class TGameFileIndex;
 // The file a shader stage's picture name loads from: the name with "/" turned into "\",
 // lower-cased and its picture extensions cut off is looked up as a game path in files
 // (FindGameFile) with ".jpg", ".tga", ".dds" and ".bmp" in turn; when one is found, the texture
-// front end takes the first of ".bmp", ".dds", ".tga" and ".jpg" under that stem that can be
-// read (so a stem with both a .jpg and a .tga file loads the .tga, as the viewer does). Returns
+// front end takes the first of ".bmp", ".dds", ".tga" and ".jpg" under that stem that exists
+// (so a stem with both a .jpg and a .tga file loads the .tga, as the viewer does), found
+// without reading anything (one that then cannot be read is the export's problem to report,
+// where the viewer would go on to the next candidate). Returns
 // the file's locator (files/GameFileLookup.h), "" when no file exists. A name that leaves the
 // game folder finds none.
 std::string FindStagePictureFile(const TGameFileIndex& files, const std::string& name);

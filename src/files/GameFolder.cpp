@@ -19,6 +19,6 @@ std::string ResolveUserModelPath(const std::string& arg) {
   return Engine.Files ? FindGameFile(*Engine.Files, arg) : std::string();
 }
 
-void ReadProgramFileBytes(const std::string& locator, std::vector<std::uint8_t>& out) {
-  ReadGameFileBytes(Engine.Files.get(), locator, out);
+void ReadProgramFileBytes(const std::string& locator, std::vector<std::uint8_t>& out, std::uint64_t* storedBytes) {
+  ReadGameFileBytes(Engine.Files.get(), locator, out, kMaxGameFileBytes, storedBytes);
 }

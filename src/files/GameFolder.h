@@ -3,6 +3,7 @@
 // tests and the benchmarks open the game folder through these.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,7 @@ void OpenGameFolder();
 std::string ResolveUserModelPath(const std::string& arg);
 
 // Reads the file at locator through Engine.Files (ReadGameFileBytes with the program's index;
-// only the disk before OpenGameFolder). Throws EInOutError as ReadGameFileBytes does.
-void ReadProgramFileBytes(const std::string& locator, std::vector<std::uint8_t>& out);
+// only the disk before OpenGameFolder). Throws EInOutError as ReadGameFileBytes does;
+// storedBytes, when given, receives what the file took where it lies.
+void ReadProgramFileBytes(const std::string& locator, std::vector<std::uint8_t>& out,
+                          std::uint64_t* storedBytes = nullptr);

@@ -24,12 +24,14 @@ bool HasMD3Extension(const std::string& fileName) {
 
 bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
-  ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
-  return LoadModelFile(model, std::move(bytes), fileName, failure);
+  std::uint64_t stored = 0;
+  ReadProgramFileBytes(fileName, bytes, &stored);  // throws before the record is touched
+  return LoadModelFile(model, std::move(bytes), fileName, failure, stored);
 }
 
 bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
-                   TMDCLoadFailure* failure) {
+                   TMDCLoadFailure* failure, std::uint64_t storedSize) {
   const bool md3 = StartsWith(bytes, "IDP3") || (!StartsWith(bytes, "IDPC") && HasMD3Extension(fileName));
-  return md3 ? LoadMD3(model, std::move(bytes), fileName, failure) : LoadMDC(model, std::move(bytes), fileName, failure);
+  return md3 ? LoadMD3(model, std::move(bytes), fileName, failure, storedSize)
+             : LoadMDC(model, std::move(bytes), fileName, failure, storedSize);
 }

@@ -17,7 +17,8 @@
 bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // The same over the bytes of a file read already; fileName names it in the header error and
-// gives the extension. A loaded record keeps the bytes: pass them moved to spare a copy. Never
-// throws for the file's contents.
+// gives the extension. A loaded record keeps the bytes: pass them moved to spare a copy.
+// storedSize is what they took where they were read (an archive member's compressed size), for
+// the load's memory budget, as for LoadMDC. Never throws for the file's contents.
 bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
-                   TMDCLoadFailure* failure = nullptr);
+                   TMDCLoadFailure* failure = nullptr, std::uint64_t storedSize = UINT64_MAX);

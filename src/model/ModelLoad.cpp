@@ -21,8 +21,9 @@ namespace {
 // loaded by the reader its bytes name. Throws EInOutError when the file cannot be read.
 bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure) {
   std::vector<std::uint8_t> bytes;
-  ReadGameFileBytes(&manager.GameFiles(), fileName, bytes);
-  return LoadModelFile(model, std::move(bytes), fileName, &failure);
+  std::uint64_t stored = 0;  // what was downloaded counts: the budget knows the compressed size
+  ReadGameFileBytes(&manager.GameFiles(), fileName, bytes, kMaxGameFileBytes, &stored);
+  return LoadModelFile(model, std::move(bytes), fileName, &failure, stored);
 }
 
 // Loads request's model into part, skinned; false with result's failure set when it does not.

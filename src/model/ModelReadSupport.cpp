@@ -43,11 +43,38 @@ std::string HeaderErrorText(const TMDCFile& m, const std::string& fileName) {
 
 void FailLoad(std::string reason) { throw TLoadFailure{std::move(reason)}; }
 
+TMemoryBudget::TMemoryBudget(std::uint64_t fileSize, std::uint64_t storedSize) {
+  // No overflow: storedSize * kMaxLoadInflation is taken only when it is at most fileSize.
+  std::uint64_t counted = fileSize;
+  if (storedSize < fileSize / kMaxLoadInflation) {
+    counted = storedSize * kMaxLoadInflation;
+    Inflation = storedSize == 0 ? fileSize : fileSize / storedSize;
+  }
+  Left = counted * 33 + (std::uint64_t{1} << 20);
+}
+
 void TMemoryBudget::Charge(std::uint64_t count, std::uint64_t elemSize, const char* what) {
   if (elemSize != 0 && count > Left / elemSize) {
+    if (Inflation != 0) {
+      FailLoad(std::string("the ") + what + " would need more memory than the file's compressed size justifies (it inflates " +
+               std::to_string(Inflation) + "-fold from its archive; at most " + std::to_string(kMaxLoadInflation) +
+               "-fold counts)");
+    }
     FailLoad(std::string("the ") + what + " would need more memory than the file's size justifies");
   }
   Left -= count * elemSize;
+}
+
+void TMemoryBudget::CountGeometry(std::uint64_t triangles, std::uint64_t vertices) {
+  // Each count is at most 2^32 - 1, so the sums cannot wrap before they pass the caps.
+  Triangles += triangles;
+  Vertices += vertices;
+  if (Triangles > kMaxModelTriangles) {
+    FailLoad("the model has more than " + std::to_string(kMaxModelTriangles) + " triangles, the most a model may draw");
+  }
+  if (Vertices > kMaxModelVertices) {
+    FailLoad("the model has more than " + std::to_string(kMaxModelVertices) + " vertices, the most a model may draw");
+  }
 }
 
 void CheckSpan(const TBinaryReader& in, std::uint64_t offset, std::uint64_t count, std::uint64_t elemSize,
@@ -82,6 +109,7 @@ void ReadCommonSurfaceSections(TMDCSurface& s, std::uint64_t pos, const TBinaryR
   CheckSpan(in, pos + s.OfsTriangles, s.NumTriangles, kTriangleSize, label + "triangles");
   CheckSpan(in, pos + s.OfsTexCoords, s.NumVerts, kTexCoordSize, label + "texture coordinates");
 
+  budget.CountGeometry(s.NumTriangles, s.NumVerts);
   budget.Charge(s.NumShaders, sizeof(TMDCShaderRef) + sizeof(TMDCTexture), "shader references");
   budget.Charge(numFrames, 2 * sizeof(std::uint16_t) + sizeof(TBaseFrame) + sizeof(TCompFrame), "frame tables");
   budget.Charge(s.NumVerts, 2 * sizeof(TMDCVertex) + sizeof(TTexCoord), "vertices");
@@ -140,7 +168,7 @@ void AddSurface(TMDCFile& m, TMDCSurface&& surface, std::uint32_t i) {
 }
 
 bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::string& fileName,
-                    TMDCLoadFailure* failure, const TModelFormatReader& format) {
+                    TMDCLoadFailure* failure, const TModelFormatReader& format, std::uint64_t storedSize) {
   auto failed = [failure](const std::string& why, bool shown = false) {
     if (failure) *failure = TMDCLoadFailure{why, shown};
     return false;
@@ -169,7 +197,7 @@ bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::s
     return failed(text, true);
   }
   try {
-    TMemoryBudget budget(in.Size);
+    TMemoryBudget budget(in.Size, storedSize);
     budget.Charge(in.Size, 1, "file's bytes");
     m.FileBytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     format.ReadBody(m, in, budget);

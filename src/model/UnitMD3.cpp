@@ -152,12 +152,18 @@ void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget) 
 
 bool LoadMD3(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
-  ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
-  return LoadMD3(model, std::move(bytes), fileName, failure);
+  std::uint64_t stored = 0;
+  ReadProgramFileBytes(fileName, bytes, &stored);  // throws before the record is touched
+  return LoadMD3(model, std::move(bytes), fileName, failure, stored);
 }
 
 bool LoadMD3(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure) {
+  return LoadMD3(model, std::move(bytes), fileName, failure, UINT64_MAX);
+}
+
+bool LoadMD3(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure,
+             std::uint64_t storedSize) {
   static constexpr TModelFormatReader kMD3{kFileHeaderSize, "IDP3", kVersion, "MD3 Header Error", ReadFileHeader,
                                            ReadModelBody};
-  return LoadModelBytes(model, std::move(bytes), fileName, failure, kMD3);
+  return LoadModelBytes(model, std::move(bytes), fileName, failure, kMD3, storedSize);
 }

@@ -31,15 +31,18 @@
 // A wrong identifier or version shows the "MD3 Header Error" message and returns false.
 // Every other fault is a silent failed load: a negative count, a section outside the file, a
 // surface whose frame count differs from the header's, a triangle index outside the surface's
-// vertices, a surface end that would re-read its own header, more than 65536 frames, or data
-// that would need far more memory than the file's size justifies. A surface whose identifier is
+// vertices, a surface end that would re-read its own header, more than 65536 frames, more than
+// 1 000 000 triangles or vertices, or data that would need far more memory than the file's
+// size justifies. A surface whose identifier is
 // not "IDP3" ends the list of surfaces, as in an MDC file. Returns model.Loaded; when it is
 // false and failure is given, *failure says why and whether that was shown. Safe on untrusted
 // files.
 bool LoadMD3(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // The same over the bytes of a file read already; fileName only names it in the header error.
-// A loaded record keeps the bytes (FileBytes): pass them moved to spare a copy. Never throws
-// for the file's contents.
+// A loaded record keeps the bytes (FileBytes): pass them moved to spare a copy. storedSize as
+// for LoadMDC. Never throws for the file's contents.
 bool LoadMD3(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
              TMDCLoadFailure* failure = nullptr);
+bool LoadMD3(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure,
+             std::uint64_t storedSize);

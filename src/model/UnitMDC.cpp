@@ -198,13 +198,19 @@ std::string MDCNameToString(const TMDCName& name) {
 
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;
-  ReadProgramFileBytes(fileName, bytes);  // throws before the record is touched
-  return LoadMDC(model, std::move(bytes), fileName, failure);
+  std::uint64_t stored = 0;
+  ReadProgramFileBytes(fileName, bytes, &stored);  // throws before the record is touched
+  return LoadMDC(model, std::move(bytes), fileName, failure, stored);
 }
 
 bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure) {
+  return LoadMDC(model, std::move(bytes), fileName, failure, UINT64_MAX);
+}
+
+bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure,
+             std::uint64_t storedSize) {
   static constexpr TModelFormatReader kMDC{kFileHeaderSize, "IDPC", 2, "MDC Header Error", ReadFileHeader, ReadModelBody};
-  return LoadModelBytes(model, std::move(bytes), fileName, failure, kMDC);
+  return LoadModelBytes(model, std::move(bytes), fileName, failure, kMDC, storedSize);
 }
 
 namespace {

@@ -251,17 +251,22 @@ struct TMDCLoadFailure {
 // A wrong identifier or version shows the "MDC Header Error" message (identifier bytes that are
 // not printable ASCII written as \xNN) and returns false.
 // Every other fault is a silent failed load: a section outside the file, a triangle index
-// outside the surface's vertices, a surface end that would re-read its own header, or data
-// that would need far more memory than the file's size justifies. Returns model.Loaded; when it
+// outside the surface's vertices, a surface end that would re-read its own header, more than
+// 1 000 000 triangles or vertices, or data that would need far more memory than the file's
+// size justifies. Returns model.Loaded; when it
 // is false and failure is given, *failure says why and whether that was shown. Safe on
 // untrusted files.
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
 
 // The same over the bytes of a file read already; fileName only names it in the header error.
-// A loaded record keeps the bytes (FileBytes): pass them moved to spare a copy. Never throws
-// for the file's contents.
+// A loaded record keeps the bytes (FileBytes): pass them moved to spare a copy. storedSize is
+// what the bytes took where they were read (an archive member's compressed size; by default
+// their own size): the load's memory budget counts at most 16 times it (see TMemoryBudget in
+// ModelReadSupport.h). Never throws for the file's contents.
 bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
              TMDCLoadFailure* failure = nullptr);
+bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName, TMDCLoadFailure* failure,
+             std::uint64_t storedSize);
 
 // Decodes one frame of one surface into CurVerts (toNext false) or NextVerts (toNext true).
 // Does nothing when the model has no frames or the surface no vertices. The caller keeps

@@ -2,9 +2,11 @@
 
 #include "engine/AsciiCase.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileLookup.h"
 #include "model/ModelSkin.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
+#include "textures/PictureCandidates.h"
 #include "textures/Textures.h"
 
 void RequestModelShaders(TMDCFile& model, TShaderManager& manager) {
@@ -45,19 +47,26 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
     const std::string dir = sep == std::string::npos ? std::string() : raw.substr(0, sep);
     const std::string file = sep == std::string::npos ? raw : raw.substr(sep + 1);
     const std::string folder = dir.empty() ? std::string() : dir + "\\";
-    // A picture loaded this way is kept in the texture table too, so loading the model again
-    // reuses it instead of making another texture object each time.
-    const std::string key = "plain:" + LowerAscii(folder + file);
-    const auto found = manager.TextureTable.find(key);
-    if (found != manager.TextureTable.end()) {
-      binding.TextureId = found->second;
+    // The file the front end takes, found without reading: a missing one costs a few lookups.
+    const TGameFileIndex& files = manager.GameFiles();
+    const TGameFileEntry* found = FindPictureCandidate(files, folder, file);
+    if (found == nullptr) continue;
+    // A picture loaded this way is kept in the texture table by the file found, so every
+    // spelling of one file shares one texture, and loading the model again reuses it.
+    const std::string key = "plain:" + GameFileLocator(files, *found);
+    const auto known = manager.TextureTable.find(key);
+    if (known != manager.TextureTable.end()) {
+      binding.TextureId = known->second;
+      manager.UseTexture(binding.TextureId);
       continue;
     }
-    // Thousands of references to one missing or broken picture look for it once per load.
+    // Thousands of references to one broken picture, however spelled, read it once per load.
     if (manager.FailedPictures.count(key)) continue;
-    FindAndLoadTexture(manager.GameFiles(), folder, file, binding.TextureId, false, false, &manager.TextureBudget);
+    const std::uint64_t charged = manager.TextureBudget.Charged();
+    FindAndLoadTexture(files, folder, file, binding.TextureId, false, false, &manager.TextureBudget);
     if (binding.TextureId != 0) {
       manager.TextureTable[key] = binding.TextureId;
+      manager.KeepTexture(binding.TextureId, manager.TextureBudget.Charged() - charged);
     } else {
       manager.FailedPictures.insert(key);
     }

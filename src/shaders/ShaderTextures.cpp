@@ -1,8 +1,12 @@
-// Parsing the requested shaders and loading every picture they name, once for the program's
-// life: the texture table is consulted before any load and never emptied.
+// Parsing the requested shaders and loading every picture they name, once while it is kept:
+// the texture table is consulted before any load, and gives textures back only when the
+// budget needs their memory for the load at hand.
 #include "shaders/ShaderTextures.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/AsciiCase.h"
 #include "files/GameFileLookup.h"
@@ -11,9 +15,6 @@
 #include "shaders/Torvik_Shader_System.h"
 #include "textures/Textures.h"
 
-namespace {
-
-}  // namespace
 
 std::string StripImageExtension(const std::string& name) {
   if (name.find(".tga") != std::string::npos) return name.substr(0, name.find(".tga"));
@@ -21,9 +22,31 @@ std::string StripImageExtension(const std::string& name) {
   return name;
 }
 
+void ReclaimTextures(TShaderManager& manager, std::uint64_t needed) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> unused;  // (last round used, texture)
+  for (const auto& [texture, use] : manager.TextureUses)
+    if (use.Round != manager.TextureRound) unused.emplace_back(use.Round, texture);
+  std::sort(unused.begin(), unused.end());
+  TTextureBudget& budget = manager.TextureBudget;
+  std::vector<std::uint32_t> gone;
+  for (const auto& [round, texture] : unused) {
+    if (budget.Used() <= budget.Limit() && needed <= budget.Limit() - budget.Used()) break;
+    budget.Release(manager.TextureUses[texture].Bytes);
+    manager.TextureUses.erase(texture);
+    gone.push_back(texture);
+  }
+  if (gone.empty()) return;
+  DeleteTextures(gone);
+  const std::unordered_set<std::uint32_t> deleted(gone.begin(), gone.end());
+  std::erase_if(manager.TextureTable, [&](const auto& entry) { return deleted.count(entry.second) != 0; });
+}
+
 void LoadRequestedShaders(TShaderManager& manager) {
   manager.Clear();
   manager.TextureBudget.BeginRound();  // a picture refused for memory is told once per load
+  // A new load: only the textures it uses from now on are kept when memory runs short.
+  ++manager.TextureRound;
+  manager.TextureBudget.SetReclaim([&manager](std::uint64_t needed) { ReclaimTextures(manager, needed); });
   // A new load: pictures that failed in the last one are tried again.
   manager.FailedPictures.clear();
   if (manager.SourceCount() >= 1 && !manager.Requested.empty()) {
@@ -61,16 +84,23 @@ std::uint32_t FindShaderTexture(TShaderManager& manager, const std::string& name
   }
   const std::string key = LowerAscii(stem);
   const auto found = manager.TextureTable.find(key);
-  if (found != manager.TextureTable.end()) return found->second;
+  if (found != manager.TextureTable.end()) {
+    manager.UseTexture(found->second);
+    return found->second;
+  }
+  // The file found failed already in this load, under another spelling: not read again.
+  if (manager.FailedPictures.count(key)) return 0;
   // The candidates are game paths again: which of the pictures of that stem loads is the front
   // end's choice, among the game's files.
   std::uint32_t texture = 0;
+  const std::uint64_t charged = manager.TextureBudget.Charged();
   FindAndLoadTexture(files, "", k, texture, nearestFilter, noMipmaps, &manager.TextureBudget);
   if (texture == 0) {
-    manager.FailedPictures.insert(k);
+    manager.FailedPictures.insert(key);
     return 0;
   }
   manager.TextureTable[key] = texture;
+  manager.KeepTexture(texture, manager.TextureBudget.Charged() - charged);
   return texture;
 }
 

@@ -336,21 +336,42 @@ class TShaderManager {
 
   std::vector<std::string> ScriptFiles;  // locators of the game's files or native paths, in scan order
   std::vector<std::string> Requested;    // cleaned lower-case names, sorted ignoring case, unique
-  std::unordered_map<std::string, std::uint32_t> TextureTable;  // never emptied
+  // Texture key to texture: a picture file found, loaded once and kept for later loads until
+  // the budget needs its memory for a later load (see TextureUses).
+  std::unordered_map<std::string, std::uint32_t> TextureTable;
   // The memory the textures of TextureTable may hold together: every picture the manager's
-  // loads (and the model's plain-picture fall-back) load is charged to it, for the program's life.
+  // loads (and the model's plain-picture fall-back) load is charged to it.
   TTextureBudget TextureBudget;
+  // What each texture of TextureTable holds and the last load (TextureRound) that used it. When
+  // a texture does not fit the budget, the textures that the load at hand does not use are
+  // given back, the longest unused first (ReclaimTextures in ShaderTextures.h): one model's
+  // pictures never keep a later model from its own, and the textures a load uses are at most
+  // the budget.
+  struct TTextureUse {
+    std::uint64_t Bytes = 0;
+    std::uint64_t Round = 0;
+  };
+  std::unordered_map<std::uint32_t, TTextureUse> TextureUses;
+  std::uint64_t TextureRound = 0;  // counts the loads of requested shaders
+  // Marks texture (one of TextureTable's) as used by the load at hand.
+  void UseTexture(std::uint32_t texture) {
+    const auto it = TextureUses.find(texture);
+    if (it != TextureUses.end()) it->second.Round = TextureRound;
+  }
+  // Records texture, just made by the load at hand and charged bytes.
+  void KeepTexture(std::uint32_t texture, std::uint64_t bytes) { TextureUses[texture] = TTextureUse{bytes, TextureRound}; }
   std::string BasePath;
   std::vector<TShaderSrc> Sources;
   TShaderErrors Errors;
   std::vector<std::string> ScriptReadErrors;  // one message per script that could not be read
   // Where a picture name was found (the locator's folder and stem), so that a picture already
   // in the texture table is found again without a lookup. Kept by the texture loading beside
-  // TextureTable, and like it never emptied.
+  // TextureTable; never emptied.
   std::unordered_map<std::string, std::string> PictureStems;
-  // Pictures that were missing or failed to load during the current "Load Model" (emptied when
-  // its requested shaders load): a model or script that names one picture thousands of times
-  // looks for it, reads it and shows its message once. The next load tries them again.
+  // Pictures that were missing (by name) or failed to load (by the file found, however it was
+  // spelled) during the current "Load Model" (emptied when its requested shaders load): a model
+  // or script that names one picture thousands of times, in as many spellings, looks for it,
+  // reads it and shows its message once. The next load tries them again.
   std::unordered_set<std::string> FailedPictures;
 
  private:

@@ -28,8 +28,10 @@ std::string TextureMemoryMessage(const std::string& fileName, std::uint64_t need
 }
 
 bool TTextureBudget::Charge(const std::string& fileName, std::uint64_t bytes) {
-  if (bytes <= LimitBytes && UsedBytes <= LimitBytes - bytes) {
+  if (!Fits(bytes) && bytes <= LimitBytes && Reclaim) Reclaim(bytes);
+  if (Fits(bytes)) {
     UsedBytes += bytes;
+    ChargedBytes += bytes;
     return true;
   }
   if (!Warned) {

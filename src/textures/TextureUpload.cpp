@@ -27,3 +27,9 @@ std::uint32_t UploadTexture(std::uint16_t width, std::uint16_t height, std::uint
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   return name;
 }
+
+void DeleteTextures(const std::vector<std::uint32_t>& textures) {
+  if (textures.empty()) return;
+  static_assert(sizeof(GLuint) == sizeof(std::uint32_t));
+  glDeleteTextures(static_cast<GLsizei>(textures.size()), reinterpret_cast<const GLuint*>(textures.data()));
+}

@@ -22,6 +22,9 @@ class ETextureDecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Deletes the texture objects textures (names 0 are passed over): for textures given back.
+void DeleteTextures(const std::vector<std::uint32_t>& textures);
+
 // Creates a texture from a pixel buffer (format kGL_RGB or kGL_RGBA, Height rows of Width pixels,
 // tightly packed, bottom row first; the caller provides Width x Height pixels). Mip-mapped
 // through GLU unless noMipmaps; leaves the texture bound and the target enabled. Returns the new

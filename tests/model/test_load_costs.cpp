@@ -1,0 +1,195 @@
+// What a downloaded model and its pictures may cost a load, as "Load Model" (and the model
+// browser's preview, the same call) does it in a headless context over a game held in memory:
+// a picture file is read once per load and made into one texture however many spellings name it,
+// the texture budget is given back when a later load needs it, and a model is bounded by what
+// it draws and by the bytes it took in its archive. Costs are asserted as bytes read from the
+// game's files and textures made, never as time.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../common/ArchiveFixtures.h"
+#include "../textures/GLFixture.h"
+#include "Fixtures.h"
+#include "engine/Torvik_Types_Engine.h"
+#include "files/GameFileIndex.h"
+#include "model/ModelLoad.h"
+#include "shaders/ShaderTextures.h"
+#include "shaders/shaderValues.h"
+#include "textures/ImageWriters.h"
+#include "textures/TextureBudget.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+TPk3WriteMember Deflated(const std::string& name, const TBytes& bytes) { return {name, bytes, TPk3Method::Deflate, ""}; }
+
+// A side x side TGA, every pixel of the given red.
+TBytes Picture(std::uint32_t side, std::uint8_t red) {
+  TDecodedImage image{side, side, 3, std::vector<std::uint8_t>(std::size_t{side} * side * 3, 0)};
+  for (std::size_t i = 0; i < image.Pixels.size(); i += 3) image.Pixels[i] = red;
+  return WriteTGA(image, false);
+}
+
+// A model of one fan surface per shader reference.
+TBytes ModelNaming(const std::vector<std::string>& references) {
+  std::vector<TMDCWriterSurface> surfaces;
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    TMDCWriterSurface s = FanSurface("s" + std::to_string(i), 3, 1);
+    s.Shaders = {references[i]};
+    surfaces.push_back(s);
+  }
+  return WriteMDC(SimpleModel(1, surfaces));
+}
+
+// count spellings of one game path: its letters in the cases of the bits of i, and, after the
+// first component, i % 4 "." components (dot is "./" or ".\\").
+std::vector<std::string> Spellings(const std::string& path, int count, const char* dot) {
+  std::vector<std::string> out;
+  const std::size_t first = path.find_first_of("/\\") + 1;
+  for (int i = 0; i < count; ++i) {
+    std::string s = path;
+    int bit = 0;
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z' && ((i >> bit++) & 1)) c = static_cast<char>(c - 'a' + 'A');
+    std::string dots;
+    for (int d = 0; d < i % 4; ++d) dots += dot;
+    out.push_back(s.insert(first, dots));
+  }
+  return out;
+}
+
+// A game of one archive, pak0.pk3, held in memory, with the program's scripts and a manager
+// over it; no folder on disk is scanned.
+class LoadCosts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(HaveGL());
+    BuildShaderValueTable();
+    Saved = Engine.Main;
+    SetEnginePaths("/nonexistent-velkor-program-folder");
+  }
+  void TearDown() override { Engine.Main = Saved; }
+  TShaderManager& Open(std::vector<TPk3WriteMember> members) {
+    const TBytes archive = WritePk3(members);
+    EXPECT_FALSE(archive.empty());
+    ArchiveSize = archive.size();
+    Files = std::make_unique<TGameFileIndex>(std::vector<TMemoryGameFile>{},
+                                             std::vector<TMemoryGameFile>{{"pak0.pk3", archive}});
+    Manager = std::make_unique<TShaderManager>("", *Files, false);
+    return *Manager;
+  }
+  TModelLoadResult Load(TMDCFile& model, const std::string& member) {
+    return LoadModelAndShaders(model, *Manager, "pak0.pk3/" + member);
+  }
+  std::unique_ptr<TGameFileIndex> Files;
+  std::unique_ptr<TShaderManager> Manager;
+  std::size_t ArchiveSize = 0;
+  TEngineMain Saved;
+};
+
+// One 32 MiB member that its decoder refuses (an all-zero TGA header), named by 50 spellings
+// in a script's stages and by 50 in the model's plain references: read once, one message.
+TEST_F(LoadCosts, AFailedPictureIsReadOnceHoweverItIsSpelled) {
+  const TBytes big(32u << 20, 0);
+  std::string script = "models/test/spelled\n{\n";
+  for (const std::string& s : Spellings("textures/x/big.tga", 50, "./")) script += "{\nmap " + s + "\n}\n";
+  script += "}\n";
+  std::vector<std::string> references = Spellings("models\\x\\big", 50, ".\\");
+  references.push_back("models/test/spelled");
+  Open({Deflated("textures/x/big.tga", big), Deflated("models/x/big.tga", big),
+        Deflated("scripts/spelled.shader", Pk3Bytes(script)), Deflated("models/test/m.mdc", ModelNaming(references))});
+  EXPECT_LT(ArchiveSize, 200u * 1024);
+  const std::uint64_t before = Files->BytesRead();
+  TMessageCapture messages;
+  TMDCFile model;
+  ASSERT_TRUE(Load(model, "models/test/m.mdc").Loaded);
+  // Each of the two pictures once: 64 MiB, where each spelling read 32 MiB again before.
+  EXPECT_EQ(Files->BytesRead() - before - model.FileBytes->size(), 2 * big.size());
+  EXPECT_EQ(messages.Texts.size(), 2u);  // one per picture file, not one per spelling
+  EXPECT_EQ(Manager->TextureUses.size(), 0u);
+}
+
+// 200 spellings of one plain picture make one texture, charged once.
+TEST_F(LoadCosts, OneTexturePerFileFoundNotPerSpelling) {
+  std::vector<std::string> references = Spellings("models\\x\\skin", 100, ".\\");
+  for (const std::string& s : Spellings("models\\x\\skin.jpg", 100, ".\\")) references.push_back(s);
+  Open({Deflated("models/x/skin.tga", Picture(64, 200)), Deflated("models/test/m.mdc", ModelNaming(references))});
+  TMDCFile model;
+  ASSERT_TRUE(Load(model, "models/test/m.mdc").Loaded);
+  std::set<std::uint32_t> textures;
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) textures.insert(model.Surfaces[s].Textures[0].TextureId);
+  EXPECT_EQ(textures.size(), 1u);
+  EXPECT_NE(*textures.begin(), 0u);
+  EXPECT_EQ(Manager->TextureUses.size(), 1u);
+  EXPECT_EQ(Manager->TextureBudget.Used(), TextureMemoryBytes(64, 64, true));
+}
+
+// A model whose pictures want more than the whole budget gets what fits, with one message; the
+// next model's pictures load all the same, in the memory the first one's are given back from.
+TEST_F(LoadCosts, OneModelCannotSpendTheTextureBudgetOfTheNext) {
+  std::vector<TPk3WriteMember> members;
+  std::vector<std::string> greedy;
+  for (int i = 0; i < 40; ++i) {
+    members.push_back(Deflated("models/a/p" + std::to_string(i) + ".tga", Picture(64, static_cast<std::uint8_t>(i))));
+    greedy.push_back("models\\a\\p" + std::to_string(i));
+  }
+  members.push_back(Deflated("models/b/own.tga", Picture(64, 250)));
+  members.push_back(Deflated("models/test/greedy.mdc", ModelNaming(greedy)));
+  members.push_back(Deflated("models/test/next.mdc", ModelNaming({"models\\b\\own"})));
+  TShaderManager& manager = Open(members);
+  const std::uint64_t one = TextureMemoryBytes(64, 64, true);
+  manager.TextureBudget = TTextureBudget(10 * one);  // room for ten of the forty
+
+  TMessageCapture messages;
+  TMDCFile model;
+  ASSERT_TRUE(Load(model, "models/test/greedy.mdc").Loaded);
+  std::uint32_t loaded = 0;
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) loaded += model.Surfaces[s].Textures[0].TextureId != 0;
+  EXPECT_EQ(loaded, 10u);
+  EXPECT_EQ(messages.Captions, std::vector<std::string>{kTextureMemoryCaption});
+
+  ASSERT_TRUE(Load(model, "models/test/next.mdc").Loaded);
+  EXPECT_NE(model.Surfaces[0].Textures[0].TextureId, 0u);
+  EXPECT_EQ(messages.Texts.size(), 1u);
+  EXPECT_LE(manager.TextureBudget.Used(), manager.TextureBudget.Limit());
+  EXPECT_EQ(manager.TextureUses.size(), 10u);  // one given back, its table entry with it
+  EXPECT_EQ(manager.TextureTable.size(), 10u);
+
+  // The greedy model again: it is bounded the same way and takes back what it needs.
+  ASSERT_TRUE(Load(model, "models/test/greedy.mdc").Loaded);
+  loaded = 0;
+  for (std::uint32_t s = 0; s < model.NumSurfaces; ++s) loaded += model.Surfaces[s].Textures[0].TextureId != 0;
+  EXPECT_EQ(loaded, 10u);
+}
+
+// An MD3 of one triangle repeated: past the triangle cap it fails whatever its bytes; under it,
+// deflated a thousand-fold, its compressed size counts against the budget and it fails before
+// its arrays are made; stored, the same model loads.
+TEST_F(LoadCosts, AModelIsBoundedByWhatItDrawsAndByItsCompressedSize) {
+  auto repeated = [](std::size_t triangles) {
+    TMD3WriterSurface s = MD3FanSurface("s", 3, 1);
+    s.Triangles.assign(triangles, {0, 1, 2});
+    return WriteMD3(SimpleMD3(1, {s}));
+  };
+  const TBytes over = repeated(1000000 + 1), under = repeated(400000);
+  Open({Deflated("models/over.md3", over), Deflated("models/under.md3", under),
+        {"models/stored.md3", under, TPk3Method::Store, ""}});
+  EXPECT_LT(ArchiveSize - under.size(), 100u * 1024);  // the two bombs take a few dozen KB
+  TMDCFile model;
+  TModelLoadResult load = Load(model, "models/over.md3");
+  EXPECT_FALSE(load.Loaded);
+  EXPECT_EQ(load.Failure, "the model has more than 1000000 triangles, the most a model may draw");
+  load = Load(model, "models/under.md3");
+  EXPECT_FALSE(load.Loaded);
+  // Refused at the triangles' charge, before they are made: the arrays would have taken 100 MB.
+  EXPECT_EQ(load.Failure.rfind("the triangles would need more memory than the file's compressed size justifies", 0), 0u)
+      << load.Failure;
+  const TModelLoadResult stored = Load(model, "models/stored.md3");
+  EXPECT_TRUE(stored.Loaded) << stored.Failure;
+}
+
+}  // namespace
