@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/Torvik_Types_Engine.h"
 #include "model/DrawArrays.h"
+#include "model/ModelAttachments.h"
 #include "model/Torvik_MapSystem.h"
 #include "shaders/ShaderStageState.h"
 #include "shaders/ShaderStages.h"
@@ -30,6 +32,37 @@ GLsizei CornerCount(const TMDCSurface& surface) { return static_cast<GLsizei>(su
 void DrawModel(TMDCFile& model, double shaderClock, TDrawScratch& scratch) {
   DrawPass(model, false, shaderClock, scratch);
   DrawPass(model, true, shaderClock, scratch);
+}
+
+namespace {
+
+// The triangles DrawModel draws for model alone.
+std::uint64_t ModelTriangles(const TMDCFile& model) {
+  std::uint64_t total = 0;
+  for (std::uint32_t i = 0; i < model.NumSurfaces && i < model.Surfaces.size(); ++i) {
+    const TMDCSurface& s = model.Surfaces[i];
+    if (!s.Visible || s.NumShaders == 0 || s.Textures.empty()) continue;
+    std::uint64_t passes = 1;
+    const std::int32_t index = s.Textures[0].ShaderIndex;
+    if (index > -1 && Engine.ShaderManager && index < Engine.ShaderManager->Count()) {
+      const TShader& shader = std::as_const(*Engine.ShaderManager).GetShader(index);
+      passes = static_cast<std::uint64_t>(
+          std::max(0, std::min<std::int32_t>(shader.LayerCount, static_cast<std::int32_t>(shader.Layers.size()))));
+    }
+    total += passes * (s.DrawVerts.size() / 3);  // the corners DrawSurface draws
+  }
+  return total;
+}
+
+}  // namespace
+
+std::uint64_t TrianglesDrawn(const TMDCFile& model) {
+  std::uint64_t total = ModelTriangles(model);
+  // Every attached model counts, shown or not: the bound holds whatever the frame places.
+  ForEachAttachment(model, [&total](const TModelAttachment& part, const TAttachmentPath&) {
+    total += ModelTriangles(part.Model);
+  });
+  return total;
 }
 
 void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, double shaderClock,

@@ -23,6 +23,12 @@ struct TDrawScratch {
 // (seconds). The model must be loaded.
 void DrawModel(TMDCFile& model, double shaderClock, TDrawScratch& scratch);
 
+// The triangles DrawModel draws for model and for every model attached to its tags: each visible
+// surface with shader references once per stage of its shader (once when it draws plain, none
+// for a shader without stages), as DrawModel would now. Looks at no vertex and needs no OpenGL; a shader index the manager does
+// not hold counts once. Counted in 64 bits: no model's numbers overflow it.
+std::uint64_t TrianglesDrawn(const TMDCFile& model);
+
 // Builds the surface's draw array and draws it by its first shader reference's binding.
 void DrawSurface(TMDCSurface& surface, const float* matrix, float frameTime, double shaderClock, TDrawScratch& scratch);
 

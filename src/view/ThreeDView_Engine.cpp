@@ -159,7 +159,7 @@ void RenderFrame(const TTagMark& mark) {
 }
 
 void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
-  if (!parts.Background) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  if (!parts.Background) glClearColor(parts.Clear[0], parts.Clear[1], parts.Clear[2], parts.Clear[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!View3DEnabled) return;
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);

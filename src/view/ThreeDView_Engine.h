@@ -4,6 +4,7 @@
 // current first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -77,9 +78,10 @@ void ClearView(float red, float green, float blue);
 // What a frame shows around the model. The viewer shows everything; tools leave parts out (a
 // thumbnail shows the model alone on a transparent background).
 struct TSceneParts {
-  bool Background = true;  // false: cleared to transparent black (alpha 0) instead
+  bool Background = true;  // false: cleared to Clear instead
   bool Grid = true;
   bool Overlay = true;  // the frame-rate read-out
+  std::array<float, 4> Clear{0.0f, 0.0f, 0.0f, 0.0f};  // RGBA without Background: transparent black
 };
 
 // Draws one frame and presents it, with the tag the viewer's Tags list has selected marked over

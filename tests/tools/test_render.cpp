@@ -14,6 +14,7 @@
 
 #include "../model/Fixtures.h"
 #include "files/Pk3Writer.h"
+#include "textures/ImageWriters.h"
 #include "textures/PNGFile.h"
 
 namespace {
@@ -245,6 +246,104 @@ TEST(Thumbnail, HostileFilesAndTheTimeLimitFailCleanly) {
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   EXPECT_EQ(blocked, 1);
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A flat square of 20 units standing upright, drawn with the shader models/test/NAME.
+TMDCWriterSurface Square(const std::string& name) {
+  TMDCWriterSurface s;
+  s.Name = name;
+  s.Shaders = {"models/test/" + name};
+  s.NumVerts = 4;
+  s.Triangles = {{0, 1, 2}, {0, 2, 3}};
+  s.TexCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  s.BaseBlocks = {{{0, -640, -640, 0}, {0, 640, -640, 0}, {0, 640, 640, 0}, {0, -640, 640, 0}}};
+  s.BaseFrameIndex = {0};
+  s.CompFrameIndex = {0xFFFF};
+  return s;
+}
+
+TDecodedImage SolidPicture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  TDecodedImage p{2, 2, 4, std::vector<std::uint8_t>(16)};
+  for (std::size_t i = 0; i < 16; i += 4) {
+    p.Pixels[i] = r;
+    p.Pixels[i + 1] = g;
+    p.Pixels[i + 2] = b;
+    p.Pixels[i + 3] = a;
+  }
+  return p;
+}
+
+// A thumbnail is as opaque as the model covers the background in the viewer: opaque where a
+// surface covers it, however its stages blend over each other or leave the frame buffer's alpha
+// (an opaque stage that writes no depth, multiplied by a dark filter stage: once a ghost of
+// alpha 0.1), and see-through only as far as a surface's own blending lets the background show.
+TEST(Thumbnail, AsOpaqueAsTheModelCoversTheBackground) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  std::filesystem::create_directories(game / "models/test");
+  std::filesystem::create_directories(game / "scripts");
+  ASSERT_TRUE(SaveBytes((game / "models/test/red.tga").string(), WriteTGA(SolidPicture(200, 30, 30, 255), false)));
+  ASSERT_TRUE(SaveBytes((game / "models/test/half.tga").string(), WriteTGA(SolidPicture(40, 200, 40, 128), false)));
+  const std::string script =
+      "models/test/layered\n{\n\tcull disable\n"
+      "\t{\n\t\tmap models/test/red.tga\n\t\tblendFunc GL_ONE GL_ZERO\n\t}\n"
+      "\t{\n\t\tmap models/test/half.tga\n\t\tblendFunc GL_DST_COLOR GL_ZERO\n\t}\n}\n"
+      "models/test/glass\n{\n\tcull disable\n"
+      "\t{\n\t\tmap models/test/half.tga\n\t\tblendFunc blend\n\t}\n}\n";
+  ASSERT_TRUE(SaveBytes((game / "scripts/test.shader").string(), std::vector<std::uint8_t>(script.begin(), script.end())));
+  for (const char* name : {"layered", "glass"}) {
+    SCOPED_TRACE(name);
+    const std::string model = dir.Write(std::string(name) + ".mdc", WriteMDC(SimpleModel(1, {Square(name)})));
+    const std::string out = (dir.Path / "t.png").string();
+    ASSERT_EQ(RunRender("--thumbnail 64 --game " + game.string() + " " + model + " " + out), 0);
+    TDecodedImage picture;
+    ASSERT_TRUE(ReadPNGFile(out, picture));
+    const TCoverage c = Coverage(picture);
+    ASSERT_GT(c.Covered, picture.Width * picture.Height / 10);
+    std::uint8_t most = 0;
+    for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) most = std::max(most, picture.Pixels[i]);
+    if (std::string(name) == "layered") {
+      // Opaque but for the smoothed edge.
+      EXPECT_EQ(most, 255);
+      EXPECT_GT(c.Opaque, c.Covered * 8 / 10);
+    } else {
+      // Half the background shows through everywhere (the picture's alpha is 128).
+      EXPECT_EQ(c.Opaque, 0u);
+      EXPECT_NEAR(most, 128, 3);
+    }
+  }
+}
+
+// A thumbnail draws within its triangle budget, every stage counted: 130 000 triangles of eight
+// stages, twice, are refused before anything is drawn; of one stage they draw.
+TEST(Thumbnail, ATriangleBudgetCountsEveryStage) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  std::filesystem::create_directories(game / "scripts");
+  std::string script = "models/test/many\n{\n";
+  for (int i = 0; i < 8; ++i) script += "\t{\n\t\tmap $whiteimage\n\t\tblendFunc GL_ONE GL_ONE\n\t}\n";
+  script += "}\nmodels/test/once\n{\n\t{\n\t\tmap $whiteimage\n\t}\n}\n";
+  ASSERT_TRUE(SaveBytes((game / "scripts/test.shader").string(), std::vector<std::uint8_t>(script.begin(), script.end())));
+  for (const char* name : {"many", "once"}) {
+    TMDCWriterSurface s = Square(name);
+    s.Triangles.assign(130000, {0, 1, 2});
+    const std::string model = dir.Write(std::string(name) + ".mdc", WriteMDC(SimpleModel(1, {s})));
+    const std::string out = (dir.Path / (std::string(name) + ".png")).string();
+    const std::string err = (dir.Path / "err.txt").string();
+    const int status = std::system((std::string(VELKOR_RENDER) + " --thumbnail 32 --game " + game.string() + " " + model +
+                                    " " + out + " 2>" + err).c_str());
+    std::ifstream f(err);
+    const std::string message((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (std::string(name) == "many") {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_NE(message.find("would draw 2080000 triangles for a thumbnail, more than its 2000000"), std::string::npos)
+          << message;
+      EXPECT_FALSE(std::filesystem::exists(out));
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << message;
+      EXPECT_TRUE(std::filesystem::exists(out));
+    }
+  }
 }
 
 TEST(Thumbnail, UsageErrors) {

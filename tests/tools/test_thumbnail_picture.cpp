@@ -1,4 +1,4 @@
-// The thumbnail's picture arithmetic: where the model is (the matte) and the shrinking of the
+// The thumbnail's picture arithmetic: how opaque the model is (the matte from two backgrounds) and the shrinking of the
 // larger drawing, on pixels small enough to check by hand.
 #include <gtest/gtest.h>
 
@@ -8,15 +8,17 @@ namespace {
 
 using TPixels = std::vector<std::uint8_t>;
 
-TEST(ThumbnailPicture, TheMatteIsOpaqueWhereDepthWasWrittenAndAsBrightAsTheLightElsewhere) {
-  // Four pixels: a drawn surface, glow added to the black, untouched black, dim grey light.
-  const TPixels colour = {10, 20, 30, 77, 200, 100, 0, 0, 0, 0, 0, 0, 51, 51, 51, 9};
-  const std::vector<float> depth = {0.5f, 1.0f, 1.0f, 1.0f};
-  const TDecodedImage m = MattePicture(colour, depth, 2, 2);
-  ASSERT_EQ(m.Width, 2u);
-  EXPECT_EQ(m.Pixels, (TPixels{10, 20, 30, 255, 255, 128, 0, 200, 0, 0, 0, 0, 255, 255, 255, 51}));
-  EXPECT_EQ(MattePicture(colour, depth, 3, 2).Width, 0u);          // buffers too small
-  EXPECT_EQ(MattePicture(colour, {1.0f, 1.0f}, 2, 2).Width, 0u);  // depth too short
+TEST(ThumbnailPicture, TheMatteIsWhereTheBackgroundDoesNotShowThrough) {
+  // Five pixels over black and over white: an opaque surface whose shaders left the frame
+  // buffer's alpha at 0.43, glow added to the background, background alone, a surface of
+  // (200, 0, 0) blended half over it, and a blend that darkens (white rises less than black).
+  const TPixels black = {10, 20, 30, 110, 200, 100, 0, 255, 0, 0, 0, 255, 100, 0, 0, 255, 50, 50, 50, 255};
+  const TPixels white = {10, 20, 30, 110, 255, 255, 255, 255, 255, 255, 255, 255, 227, 127, 127, 255, 40, 90, 90, 255};
+  const TDecodedImage m = MattePicture(black, white, 5, 1);
+  ASSERT_EQ(m.Width, 5u);
+  EXPECT_EQ(m.Pixels, (TPixels{10, 20, 30, 255, 255, 128, 0, 200, 0, 0, 0, 0, 199, 0, 0, 128, 50, 50, 50, 255}));
+  EXPECT_EQ(MattePicture(black, white, 3, 2).Width, 0u);             // buffers too small
+  EXPECT_EQ(MattePicture(black, TPixels(16, 0), 5, 1).Width, 0u);    // one drawing too short
 }
 
 TEST(ThumbnailPicture, ShrinkingAveragesAlphaAndLetsNoTransparentColourIntoAnEdge) {

@@ -5,6 +5,15 @@
 #include <cstdint>
 #include <string>
 
+// A thumbnail draws the model this many times (over two backgrounds: see MattePicture).
+inline constexpr std::uint64_t kThumbnailDrawings = 2;
+
+// The most triangles one thumbnail draws, each shader stage of a surface and each drawing
+// counted: real models have under 10 000 triangles of a few stages (about 100 000 in all), so a
+// real file never comes near it nor near the time limit; a model beyond it is refused before
+// anything is drawn.
+inline constexpr std::uint64_t kThumbnailTriangleBudget = 2000000;
+
 struct TThumbnailLimits {
   double Seconds = 10.0;                                     // wall-clock time, more than 0
   std::uint64_t AddressSpaceBytes = std::uint64_t{2} << 30;  // mapped memory of the process

@@ -2,21 +2,22 @@
 
 #include <algorithm>
 
-TDecodedImage MattePicture(const std::vector<std::uint8_t>& colour, const std::vector<float>& depth,
+TDecodedImage MattePicture(const std::vector<std::uint8_t>& overBlack, const std::vector<std::uint8_t>& overWhite,
                            std::uint32_t width, std::uint32_t height) {
   const std::size_t pixels = std::size_t{width} * height;
-  if (colour.size() != pixels * 4 || depth.size() != pixels) return {};
-  TDecodedImage out{width, height, 4, colour};
+  if (overBlack.size() != pixels * 4 || overWhite.size() != pixels * 4) return {};
+  TDecodedImage out{width, height, 4, overBlack};
   for (std::size_t i = 0; i < pixels; ++i) {
     std::uint8_t* p = &out.Pixels[i * 4];
-    if (depth[i] < 1.0f) {
-      p[3] = 255;
-      continue;
-    }
-    const std::uint8_t alpha = std::max({p[0], p[1], p[2]});
-    p[3] = alpha;
-    // Light added to black is the colour times its own brightness: divide that back out.
-    for (int c = 0; c < 3 && alpha > 0; ++c) p[c] = static_cast<std::uint8_t>((p[c] * 255 + alpha / 2) / alpha);
+    const std::uint8_t* w = &overWhite[i * 4];
+    // Over black a pixel is colour x alpha; over white colour x alpha + (1 - alpha). A channel
+    // that rose less (a blend that darkens, rounding) speaks for the model, so the least rise.
+    int rise = 255;
+    for (int c = 0; c < 3; ++c) rise = std::min(rise, std::max(0, w[c] - p[c]));
+    const int alpha = 255 - rise;
+    p[3] = static_cast<std::uint8_t>(alpha);
+    for (int c = 0; c < 3; ++c)
+      p[c] = alpha > 0 ? static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + alpha / 2) / alpha)) : 0;
   }
   return out;
 }

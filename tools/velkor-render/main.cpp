@@ -26,6 +26,7 @@
 #include "model/ModelLoad.h"
 #include "model/SkinFiles.h"
 #include "model/UnitMDC.h"
+#include "model/UnitMDC_Draw.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 #include "textures/PNGFile.h"
@@ -190,10 +191,13 @@ TDecodedImage DrawThumbnail(const THeadlessGL& gl, const TOptions& o) {
     CameraHeight = at.Height;
     CameraPitch = at.Pitch;
   }  // a model without a vertex to frame draws nothing: a transparent square
-  RenderScene(TSceneParts{.Background = false, .Grid = false, .Overlay = false});
-  const TDecodedImage drawing =
-      MattePicture(gl.ReadPixels(), gl.ReadDepth(), static_cast<std::uint32_t>(gl.Width()),
-                   static_cast<std::uint32_t>(gl.Height()));
+  // The same frame over black and over white, both opaque as the viewer's background is: what
+  // changes between them is where the background shows through the model.
+  RenderScene(TSceneParts{.Background = false, .Grid = false, .Overlay = false, .Clear = {0.0f, 0.0f, 0.0f, 1.0f}});
+  const std::vector<std::uint8_t> overBlack = gl.ReadPixels();
+  RenderScene(TSceneParts{.Background = false, .Grid = false, .Overlay = false, .Clear = {1.0f, 1.0f, 1.0f, 1.0f}});
+  const TDecodedImage drawing = MattePicture(overBlack, gl.ReadPixels(), static_cast<std::uint32_t>(gl.Width()),
+                                             static_cast<std::uint32_t>(gl.Height()));
   return ShrinkPicture(drawing, static_cast<std::uint32_t>(gl.Width() / o.Thumbnail));
 }
 
@@ -249,6 +253,12 @@ int Render(const TOptions& o) {
 
   TDecodedImage picture;
   if (o.Thumbnail > 0) {
+    // Planned before anything is drawn: a model far beyond real ones is refused at once rather
+    // than left to the time limit.
+    const std::uint64_t triangles = kThumbnailDrawings * TrianglesDrawn(Model);
+    if (triangles > kThumbnailTriangleBudget)
+      return Failure(o.ModelFile + " would draw " + std::to_string(triangles) + " triangles for a thumbnail, more than its " +
+                     std::to_string(kThumbnailTriangleBudget) + "; no thumbnail is made");
     picture = DrawThumbnail(*gl, o);
     if (picture.Width == 0) return Failure("the thumbnail could not be made");
     EndThumbnailTimeLimit();
