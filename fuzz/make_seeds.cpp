@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
 // Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3, skin,
-// scripts, tga, bmp, jpg, dds, pk3, gamefolder), OUTDIR/scripts.dict and OUTDIR/gamefolder.dict;
+// scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, weaponcfg), OUTDIR/scripts.dict,
+// OUTDIR/gamefolder.dict and OUTDIR/anim.dict;
 // exits 1 when a file cannot be written.
 #include <array>
 #include <cstdint>
@@ -303,22 +304,9 @@ void WriteGameFolderSeeds(const fs::path& dir) {
   Save(dir, "archive-only.folder", join({{}, {}, {}, {}, {}, {}, archive}));
 }
 
-// Words of the script language for libFuzzer's dictionary: the keyword table's keys, the
-// parser's keywords, and the punctuation that shapes blocks; extra words after them.
-void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>& extra = {}) {
-  std::set<std::string> words;
-  for (const TShaderValueAddition& a : kShaderValueAdditions) words.insert(a.Key);
-  for (const char* k :
-       {"surfaceparm", "cull", "sort", "skyparms", "deformvertexes", "fogparms", "fogvars", "qer_editorimage",
-        "bumpmap", "specularmap", "diffusemap", "nopicmip", "nomipmap", "polygonoffset", "map", "clampmap",
-        "videomap", "animmap", "blendfunc", "blend", "alphafunc", "alphagen", "rgbgen", "tcgen", "tcmod",
-        "depthwrite", "depthfunc", "detail", "dynamic_texture", "addnormals", "nonopaque", "full", "$lightmap",
-        "implicitmap", "implicitmask", "implicitblend", "stage", "colormap", "normalmap", "heightmap", "glowmap",
-        "reflectionmap", "-",
-        "{", "}", "//", "/*", "*/", "table ", "\r\n", ".tga", ".jpg", "inf", "nan", "1e38", "-0.5"}) {
-    words.insert(k);
-  }
-  words.insert(extra.begin(), extra.end());
+// A dictionary for libFuzzer: one quoted word per line, quotes, backslashes and control bytes
+// escaped.
+void WriteDictionary(const fs::path& file, const std::set<std::string>& words) {
   std::ofstream out(file, std::ios::binary);
   for (const std::string& w : words) {
     out << '"';
@@ -338,6 +326,25 @@ void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>&
   if (!out) gFailed = true;
 }
 
+// Words of the script language for libFuzzer's dictionary: the keyword table's keys, the
+// parser's keywords, and the punctuation that shapes blocks; extra words after them.
+void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>& extra = {}) {
+  std::set<std::string> words;
+  for (const TShaderValueAddition& a : kShaderValueAdditions) words.insert(a.Key);
+  for (const char* k :
+       {"surfaceparm", "cull", "sort", "skyparms", "deformvertexes", "fogparms", "fogvars", "qer_editorimage",
+        "bumpmap", "specularmap", "diffusemap", "nopicmip", "nomipmap", "polygonoffset", "map", "clampmap",
+        "videomap", "animmap", "blendfunc", "blend", "alphafunc", "alphagen", "rgbgen", "tcgen", "tcmod",
+        "depthwrite", "depthfunc", "detail", "dynamic_texture", "addnormals", "nonopaque", "full", "$lightmap",
+        "implicitmap", "implicitmask", "implicitblend", "stage", "colormap", "normalmap", "heightmap", "glowmap",
+        "reflectionmap", "-",
+        "{", "}", "//", "/*", "*/", "table ", "\r\n", ".tga", ".jpg", "inf", "nan", "1e38", "-0.5"}) {
+    words.insert(k);
+  }
+  words.insert(extra.begin(), extra.end());
+  WriteDictionary(file, words);
+}
+
 }  // namespace
 
 // Skins as the game writes them: quoted names after a tab, attachments, comments, line ends of
@@ -350,6 +357,49 @@ void WriteSkinSeeds(const fs::path& dir) {
   };
   int i = 0;
   for (const char* text : skins) Save(dir, "skin" + std::to_string(i++) + ".skin", TBytes(text, text + std::char_traits<char>::length(text)));
+}
+
+void SaveTexts(const fs::path& dir, const std::string& stem, const std::string& ext, const std::vector<std::string>& texts) {
+  int i = 0;
+  for (const std::string& text : texts) Save(dir, stem + std::to_string(i++) + ext, TBytes(text.begin(), text.end()));
+}
+
+// Character files as the game writes them, and with the quirks the reader allows.
+void WriteCharacterSeeds(const fs::path& dir) {
+  SaveTexts(dir, "char", ".char",
+            {"characterDef\r\n{\r\n\tmesh\t\"models/players/temperate/allied/engineer/body.mdm\"\r\n"
+             "\tanimationGroup\t\"animations/human_base.anim\"\r\n\tanimationScript\t\"animations/scripts/human_base.script\"\r\n"
+             "\tskin\t\"engineer\"\r\n\tundressedCorpseModel\t\"models/players/temperate/common/naked.mdm\"\r\n"
+             "\tundressedCorpseSkin\t\"allied_engineer\"\r\n\thudhead\t\"models/players/hud/head.md3\"\r\n"
+             "\thudheadskin\t\"models/players/hud/allied_engineer.skin\"\r\n\thudheadanims\t\"animations/human/heads/base.anim\"\r\n}\r\n",
+             "// comment\nCHARACTERDEF /* block */ { MESH a.mdm gibs \"x y\" skin red }\n",
+             "characterDef { mesh }"});
+}
+
+// Animation groups as parts "group, three .aninc files" (see fuzz_anim), with includes, macros
+// and conditionals; and a head animation file, which the target also reads.
+void WriteAnimSeeds(const fs::path& dir) {
+  std::string head = "// first length fps looping\n";
+  for (int i = 0; i < 18; ++i) head += std::to_string(i * 20) + " 10 " + std::to_string(i % 3 * 5) + " " + std::to_string(i % 12) + "\n";
+  SaveTexts(dir, "anim", ".anim",
+            {"animgroup\n{\n\tanimfile \"animations/human/base/body.mdx\"\n\t{\n\t\t#include \"animations/a.aninc\"\n\t}\n"
+             "\tanimfile \"animations/human/base/akimbo.mdx\" {\n#include <animations/sub/c.aninc>\n\t}\n}\n"
+             "\n%%\n"
+             "relaxed_idle_2h_1\t898\t40\t40\t15\t0\t50\t0\nfiring_crch_2h 2088 3 13 20 0 0 0\n#include \"animations/b.aninc\"\n"
+             "\n%%\n"
+             "#define FPS 12\nprone_crawl_bk 100 20 20 FPS -1 0 1\n"
+             "\n%%\n"
+             "#ifdef FPS\nakimbo_idle 0 21 0 FPS 0 0 0\n#else\nbroken\n#endif\n",
+             "#include \"animations/a.aninc\"\n%%\n#include \"animations/b.aninc\"\n%%\n#include \"animations/a.aninc\"\n",
+             head});
+}
+
+// Weapon configs in both layouts.
+void WriteWeaponConfigSeeds(const fs::path& dir) {
+  SaveTexts(dir, "weapon", ".cfg",
+            {"// first frame, length, fps, looping\n0\t5\t20\t0\t// IDLE1\n5 5 20 0 // IDLE2\n10 8 12.5 3 // ATTACK1\n",
+             "newfmt\n// first, length, fps, looping, barrel bits, animated, draw bits\n0 5 20 0 0 0 0 // IDLE1\n"
+             "5 5 20 0 3 1 4 /* x */ // RELOAD1\nend of config\n"});
 }
 
 int main(int argc, char** argv) {
@@ -366,6 +416,13 @@ int main(int argc, char** argv) {
   WritePk3Seeds(root / "pk3");
   WriteMD3Seeds(root / "md3");
   WriteSkinSeeds(root / "skin");
+  WriteCharacterSeeds(root / "char");
+  WriteAnimSeeds(root / "anim");
+  WriteDictionary(root / "anim.dict", {"\n%%\n", "#include \"animations/a.aninc\"", "#include \"animations/b.aninc\"",
+                                       "#include <animations/sub/c.aninc>", "#define", "#undef", "#ifdef", "#ifndef", "#if",
+                                       "#elif", "#else", "#endif", "animgroup", "animfile", "{", "}", "//", "/*", "*/", "\"",
+                                       "-1", "2147483647"});
+  WriteWeaponConfigSeeds(root / "weaponcfg");
   int i = 0;
   for (const char* text : kScripts) {
     Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));
