@@ -19,5 +19,19 @@ class TGameFileIndex;
 bool ReadBoundedFile(const TGameFileIndex* files, const std::string& locator, std::size_t maxBytes,
                      std::string_view kind, std::vector<std::uint8_t>& out, std::string& error);
 
+// Reads the file at locator as ReadBoundedFile does and hands its text to parse, a callable
+// bool(std::string_view text, std::string* why). Returns what parse returns; when the read fails
+// error says why, and when parse refuses the text error is "LOCATOR: why".
+template <class TParse>
+bool ReadBoundedText(const TGameFileIndex* files, const std::string& locator, std::size_t maxBytes, std::string_view kind,
+                     std::string& error, TParse&& parse) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBoundedFile(files, locator, maxBytes, kind, bytes, error)) return false;
+  std::string why;
+  if (parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why)) return true;
+  error = locator + ": " + why;
+  return false;
+}
+
 // The text of "the KIND file is larger than the N MiB a KIND may hold" for a cap of maxBytes.
 std::string TooLargeText(std::string_view kind, std::size_t maxBytes);

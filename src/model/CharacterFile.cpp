@@ -71,14 +71,8 @@ bool ParseCharacterDef(std::string_view text, TCharacterDef& out, std::string* e
 
 bool ReadCharacterFile(const TGameFileIndex* files, const std::string& locator, TCharacterDef& out, std::string& error) {
   out = TCharacterDef{};
-  std::vector<std::uint8_t> bytes;
-  if (!ReadBoundedFile(files, locator, kMaxCharacterFileBytes, "character", bytes, error)) return false;
-  std::string why;
-  if (!ParseCharacterDef(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, &why)) {
-    error = locator + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadBoundedText(files, locator, kMaxCharacterFileBytes, "character", error,
+                         [&out](std::string_view text, std::string* why) { return ParseCharacterDef(text, out, why); });
 }
 
 std::string CharacterSkinPath(std::string_view model, std::string_view skin) {

@@ -90,14 +90,8 @@ std::vector<TSkinFile> FindModelSkins(const TGameFileIndex& files, const std::st
 
 bool ReadSkinFile(const TGameFileIndex* files, const std::string& locator, TModelSkin& out, std::string& error) {
   out = TModelSkin{};
-  std::vector<std::uint8_t> bytes;
-  if (!ReadBoundedFile(files, locator, kMaxSkinFileBytes, "skin", bytes, error)) return false;
-  std::string why;
-  if (!ParseSkin(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, &why)) {
-    error = locator + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadBoundedText(files, locator, kMaxSkinFileBytes, "skin", error,
+                         [&out](std::string_view text, std::string* why) { return ParseSkin(text, out, why); });
 }
 
 bool ReadUserSkinFile(const std::string& arg, TModelSkin& out, std::string& error) {

@@ -102,14 +102,8 @@ bool ParseWeaponConfig(std::string_view text, TWeaponConfig& out, std::string* e
 
 bool ReadWeaponConfig(const TGameFileIndex* files, const std::string& locator, TWeaponConfig& out, std::string& error) {
   out = TWeaponConfig{};
-  std::vector<std::uint8_t> bytes;
-  if (!ReadBoundedFile(files, locator, kMaxWeaponConfigBytes, "weapon config", bytes, error)) return false;
-  std::string why;
-  if (!ParseWeaponConfig(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, &why)) {
-    error = locator + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadBoundedText(files, locator, kMaxWeaponConfigBytes, "weapon config", error,
+                         [&out](std::string_view text, std::string* why) { return ParseWeaponConfig(text, out, why); });
 }
 
 std::string WeaponConfigPath(std::string_view model) {
