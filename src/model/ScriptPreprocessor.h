@@ -39,7 +39,14 @@ struct TPreprocessedToken {
   std::uint32_t Line = 1;
 };
 
+// The tokens view Texts, which a move keeps in place: the result moves but is not copied.
 struct TPreprocessedScript {
+  TPreprocessedScript() = default;
+  TPreprocessedScript(TPreprocessedScript&&) = default;
+  TPreprocessedScript& operator=(TPreprocessedScript&&) = default;
+  TPreprocessedScript(const TPreprocessedScript&) = delete;
+  TPreprocessedScript& operator=(const TPreprocessedScript&) = delete;
+
   std::vector<std::string> Files;         // game paths as spelled, the first file first, each once
   std::vector<TPreprocessedToken> Tokens;
   std::vector<std::string> Notes;         // directives skipped, each "FILE line N: …" (at most
