@@ -11,10 +11,18 @@
 // loads it with the reader its first four bytes name:
 // "IDPC" an MDC file (LoadMDC), "IDP3" an MD3 file (LoadMD3). A file that starts with neither
 // goes to the reader its extension names (".md3" in any letter case MD3, anything else MDC),
-// which rejects its header with that format's message. Throws EInOutError, leaving model
+// which rejects its header with that format's message. An archive member of Engine.Files that
+// fails ModelFileFitsBudget is refused before it is read, with that reason. Throws EInOutError, leaving model
 // unchanged, when the file cannot be opened or read; otherwise the contract of the reader
 // chosen. Returns model.Loaded. Safe on untrusted files.
 bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure = nullptr);
+
+// Whether a model file of size bytes, which took stored bytes where it lies (an archive
+// member's compressed size), fits its load's memory budget with its own bytes: false, with the
+// reason its load would fail with, for a member that inflates past what its compressed size
+// justifies (more than 528-fold; see TMemoryBudget). Lets a caller refuse such a member before
+// inflating it. Reads nothing.
+bool ModelFileFitsBudget(std::uint64_t size, std::uint64_t stored, std::string& reason);
 
 // The same over the bytes of a file read already; fileName names it in the header error and
 // gives the extension. A loaded record keeps the bytes: pass them moved to spare a copy.

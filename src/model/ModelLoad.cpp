@@ -20,6 +20,16 @@ namespace {
 // through the manager's game files (a locator of an archive member is read into memory), then
 // loaded by the reader its bytes name. Throws EInOutError when the file cannot be read.
 bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure) {
+  // A member that inflates so far that its own bytes pass its budget fails at the load's first
+  // charge: it is refused here unread, so that even selecting it in the browser inflates nothing.
+  if (const TGameFileEntry* e = FindGameFileLocator(manager.GameFiles(), fileName)) {
+    std::string reason;
+    if (!ModelFileFitsBudget(e->Size, e->Stored, reason)) {
+      model.Loaded = false;
+      failure = TMDCLoadFailure{reason, false};
+      return false;
+    }
+  }
   std::vector<std::uint8_t> bytes;
   std::uint64_t stored = 0;  // what was downloaded counts: the budget knows the compressed size
   ReadGameFileBytes(&manager.GameFiles(), fileName, bytes, kMaxGameFileBytes, &stored);

@@ -16,6 +16,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
 #include "model/ModelLoad.h"
+#include "model/ModelReadSupport.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
@@ -166,26 +167,40 @@ TEST_F(LoadCosts, OneModelCannotSpendTheTextureBudgetOfTheNext) {
   EXPECT_EQ(loaded, 10u);
 }
 
-// An MD3 of one triangle repeated: past the triangle cap it fails whatever its bytes; under it,
-// deflated a thousand-fold, its compressed size counts against the budget and it fails before
-// its arrays are made; stored, the same model loads.
+// An MD3 of one triangle repeated: past the triangle cap it fails whatever its bytes; deflated
+// a thousand-fold its compressed size counts against the budget: past 528-fold it is refused
+// unread, under it it fails before its arrays are made; stored, the same model loads.
 TEST_F(LoadCosts, AModelIsBoundedByWhatItDrawsAndByItsCompressedSize) {
-  auto repeated = [](std::size_t triangles) {
+  auto repeated = [](std::size_t triangles, std::int32_t corner) {
     TMD3WriterSurface s = MD3FanSurface("s", 3, 1);
-    s.Triangles.assign(triangles, {0, 1, 2});
+    s.Triangles.assign(triangles, {0, corner, 2 * corner});
     return WriteMD3(SimpleMD3(1, {s}));
   };
-  const TBytes over = repeated(1000000 + 1), under = repeated(400000);
-  Open({Deflated("models/over.md3", over), Deflated("models/under.md3", under),
-        {"models/stored.md3", under, TPk3Method::Store, ""}});
-  EXPECT_LT(ArchiveSize - under.size(), 100u * 1024);  // the two bombs take a few dozen KB
+  // Triangles (0, 1, 2) deflate about 500-fold, (0, 0, 0) about a thousand-fold.
+  const TBytes over = repeated(kMaxModelTriangles + 1, 1), bomb = repeated(2000000, 0), under = repeated(400000, 1);
+  const TBytes archive = WritePk3({Deflated("models/bomb.md3", bomb), Deflated("models/under.md3", under),
+                                   {"models/stored.md3", under, TPk3Method::Store, ""}});
+  EXPECT_LT(archive.size() - under.size(), 100u * 1024);  // the two deflated ones take a few dozen KB
+  Files = std::make_unique<TGameFileIndex>(std::vector<TMemoryGameFile>{{"models/over.md3", over}},
+                                           std::vector<TMemoryGameFile>{{"pak0.pk3", archive}});
+  Manager = std::make_unique<TShaderManager>("", *Files, false);
+
   TMDCFile model;
-  TModelLoadResult load = Load(model, "models/over.md3");
+  TModelLoadResult load = LoadModelAndShaders(model, *Manager, "models/over.md3");
   EXPECT_FALSE(load.Loaded);
   EXPECT_EQ(load.Failure, "the model has more than 1000000 triangles, the most a model may draw");
+
+  // 24 MB in 25 KB: not one byte is inflated for it.
+  const std::uint64_t read = Files->BytesRead();
+  load = Load(model, "models/bomb.md3");
+  EXPECT_FALSE(load.Loaded);
+  EXPECT_EQ(Files->BytesRead(), read);
+  EXPECT_EQ(load.Failure.rfind("the file's bytes would need more memory than the file's compressed size justifies", 0), 0u)
+      << load.Failure;
+
+  // 4.8 MB in 9 KB: refused at the triangles' charge, before the 100 MB of their arrays are made.
   load = Load(model, "models/under.md3");
   EXPECT_FALSE(load.Loaded);
-  // Refused at the triangles' charge, before they are made: the arrays would have taken 100 MB.
   EXPECT_EQ(load.Failure.rfind("the triangles would need more memory than the file's compressed size justifies", 0), 0u)
       << load.Failure;
   const TModelLoadResult stored = Load(model, "models/stored.md3");
