@@ -12,6 +12,11 @@
 // frames before FirstFrame, which the game plays, and so do we. Reversed plays relative frame r
 // as FirstFrame + NumFrames−1 − r. The model frame is then clamped to 0 … modelFrames−1, so no
 // rule and no file can index outside the model.
+//
+// Time runs at exactly Fps frames a second (the game rounds a frame's time down to whole
+// milliseconds, 66 ms at 15 fps: 1 % faster, which a viewer need not copy). The game's start-up
+// lerp (40 ms into animations named "firing…") and its transitions between animations are the
+// caller's: this clock plays one animation from its start.
 #pragma once
 
 #include <cstdint>
