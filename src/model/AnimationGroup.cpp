@@ -141,6 +141,7 @@ bool ParseAnimationGroup(const TPreprocessedScript& pre, TAnimationGroup& out, s
   out = TAnimationGroup{};
   out.Source = pre.Files.empty() ? std::string() : pre.Files[0];
   out.ReadFiles = pre.Files;
+  out.BytesRead = pre.BytesRead;
   TGroupParser parser(pre, out);
   if (!parser.Run()) {
     out = TAnimationGroup{};

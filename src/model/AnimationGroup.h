@@ -40,6 +40,7 @@ struct TAnimationGroup {
   std::string Source;                        // the .anim's game path (or the name it was given)
   std::vector<TAnimationGroupFile> Files;    // the animfile blocks in file order
   std::vector<std::string> ReadFiles;        // the game files read: the group first, then includes
+  std::uint64_t BytesRead = 0;               // their bytes, an include read again counted again
   // What was left out, each "FILE line N: …": animations with values out of range, directives
   // skipped by the preprocessor. At most kMaxGroupNotes; NoteCount counts them all.
   std::vector<std::string> Notes;

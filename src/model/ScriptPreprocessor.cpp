@@ -47,6 +47,8 @@ class TPreprocessor {
 
   bool Run(std::string_view name, std::string_view text) {
     if (text.size() > Limits.MaxFileBytes) return Fail(std::string(name) + ": " + TooLargeText("script", Limits.MaxFileBytes));
+    if (text.size() > Limits.MaxTotalBytes)
+      return Fail(std::string(name) + ": more than " + std::to_string(Limits.MaxTotalBytes >> 20) + " MiB read in all");
     TGamePath path;
     const bool gamePath = SplitGamePath(name, path);
     Out.Files.push_back(gamePath ? path.Spelled : std::string(name));

@@ -1,5 +1,6 @@
 #include "model/SkeletonCandidates.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,9 +45,13 @@ class TSearch {
     if (Out.Groups.size() >= kMaxSkeletonGroups) {
       Note(character + ": more than " + std::to_string(kMaxSkeletonGroups) + " animation groups");
     } else {
+      // The group reads at most what is left of the search's bytes.
+      TScriptSourceLimits limits;
+      limits.MaxTotalBytes = std::min(limits.MaxTotalBytes, kMaxSkeletonSearchBytes - std::min(Out.BytesRead, kMaxSkeletonSearchBytes));
       TAnimationGroup group;
       std::string error;
-      if (ReadAnimationGroup(Files, path.Spelled, group, error)) {
+      if (ReadAnimationGroup(Files, path.Spelled, group, error, limits)) {
+        Out.BytesRead += group.BytesRead;
         index = Out.Groups.size();
         Out.Groups.push_back(std::move(group));
       } else {
@@ -60,11 +65,13 @@ class TSearch {
   void Characters(const std::string& mdmKey) {
     for (const TGameFileEntry* e : Files.List()) {
       if (e->Key.substr(0, kCharacterFolder.size()) != kCharacterFolder || !EndsWithIgnoringCase(e->Key, ".char")) continue;
-      if (Out.CharacterFilesRead >= kMaxSkeletonCharacterFiles) {
-        Note("more than " + std::to_string(kMaxSkeletonCharacterFiles) + " character files: the rest not read");
+      if (Out.CharacterFilesRead >= kMaxSkeletonCharacterFiles || Out.BytesRead + e->Size > kMaxSkeletonSearchBytes) {
+        Note("more than " + std::to_string(kMaxSkeletonCharacterFiles) + " character files or " +
+             std::to_string(kMaxSkeletonSearchBytes >> 20) + " MiB: the rest not read");
         return;
       }
       ++Out.CharacterFilesRead;
+      Out.BytesRead += e->Size;
       TCharacterDef def;
       std::string error;
       const std::string name(e->Name);

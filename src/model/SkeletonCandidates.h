@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,11 @@
 
 class TGameFileIndex;
 
-// Bounds of the search: character files read (the game has a few dozen), groups kept.
+// Bounds of the search: character files read (the game has a few dozen), groups kept, and the
+// bytes of both read in all (the game's come to some 100 KiB).
 inline constexpr std::size_t kMaxSkeletonCharacterFiles = 4096;
 inline constexpr std::size_t kMaxSkeletonGroups = 256;
+inline constexpr std::uint64_t kMaxSkeletonSearchBytes = std::uint64_t{64} << 20;  // 64 MiB
 inline constexpr std::size_t kMaxSkeletonNotes = 32;
 
 // Where a candidate was found, in the order they are tried.
@@ -42,7 +45,8 @@ struct TSkeletonSearch {
   // an MDX a group names that is not in the game. At most kMaxSkeletonNotes; NoteCount counts all.
   std::vector<std::string> Notes;
   std::size_t NoteCount = 0;
-  std::size_t CharacterFilesRead = 0;          // the work done
+  std::size_t CharacterFilesRead = 0;          // the work done: files read,
+  std::uint64_t BytesRead = 0;                 // and their bytes (character files and groups)
 };
 
 // The skeleton candidates for the MDM at the game path mdm (any case, "\" or "/"):
@@ -52,6 +56,7 @@ struct TSkeletonSearch {
 //  3. else every .mdx of the game, by game path.
 // With everyTier, all three are listed in that order (each MDX once) rather than the first that
 // has any. A mdm that is no game path finds only the third. Character files beyond
-// kMaxSkeletonCharacterFiles are not read (a note says so); files that fail to read are noted
-// and passed over. Never throws for file problems; safe on untrusted game files.
+// kMaxSkeletonCharacterFiles, and files once kMaxSkeletonSearchBytes are read, are not read (a
+// note says so); files that fail to read are noted and passed over. Never throws for file
+// problems; safe on untrusted game files.
 TSkeletonSearch FindSkeletonCandidates(const TGameFileIndex& files, std::string_view mdm, bool everyTier = false);

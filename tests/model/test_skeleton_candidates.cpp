@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/GameFileIndex.h"
+#include "model/CharacterFile.h"
 #include "model/MDXHeaderCounts.h"
 #include "model/SkeletonCandidates.h"
 
@@ -97,6 +98,18 @@ TEST(SkeletonCandidates, CharactersThenTheFolderThenTheGame) {
             (std::vector<std::string>{"animations/human/base/body.mdx", "animations/human/base/akimbo.mdx",
                                       "models/players/temperate/allied/engineer/local.mdx", "models/other/x.MDX"}));
   EXPECT_TRUE(FindSkeletonCandidates(TGameFileIndex(), "a/b.mdm").Candidates.empty());
+}
+
+TEST(SkeletonCandidates, TheCharacterFilesReadAreBounded) {
+  std::string padded = "characterDef { mesh a/b.mdm }";
+  padded.resize(kMaxCharacterFileBytes, ' ');
+  std::vector<TMemoryGameFile> loose;
+  for (int i = 0; i < 70; ++i) loose.push_back({"characters/c" + std::to_string(100 + i) + ".char", Text(padded)});
+  const TSkeletonSearch search = FindSkeletonCandidates(TGameFileIndex(std::move(loose), {}), "a/b.mdm");
+  EXPECT_EQ(search.CharacterFilesRead, kMaxSkeletonSearchBytes / kMaxCharacterFileBytes);
+  EXPECT_EQ(search.BytesRead, kMaxSkeletonSearchBytes);
+  ASSERT_EQ(search.NoteCount, 1u);
+  EXPECT_EQ(search.Notes[0], "more than 4096 character files or 64 MiB: the rest not read");
 }
 
 TEST(MDXHeaderCounts, GoodAndHostileHeaders) {
