@@ -1,6 +1,8 @@
 // The viewer's own speed in a real window. Run it under a virtual X server: scripts/bench-viewer.
-//   bench_viewer                 the demo folder: time from start to the first shown window, and
-//                                frames drawn in 10 s (VELKOR_BENCH_SECONDS) per demo model playing
+//   bench_viewer                 the demo folder: time from start to the first shown window,
+//                                frames drawn in 10 s (VELKOR_BENCH_SECONDS) per demo model playing,
+//                                then the processor time the idle viewer takes (paused lantern with
+//                                "Limit Frame Rate", with and without its moving surfaces; hidden)
 //   bench_viewer --game DIR      DIR as `velkor --game DIR` opens it: time to the first shown window
 //                                and to the view's set-up (its scripts read), then the model
 //                                browser: time to open it, and per keystroke of its filter
@@ -10,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,9 +37,66 @@ namespace {
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-int DemoFrames(TFrmMain& window) {
+int BenchSeconds() {
   const char* env = std::getenv("VELKOR_BENCH_SECONDS");
-  const int seconds = env ? std::max(1, std::atoi(env)) : 10;
+  return env ? std::max(1, std::atoi(env)) : 10;
+}
+
+// Processor time of the whole process (every thread, the software renderer's too), in seconds.
+double ProcessSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(use.ru_utime) + s(use.ru_stime);
+}
+
+// Runs the event loop for seconds and prints the processor time it took as a share of one core,
+// with the frames drawn meanwhile.
+void IdleCost(const char* what, int seconds) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QTest::qWait(500);  // the view settles: the frame asked for last is drawn
+  const std::uint64_t before = FramesDrawn;
+  const double cpu = ProcessSeconds();
+  QElapsedTimer run;
+  run.start();
+  // The program's own event loop, which sleeps while no event comes (processEvents would spin).
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double wall = static_cast<double>(run.elapsed()) / 1000.0;
+  std::printf("%-58s %5.1f %% of one core, %6.0f frames in %d s\n", what, 100.0 * (ProcessSeconds() - cpu) / wall,
+              static_cast<double>(FramesDrawn - before), seconds);
+}
+
+// The idle viewer on the demo lantern, paused: "Limit Frame Rate" with its flame and pennant
+// (whose shaders move with the clock) switched off, then with them on, then the window hidden
+// while the lantern plays without the limit.
+int IdleCosts(TFrmMain& window, int seconds) {
+  const QString path = QString::fromStdString(Engine.Main.ProgramDir + "/RTCW/models/velkor/lantern/lantern.mdc");
+  if (!window.OpenModelFile(path)) return 1;
+  window.LimitFrameRate1->setChecked(true);
+  window.LimitFrameRate1Click();
+  auto moving = [&window](Qt::CheckState state) {
+    for (int i = 0; i < window.MDCSurfaces->count(); ++i) {
+      QListWidgetItem* item = window.MDCSurfaces->item(i);
+      if (item->text() == "l_flame" || item->text() == "l_pennant") item->setCheckState(state);
+    }
+  };
+  moving(Qt::Unchecked);
+  IdleCost("lantern paused, Limit Frame Rate, flame and pennant off:", seconds);
+  moving(Qt::Checked);
+  IdleCost("lantern paused, Limit Frame Rate (its flame moves):", seconds);
+  window.LimitFrameRate1->setChecked(false);
+  window.LimitFrameRate1Click();
+  window.SpeedButton1->click();
+  window.hide();
+  IdleCost("lantern playing, no limit, window hidden:", seconds);
+  window.show();
+  return 0;
+}
+
+int DemoFrames(TFrmMain& window) {
+  const int seconds = BenchSeconds();
   for (const char* model : {"sentinel/sentinel.mdc", "lantern/lantern.mdc"}) {
     const QString path = QString::fromStdString(Engine.Main.ProgramDir + "/RTCW/models/velkor/") + model;
     window.OpenModelAnswer = [path] { return path; };
@@ -132,7 +194,8 @@ int main(int argc, char** argv) {
   const double shown = Ms(clock);
   if (start.GameFolder.empty()) {
     std::printf("start-up to the first shown window: %.0f ms\n", shown);
-    return DemoFrames(window);
+    if (const int failed = DemoFrames(window)) return failed;
+    return IdleCosts(window, std::min(BenchSeconds(), 5));
   }
   if (!QTest::qWaitFor([] { return ViewReady; }, 60000)) {
     std::fprintf(stderr, "bench_viewer: the view was never set up\n");

@@ -40,7 +40,9 @@
 #include "view/CameraControl.h"
 #include "view/CameraFraming.h"
 #include "view/ModelPreview.h"
+#include "view/SceneMotion.h"
 #include "view/ThreeDView_Engine.h"
+#include "view/Torvik_Timer.h"
 
 namespace {
 
@@ -191,9 +193,23 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   // Never early: the frame-rate limit waits whole milliseconds until the next frame is due.
   RedrawTimer.setTimerType(Qt::PreciseTimer);
   connect(&RedrawTimer, &QTimer::timeout, this, &TFrmMain::Idle);
+  // Whatever can change the picture asks for a frame, after its handler has run: with "Limit
+  // Frame Rate" the view draws nothing else while the scene stands still.
+  for (QAction* action : findChildren<QAction*>()) connect(action, &QAction::triggered, this, &TFrmMain::RequestFrame);
+  connect(TrackBar1, &QSlider::valueChanged, this, &TFrmMain::RequestFrame);
+  connect(FrameBar, &QSlider::valueChanged, this, &TFrmMain::RequestFrame);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::RequestFrame);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::RequestFrame);
+  connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::RequestFrame);
+  connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
+  connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::RequestFrame);
+  Exposure = new TWindowExposure(this);
+  connect(Exposure, &TWindowExposure::Changed, this, &TFrmMain::RequestFrame);
 
   FormCreate(start);
 }
+
+TFrmMain::~TFrmMain() { delete Exposure; }
 
 void TFrmMain::BuildSettingsTab() {
   TabSheet2 = new QWidget;
@@ -293,6 +309,12 @@ void TFrmMain::FormCreate(const TViewerStart& start) {
     connect(MainView, &TMainView::MouseWheel, this, &TFrmMain::MainViewMouseWheel);
     connect(MainView, &TMainView::DoubleClick, this, &TFrmMain::MainViewDblClick);
     connect(MainView, &TMainView::SpaceKey, this, &TFrmMain::MainViewSpaceKey);
+    connect(MainView, &TMainView::MouseDown, this, &TFrmMain::RequestFrame);
+    connect(MainView, &TMainView::MouseMove, this, &TFrmMain::RequestFrame);
+    connect(MainView, &TMainView::MouseUp, this, &TFrmMain::RequestFrame);
+    connect(MainView, &TMainView::MouseWheel, this, &TFrmMain::RequestFrame);
+    connect(MainView, &TMainView::DoubleClick, this, &TFrmMain::RequestFrame);
+    connect(MainView, &TMainView::SpaceKey, this, &TFrmMain::RequestFrame);
   } else {
     ViewFailure->setText(failure);
   }
@@ -321,7 +343,7 @@ void TFrmMain::OpenStartModel() {
   const std::string model = std::exchange(StartModel, std::string());
   const std::string found = ResolveUserModelPath(model);
   // A name that is no file and no game path is tried as a file, which says it cannot be opened.
-  OpenModelFile(found.empty() ? model : found);
+  OpenModelFile(found.empty() ? model : found, TArrivalFraming::Always);
 }
 
 void TFrmMain::SetCaption(const QString& fileName) {
@@ -340,17 +362,34 @@ void TFrmMain::SetIsEditable() {
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), loaded);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), loaded);
   if (MainView) MainView->setCursor(loaded ? Qt::CrossCursor : Qt::ArrowCursor);
+  RequestFrame();
+}
+
+bool TFrmMain::ViewCanDraw() const {
+  return Model.Loaded && View3DEnabled && MainView && MainView->Failure().isEmpty() && Exposure && Exposure->Shown();
+}
+
+bool TFrmMain::SceneMoves() const { return Engine.ShaderManager && SceneMovesWithTime(Model, *Engine.ShaderManager); }
+
+void TFrmMain::RequestFrame() {
+  FramePending = true;
   UpdateIdleState();
 }
 
 void TFrmMain::UpdateIdleState() {
-  const bool draw = Model.Loaded && View3DEnabled && MainView && MainView->Failure().isEmpty();
-  if (draw && !RedrawTimer.isActive()) RedrawTimer.start();
-  if (!draw && RedrawTimer.isActive()) RedrawTimer.stop();
+  const bool draw = ViewCanDraw();
+  const bool limited = LimitFrameRate1->isChecked();
+  const bool wanted = draw && (!limited || FramePending || SceneMoves());
+  if (wanted && !RedrawTimer.isActive()) RedrawTimer.start(limited ? RedrawPacer.WaitMs(SteadySeconds()) : 0);
+  if (!wanted && RedrawTimer.isActive()) {
+    RedrawTimer.stop();
+    // The view sleeps while a model is shown: the time until it wakes is no frame's time.
+    if (Model.Loaded && View3DEnabled && Engine.Timer) Engine.Timer->Pause();
+  }
 }
 
 void TFrmMain::Idle() {
-  if (!View3DEnabled || !Model.Loaded) {
+  if (!ViewCanDraw()) {
     UpdateIdleState();  // nothing to draw: the loop sleeps until the next event
     return;
   }
@@ -358,11 +397,18 @@ void TFrmMain::Idle() {
   if (limited) RedrawPacer.FrameStarted(SteadySeconds());
   FrameBar->setValue(Model.CurrentFrame);  // fires FrameBarChange only when the position changes
   if (Model.Playing) FrameBarChange();
+  FramePending = false;
   // Drawn at once rather than queued: the next pass of the loop then starts the next frame.
   MainView->repaint();
-  // Limited, the loop sleeps until the next frame is due; Qt fixes the swap interval when it
-  // makes the window's context, so waiting for the display's refresh cannot be switched on here.
-  if (limited && RedrawTimer.isActive()) RedrawTimer.start(RedrawPacer.WaitMs(SteadySeconds()));
+  if (!limited) return;
+  // Limited, the loop sleeps until the next frame is due, or until something changes when the
+  // scene stands still. Qt fixes the swap interval when it makes the window's context, so
+  // waiting for the display's refresh cannot be switched on here.
+  if (RedrawTimer.isActive() && SceneMoves()) {
+    RedrawTimer.start(RedrawPacer.WaitMs(SteadySeconds()));
+  } else {
+    UpdateIdleState();
+  }
 }
 
 QString TFrmMain::AskModelFile() {
@@ -427,7 +473,7 @@ void TFrmMain::BrowseGameModels1Click() {
   if (!BrowseModels) {
     BrowseModels = new TBrowseModelsDialog(
         *Engine.Files, [this](const std::string& locator) { return DrawPreview(locator); },
-        [this](const std::string& locator) { OpenModelFile(locator); }, this);
+        [this](const std::string& locator) { OpenModelFile(locator, TArrivalFraming::Always); }, this);
   }
   BrowseModels->show();
   BrowseModels->raise();
@@ -455,7 +501,7 @@ TPreviewAnswer TFrmMain::DrawPreview(const std::string& locator) {
   return answer;
 }
 
-bool TFrmMain::OpenModelFile(const std::string& file) {
+bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   // Without a view there is no OpenGL context and no shader manager to load the shaders with.
   if (!Engine.ShaderManager) {
     SetIsEditable();
@@ -501,7 +547,7 @@ bool TFrmMain::OpenModelFile(const std::string& file) {
   for (std::uint32_t i = 0; i < Model.NumTags; ++i) TagListBox->addItem(StoredName(Model.TagNames[i]));
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   FillSkinBox(file);
-  if (FrameNewModels1->isChecked()) FrameModel1Click();
+  if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
   SetIsEditable();
   if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
   return true;
@@ -638,7 +684,9 @@ void TFrmMain::FrameModel1Click() {
   CameraDistance = at.Distance;
   CameraPitch = at.Pitch;
   CameraHeight = at.Height;
+  CameraTarget = at.Target;
   TrackBar1->setValue(static_cast<int>(-at.Height));  // the bar runs opposite to the height
+  RequestFrame();
 }
 
 void TFrmMain::LimitFrameRate1Click() {
@@ -663,7 +711,7 @@ void TFrmMain::dropEvent(QDropEvent* e) {
   e->acceptProposedAction();
   // Loaded once the drop has ended, so that a message box of the load does not hold up the
   // program the file was dragged from.
-  QTimer::singleShot(0, this, [this, file] { OpenModelFile(file); });
+  QTimer::singleShot(0, this, [this, file] { OpenModelFile(file, TArrivalFraming::Always); });
 }
 
 void TFrmMain::About1Click() { ShowAboutBox(this, TopBarImageHolder); }

@@ -27,6 +27,7 @@
 #include "app/BrowseModelsDialog.h"
 #include "app/MainView.h"
 #include "app/ViewerCommandLine.h"
+#include "app/WindowExposure.h"
 #include "engine/math3d.h"
 #include "model/SkinFiles.h"
 #include "view/FramePacer.h"
@@ -41,6 +42,9 @@ class TFrmMain : public QMainWindow {
   // one) and a model to load once the view is set up (empty: none), as `velkor [--game DIR]
   // [MODEL]` gives them.
   explicit TFrmMain(const TViewerStart& start = {}, QWidget* parent = nullptr);
+  // The window's own teardown hides it: the exposure watch goes first, so that nothing reaches
+  // the handlers of a window half destroyed.
+  ~TFrmMain() override;
 
   // Seams for tests: when set, they answer in place of the file and colour dialogs (the same
   // handlers run; only the modal question is skipped). An empty file name means "cancelled".
@@ -52,14 +56,20 @@ class TFrmMain : public QMainWindow {
   // of the model file opened last (a model from an archive leaves it as it was).
   QString ModelDialogFolder;
 
+  // How a model that arrives is framed: as "Frame New Models" says (the "Load Model" dialog), or
+  // always (the command line, the model browser, a drop: the model is seen whole at once).
+  enum class TArrivalFraming { AsFrameNewModels, Always };
+
   // Loads file as "Load Model" does; the one road for the dialog, a dropped file, the command
   // line, "Browse Game Models…" and any other way a model is named. file is a path on disk or a
   // locator of the game's files (files/GameFileLookup.h), kept byte for byte (a member's name
   // need not be UTF-8). A failed load says why in one message box and leaves the window as at
   // start (no file in the caption, empty lists, the model's menus and tabs hidden). Returns
   // whether the model loaded.
-  bool OpenModelFile(const std::string& file);
-  bool OpenModelFile(const QString& file) { return OpenModelFile(file.toStdString()); }
+  bool OpenModelFile(const std::string& file, TArrivalFraming framing = TArrivalFraming::AsFrameNewModels);
+  bool OpenModelFile(const QString& file, TArrivalFraming framing = TArrivalFraming::AsFrameNewModels) {
+    return OpenModelFile(file.toStdString(), framing);
+  }
 
   // The open "Browse Game Models…" dialog, null while there is none.
   TBrowseModelsDialog* BrowseDialog() const { return BrowseModels; }
@@ -68,8 +78,13 @@ class TFrmMain : public QMainWindow {
   void SetIsEditable();
   // One pass of the idle loop: frame bar, frame label, redraw.
   void Idle();
-  // Runs while a model is loaded and the view is on; stopped otherwise.
+  // Runs while a model is loaded, the view is on and the window can be seen: back to back, or
+  // with "Limit Frame Rate" at most 60 times a second and only while the scene moves with time
+  // (view/SceneMotion.h) or a frame was asked for. Stopped otherwise: the view sleeps.
   QTimer* IdleTimer() { return &RedrawTimer; }
+  // Something the view shows has changed (camera, colours, lists, model, window): one frame is
+  // drawn when the view can draw, also while it sleeps.
+  void RequestFrame();
 
   // Components, as the window is laid out.
   QWidget* Panel1 = nullptr;
@@ -173,8 +188,12 @@ class TFrmMain : public QMainWindow {
   void BuildMenus();
   void BuildSettingsTab();
   void MainViewInitialised();
-  // Starts or stops the redraw timer to match the model and view state.
+  // Starts or stops the redraw timer to match the model, view and window state.
   void UpdateIdleState();
+  // A model is loaded, the view is on and working, and the window can be seen.
+  bool ViewCanDraw() const;
+  // The scene changes with time alone (view/SceneMotion.h).
+  bool SceneMoves() const;
   void ChooseColour(TVec3& colour);
   // Fills the Skin box with the skins found for the model at file (none for an empty file),
   // the model's own shaders chosen, without applying anything.
@@ -186,4 +205,6 @@ class TFrmMain : public QMainWindow {
   std::string StartModel;  // the command line's MODEL, loaded once the view is set up
   QPointer<TBrowseModelsDialog> BrowseModels;
   TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second
+  bool FramePending = false;            // RequestFrame was called since the last frame
+  TWindowExposure* Exposure = nullptr;
 };

@@ -144,6 +144,49 @@ float EvaluateWave(const TWave& wave, double t) {
   return v * wave.Amplitude + wave.Base;
 }
 
+bool ShaderChangesWithTime(const TShader& shader) {
+  const std::size_t deforms = UsedCount(shader.DeformCount, shader.Deforms);
+  for (std::size_t k = 0; k < deforms; ++k) {
+    switch (shader.Deforms[k].Kind) {
+      case TDeformKind::Wave:
+      case TDeformKind::Normal:
+      case TDeformKind::Bulge:
+      case TDeformKind::Move:
+        return true;
+      default:
+        break;
+    }
+  }
+  const std::size_t stages = UsedCount(shader.LayerCount, shader.Layers);
+  for (std::size_t i = 0; i < stages; ++i) {
+    const TLayer& layer = shader.Layers[i];
+    // One picture shows the same whatever the frame number.
+    if (layer.AnimFrequency != 0.0f && layer.FrameCount > 1) return true;
+    if (layer.AlphaWave.Func != TWaveFunc::None) return true;
+    const std::size_t mods = UsedCount(layer.TexModCount, layer.TexMods);
+    for (std::size_t k = 0; k < mods; ++k) {
+      const TStageMod& m = layer.TexMods[k];
+      switch (m.TexMod()) {
+        case TTexModKind::Rotate:
+          if (m.Params[0] != 0.0f) return true;
+          break;
+        case TTexModKind::Scroll:
+          if (m.Params[0] != 0.0f || m.Params[1] != 0.0f) return true;
+          break;
+        case TTexModKind::Stretch:
+        case TTexModKind::Turb:
+          return true;
+        default:
+          break;
+      }
+    }
+    const std::size_t gens = UsedCount(layer.ColourGenCount, layer.ColourGens);
+    for (std::size_t k = 0; k < gens; ++k)
+      if (layer.ColourGens[k].ColourGen() == TColourGen::Wave) return true;
+  }
+  return false;
+}
+
 // Applies the deformations in list order. The wave deformation sets the divisor and phase
 // base that a later normal deformation uses. The normal deformation adds the wave value s to
 // each component of the normal and then normalises it (a zero normal stays zero): the

@@ -48,6 +48,13 @@ class EStageFrameError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether drawing the shader at another clock can give another picture: a vertex deformation
+// (wave, normal, bulge, move), or a stage with several animated pictures, a turning, scrolling,
+// stretching or turbulent texture modifier, or a colour or alpha wave. Autosprites and
+// environment maps follow the camera, not the clock. Reads the parsed records only (their used
+// counts held within their lists); never fails.
+bool ShaderChangesWithTime(const TShader& shader);
+
 // The value of a periodic wave at clock (seconds).
 float EvaluateWave(const TWave& wave, double clock);
 

@@ -34,25 +34,28 @@ bool FrameBox(const TVec3& min, const TVec3& max, float yaw, std::int32_t width,
   const double reachY = std::tan(kHalfFieldOfView) * fit.Fill;
   const double reachX = reachY * static_cast<double>(width) / static_cast<double>(height);
 
-  double cx = 0, cy = 0, cz = 0;
-  turn.Apply((double{min.x} + max.x) / 2, (double{min.y} + max.y) / 2, (double{min.z} + max.z) / 2, cx, cy, cz);
-  const double centreHeight =
-      fit.BarHeight ? std::clamp(std::nearbyint(-cy), double{-kFrameHeightLimit}, double{kFrameHeightLimit}) : -cy;
-  if (!std::isfinite(centreHeight) || !std::isfinite(cy)) return false;
+  // The box around its own centre, which becomes the point the camera turns about.
+  const double centre[3] = {(double{min.x} + max.x) / 2, (double{min.y} + max.y) / 2, (double{min.z} + max.z) / 2};
+  const double half[3] = {(double{max.x} - min.x) / 2, (double{max.y} - min.y) / 2, (double{max.z} - min.z) / 2};
+  for (int axis = 0; axis < 3; ++axis)
+    if (!std::isfinite(centre[axis]) || !std::isfinite(half[axis]) ||
+        std::abs(centre[axis]) > std::numeric_limits<float>::max())
+      return false;
 
   // Each corner at camera depth D = -(z + distance) needs D >= |x| / reachX, D >= |y| / reachY
   // and D >= the nearest depth; the distance is the largest (nearest) that gives all corners that.
   double distance = std::numeric_limits<double>::infinity();
   for (int corner = 0; corner < 8; ++corner) {
     double x = 0, y = 0, z = 0;
-    turn.Apply((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z, x, y, z);
-    y += centreHeight;
+    turn.Apply((corner & 1) ? half[0] : -half[0], (corner & 2) ? half[1] : -half[1], (corner & 4) ? half[2] : -half[2],
+               x, y, z);
     const double depth = std::max({std::abs(x) / reachX, std::abs(y) / reachY, double{kFrameNearestDepth}});
     distance = std::min(distance, -z - depth);
   }
   if (!std::isfinite(distance) || std::abs(distance) > std::numeric_limits<float>::max()) return false;
   out.Distance = static_cast<float>(distance);
-  out.Height = static_cast<float>(centreHeight);
+  out.Height = 0.0f;
   out.Pitch = kFramePitch;
+  out.Target = TVec3{static_cast<float>(centre[0]), static_cast<float>(centre[1]), static_cast<float>(centre[2])};
   return true;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TFrameFit kPreviewFit{0.9f, false};
+constexpr TFrameFit kPreviewFit{0.9f};
 constexpr std::uint32_t kMaxPreviewSide = 4096;
 
 // Sends the message hook's calls into a list for the life of the object.
@@ -82,11 +82,8 @@ std::vector<std::uint8_t> DrawFramed(TMDCFile& model, const TCameraPlacement& at
   gluPerspective(45.0, 1.0, 4.0, 4000.0);  // as SetProjection for a square view
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glLoadIdentity();
   // The view's camera transform, with the framing's values in place of the user's camera.
-  glTranslatef(0.0f, at.Height, at.Distance);
-  glRotatef(at.Pitch, 1.0f, 0.0f, 0.0f);
-  glRotatef(kPreviewYaw, 0.0f, 1.0f, 0.0f);
+  LoadCameraTransform(at.Height, at.Distance, at.Pitch, kPreviewYaw, at.Target);
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);

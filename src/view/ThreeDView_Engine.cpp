@@ -24,6 +24,7 @@ float CameraPitch = 0.0f;
 float CameraYaw = 0.0f;
 float CameraDistance = -90.0f;
 float CameraHeight = 0.0f;
+TVec3 CameraTarget{};
 TMouseMode MouseMode = TMouseMode::None;
 std::int32_t MouseLastX = 0;
 std::int32_t MouseLastY = 0;
@@ -40,12 +41,7 @@ std::uint32_t MakeColour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);
 }
 
-void CameraTransform() {
-  glLoadIdentity();
-  glTranslatef(0.0f, CameraHeight, CameraDistance);
-  glRotatef(CameraPitch, 1.0f, 0.0f, 0.0f);
-  glRotatef(CameraYaw, 0.0f, 1.0f, 0.0f);
-}
+void CameraTransform() { LoadCameraTransform(CameraHeight, CameraDistance, CameraPitch, CameraYaw, CameraTarget); }
 
 }  // namespace
 
@@ -199,6 +195,14 @@ void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glEnable(GL_DEPTH_TEST);
+}
+
+void LoadCameraTransform(float height, float distance, float pitch, float yaw, const TVec3& target) {
+  glLoadIdentity();
+  glTranslatef(0.0f, height, distance);
+  glRotatef(pitch, 1.0f, 0.0f, 0.0f);
+  glRotatef(yaw, 0.0f, 1.0f, 0.0f);
+  glTranslatef(-target.x, -target.y, -target.z);
 }
 
 float WrapAngle(float angle) {

@@ -26,6 +26,9 @@ extern float CameraPitch;
 extern float CameraYaw;
 extern float CameraDistance;
 extern float CameraHeight;
+// The point of the scene the camera turns about and looks at: the origin until "Frame Model"
+// puts it at the centre of the model's box.
+extern TVec3 CameraTarget;
 // What a drag over the view does (CameraControl): nothing, turn the camera, or zoom.
 enum class TMouseMode : std::int32_t { None = 0, Turning = 1, Zooming = 2 };
 extern TMouseMode MouseMode;
@@ -91,6 +94,11 @@ void RenderFrame(const TTagMark& mark = {});
 // Draws one frame into the current framebuffer: the main model with its attachments, and mark's
 // tag marked.
 void RenderScene(const TSceneParts& parts = {}, const TTagMark& mark = {});
+
+// Sets the model-view matrix to the camera transform of the given camera values: the scene is
+// moved by -target, turned by yaw about the vertical axis, then by pitch about the x axis, and
+// translated by (0, height, distance). The view's frame uses the view state's values.
+void LoadCameraTransform(float height, float distance, float pitch, float yaw, const TVec3& target);
 
 // Brings an angle below 0 or above 360 back by one turn.
 float WrapAngle(float angle);

@@ -28,7 +28,14 @@ THiResTimer::THiResTimer(TClock clock, std::int64_t frequency) : Frequency(frequ
 
 std::int32_t THiResTimer::Update() {
   const std::int64_t now = Clock();
+  if (Paused) {
+    Paused = false;
+    FrameTime = 0.0;
+    LastCount = now;
+    return WindowFrames;
+  }
   FrameTime = static_cast<double>(now - LastCount) / static_cast<double>(Frequency);
+  MeasuredTime = FrameTime;
   TotalTime += FrameTime;
   // The window test comes before this frame is added, so each window holds the frame that
   // crossed the 3-second mark.
@@ -41,7 +48,7 @@ std::int32_t THiResTimer::Update() {
   return ++WindowFrames;
 }
 
-std::int32_t THiResTimer::FPS() const { return RoundHalfEven(1.0 / FrameTime); }
+std::int32_t THiResTimer::FPS() const { return RoundHalfEven(1.0 / MeasuredTime); }
 
 std::int32_t THiResTimer::AverageFPS() const {
   if (!(TotalTime > 0.0)) return 0;

@@ -642,6 +642,9 @@ class TViewerTest : public QObject {
     const double fill = std::max(static_cast<double>(model.width()) / frame.width(),
                                  static_cast<double>(model.height()) / frame.height());
     QVERIFY2(fill > 0.35 && fill < 0.7, qPrintable(QString::number(fill)));
+    // The box's centre, not the origin, is in the middle of the view.
+    const QPointF off = QRectF(model).center() - QRectF(frame.rect()).center();
+    QVERIFY2(std::abs(off.x()) < frame.width() * 0.06 && std::abs(off.y()) < frame.height() * 0.06, qPrintable(where));
   }
 
   // "Frame New Models" frames each load as Home does; a double click on the view frames too.
@@ -676,16 +679,23 @@ class TViewerTest : public QObject {
     QApplication::sendEvent(Window.get(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &model, Qt::LeftButton, Qt::NoModifier);
+    CameraDistance = -90.0f;
+    CameraTarget = TVec3{};
     QApplication::sendEvent(Window.get(), &drop);
     QVERIFY(drop.isAccepted());
     QTRY_COMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.mdc]"));
     QVERIFY(Model.Loaded);
+    // A dropped model is framed when it arrives, whatever "Frame New Models" says.
+    QVERIFY(!Window->FrameNewModels1->isChecked());
+    QVERIFY(CameraDistance != -90.0f);
+    QVERIFY(CameraTarget.y > 0.0f);  // the lantern stands on the grid
     QCOMPARE(Window->MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
   }
 
   // With the limit the loop sleeps until the next frame is due (never longer than a 60th of a
-  // second) and goes on drawing; without it the view draws back to back again.
+  // second) and goes on drawing while the scene moves; without it the view draws back to back.
   void limitFrameRate() {
+    QVERIFY(Window->OpenModelFile(DemoLantern()));  // its flame flickers (animmap, deformvertexes)
     Window->LimitFrameRate1->trigger();
     QVERIFY(Window->LimitFrameRate1->isChecked());
     const std::uint64_t drawn = FramesDrawn;
@@ -696,6 +706,76 @@ class TViewerTest : public QObject {
     Window->LimitFrameRate1->trigger();
     QVERIFY(!Window->LimitFrameRate1->isChecked());
     QCOMPARE(Window->IdleTimer()->interval(), 0);
+    LoadDemoHead();
+  }
+
+  // With the limit, a paused model whose visible shaders stand still is drawn once and the view
+  // sleeps; each change on screen draws again, playing draws on. A hidden window draws nothing,
+  // limited or not, and draws again when it is shown.
+  void idleCostsNothing() {
+    const TVec3 background = BackgroundColour;
+    QVERIFY(Window->OpenModelFile(DemoLantern()));
+    Window->LimitFrameRate1->trigger();
+    for (int i = 0; i < Window->MDCSurfaces->count(); ++i) {
+      QListWidgetItem* item = Window->MDCSurfaces->item(i);
+      if (item->text() == "l_flame" || item->text() == "l_pennant") item->setCheckState(Qt::Unchecked);
+    }
+    // The view has gone to sleep: the redraw timer stopped, and a frame that Qt still had to
+    // put on screen is there.
+    auto asleep = [this] {
+      QTRY_VERIFY(!Window->IdleTimer()->isActive());
+      QTest::qWait(50);
+    };
+    asleep();
+    std::uint64_t still = FramesDrawn;
+    QTest::qWait(150);
+    QCOMPARE(FramesDrawn, still);
+    // Changes on screen: the camera height bar, a colour, a surface's check mark, a drag.
+    const std::function<void()> changes[] = {
+        [this] { Window->TrackBar1->setValue(Window->TrackBar1->value() + 5); },
+        [this] {
+          Window->ColourAnswer = [](const QColor&) { return QColor(10, 20, 30); };
+          Window->BackgroundColour2->trigger();
+          Window->ColourAnswer = nullptr;
+        },
+        [this] { Window->MDCSurfaces->item(0)->setCheckState(Qt::Unchecked); },
+        [this] { Window->MDCSurfaces->item(0)->setCheckState(Qt::Checked); },
+        [this] {
+          QTest::mousePress(Window->MainView, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+          QTest::mouseMove(Window->MainView, QPoint(40, 30));
+          QTest::mouseRelease(Window->MainView, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+        },
+    };
+    for (const auto& change : changes) {
+      change();
+      QTRY_VERIFY(FramesDrawn > still);
+      asleep();
+      still = FramesDrawn;
+      QTest::qWait(100);
+      QCOMPARE(FramesDrawn, still);
+    }
+    // Playing moves the scene: frames follow one another until the pause.
+    Window->SpeedButton1->click();
+    QTRY_VERIFY(FramesDrawn > still + 5);
+    Window->SpeedButton2->click();
+    asleep();
+    // Hidden, nothing is drawn, with the limit or without it; shown again, the view draws.
+    Window->LimitFrameRate1->trigger();
+    QVERIFY(Window->IdleTimer()->isActive());
+    Window->hide();
+    asleep();
+    still = FramesDrawn;
+    QTest::qWait(150);
+    QCOMPARE(FramesDrawn, still);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QTRY_VERIFY(FramesDrawn > still + 3);
+    QVERIFY(Window->IdleTimer()->isActive());
+    ActivateWindow();
+    BackgroundColour = background;
+    CameraTarget = TVec3{};
+    CameraYaw = CameraPitch = 0.0f;
+    Window->TrackBar1->setValue(0);
     LoadDemoHead();
   }
 

@@ -137,6 +137,9 @@ class TViewerGameTest : public QObject {
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
     QTest::qWait(100);
     QVERIFY(RedPixels(SceneOf(Window->MainView->grabFramebuffer())) > 500);  // its script and picture, archived too
+    // Framed when it arrived: the camera turns about the middle of its box.
+    QCOMPARE(CameraTarget.y, 8.0f);  // the box stands 16 units high on the grid
+    QVERIFY(CameraDistance != -90.0f);
   }
 
   // Mistakes are told in one line on stderr with exit status 2, before Qt starts: the program

@@ -194,6 +194,49 @@ TEST_F(ShaderStages, AnimationFrame) {
   }
 }
 
+// What makes a shader move with the clock, so that the view has to go on drawing it, and what
+// only looks like it (the camera moves environment maps; a one-picture animmap stands still).
+TEST_F(ShaderStages, ChangesWithTime) {
+  struct TCase {
+    TStrings Outer, Stage;
+    bool Moves;
+  };
+  const TCase cases[] = {
+      {{}, {"map a.tga"}, false},
+      {{}, {"map a.tga", "tcgen environment", "tcmod scale 0.3 0.3", "blendfunc add"}, false},
+      {{"deformvertexes autosprite"}, {"map a.tga"}, false},
+      {{}, {"animmap 5 a.tga"}, false},
+      {{}, {"map a.tga", "tcmod scroll 0 0"}, false},
+      {{}, {"map a.tga", "tcmod rotate 0"}, false},
+      {{}, {"map a.tga", "rgbgen identity"}, false},
+      {{}, {"animmap 12 a.tga b.tga"}, true},
+      {{}, {"map a.tga", "tcmod scroll 0.4 0"}, true},
+      {{}, {"map a.tga", "tcmod rotate 40"}, true},
+      {{}, {"map a.tga", "tcmod turb 0 0.1 0 1"}, true},
+      {{}, {"map a.tga", "tcmod stretch sin 1 0.1 0 1"}, true},
+      {{}, {"map a.tga", "rgbgen wave sin 0.5 0.5 0 1"}, true},
+      {{}, {"map a.tga", "alphagen wave sin 0.5 0.5"}, true},
+      {{"deformvertexes wave 12 sin 0 0.4 0 3"}, {"map a.tga"}, true},
+      {{"deformvertexes move 0 0 1 sin 0 2 0 1"}, {"map a.tga"}, true},
+      {{"deformvertexes bulge 1 1 1"}, {}, true},
+  };
+  for (const TCase& c : cases) {
+    const std::int32_t s = Shader(c.Outer, c.Stage);
+    std::string lines;
+    for (const std::string& l : c.Outer) lines += l + "; ";
+    for (const std::string& l : c.Stage) lines += l + "; ";
+    EXPECT_EQ(ShaderChangesWithTime(Manager.GetShader(s)), c.Moves) << lines;
+  }
+  // A second stage that moves makes the shader move; counts beyond the lists read no further.
+  const std::int32_t two = Shader({"{", "map a.tga", "}"}, {"map b.tga", "tcmod scroll 1 0"});
+  EXPECT_TRUE(ShaderChangesWithTime(Manager.GetShader(two)));
+  Manager.GetShader(two).LayerCount = 1;
+  EXPECT_FALSE(ShaderChangesWithTime(Manager.GetShader(two)));
+  Manager.GetShader(two).LayerCount = 99;
+  Manager.GetShader(two).Layers.back().TexModCount = 99;
+  EXPECT_TRUE(ShaderChangesWithTime(Manager.GetShader(two)));
+}
+
 TEST_F(ShaderStages, AnimationFrameStaysInsideTheSlots) {
   const TDrawVertex v = Vertex({});
   // Ten pictures: the frame cycles over the eight that have slots.

@@ -39,8 +39,10 @@ struct TProjected {
 
 // A point through the camera transform of the scene and the view's projection.
 TProjected Project(const TVec3& p, const TCameraPlacement& at, float yaw, int width, int height) {
-  const TMatrix camera = Multiply(Multiply(Translation(0, at.Height, at.Distance), Rotation(at.Pitch, 1, 0, 0)),
-                                  Rotation(yaw, 0, 1, 0));
+  const TMatrix camera =
+      Multiply(Multiply(Multiply(Translation(0, at.Height, at.Distance), Rotation(at.Pitch, 1, 0, 0)),
+                        Rotation(yaw, 0, 1, 0)),
+               Translation(-at.Target.x, -at.Target.y, -at.Target.z));
   double e[3];
   for (int row = 0; row < 3; ++row)
     e[row] = camera[row] * p.x + camera[4 + row] * p.y + camera[8 + row] * p.z + camera[12 + row];
@@ -49,7 +51,8 @@ TProjected Project(const TVec3& p, const TCameraPlacement& at, float yaw, int wi
   return {f / aspect * e[0] / -e[2], f * e[1] / -e[2], -e[2]};
 }
 
-// The viewer's fit (two thirds, a height the bar can show) and a thumbnail's (more, centred exactly).
+// The viewer's fit (two thirds) and a thumbnail's (more): the box's centre in the middle of the
+// view, its corners within the share.
 TEST(CameraFraming, TheBoxFillsItsShareOfTheViewOrStopsShortOfTheNearPlane) {
   struct TBox {
     const char* What;
@@ -64,7 +67,7 @@ TEST(CameraFraming, TheBoxFillsItsShareOfTheViewOrStopsShortOfTheNearPlane) {
   };
   const float yaws[] = {0.0f, 30.0f, 135.0f, -400.0f};
   const std::array<int, 2> sizes[] = {{498, 558}, {1200, 300}, {300, 1200}};
-  const TFrameFit fits[] = {{}, {0.9f, false}};
+  const TFrameFit fits[] = {{}, {0.9f}};
   for (const TFrameFit& fit : fits)
     for (const TBox& b : boxes)
       for (const float yaw : yaws)
@@ -74,14 +77,15 @@ TEST(CameraFraming, TheBoxFillsItsShareOfTheViewOrStopsShortOfTheNearPlane) {
           TCameraPlacement at;
           ASSERT_TRUE(FrameBox(b.Min, b.Max, yaw, w, h, at, fit));
           EXPECT_EQ(at.Pitch, kFramePitch);
-          if (fit.BarHeight) {
-            EXPECT_EQ(at.Height, std::nearbyint(at.Height));
-            EXPECT_LE(std::abs(at.Height), kFrameHeightLimit);
-          } else {
-            // The box's centre lies on the view's middle row, however far it is off the bar's range.
-            const TVec3 centre{(b.Min.x + b.Max.x) / 2, (b.Min.y + b.Max.y) / 2, (b.Min.z + b.Max.z) / 2};
-            EXPECT_NEAR(Project(centre, at, yaw, w, h).Y, 0.0, 1e-5);
-          }
+          EXPECT_EQ(at.Height, 0.0f);
+          // The centre, however far off the origin, is the point the camera turns about.
+          const TVec3 centre{(b.Min.x + b.Max.x) / 2, (b.Min.y + b.Max.y) / 2, (b.Min.z + b.Max.z) / 2};
+          EXPECT_EQ(at.Target.x, centre.x);
+          EXPECT_EQ(at.Target.y, centre.y);
+          EXPECT_EQ(at.Target.z, centre.z);
+          const TProjected middle = Project(centre, at, yaw, w, h);
+          EXPECT_NEAR(middle.X, 0.0, 1e-5);
+          EXPECT_NEAR(middle.Y, 0.0, 1e-5);
           double reach = 0, nearest = std::numeric_limits<double>::infinity();
           for (int corner = 0; corner < 8; ++corner) {
             const TVec3 p{corner & 1 ? b.Max.x : b.Min.x, corner & 2 ? b.Max.y : b.Min.y,
@@ -97,15 +101,6 @@ TEST(CameraFraming, TheBoxFillsItsShareOfTheViewOrStopsShortOfTheNearPlane) {
         }
 }
 
-TEST(CameraFraming, HeightCentresTheBoxWhereTheBarReaches) {
-  TCameraPlacement at;
-  ASSERT_TRUE(FrameBox({-8, 0, -8}, {8, 24, 8}, 0.0f, 500, 500, at));
-  // The centre (0, 12, 0) turned by the pitch; the camera height brings it to the view's middle.
-  EXPECT_EQ(at.Height, std::nearbyint(-12.0 * std::cos(kFramePitch * std::acos(-1.0) / 180.0)));
-  ASSERT_TRUE(FrameBox({-20, 300, -20}, {20, 700, 20}, 0.0f, 500, 500, at));
-  EXPECT_EQ(at.Height, -kFrameHeightLimit);
-}
-
 TEST(CameraFraming, NoPlacementForBoxesOrViewsThatGiveNone) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -116,7 +111,7 @@ TEST(CameraFraming, NoPlacementForBoxesOrViewsThatGiveNone) {
   EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, nan, 100, 100, at));
   EXPECT_FALSE(FrameBox({-3e38f, -3e38f, -3e38f}, {3e38f, 3e38f, 3e38f}, 0.0f, 100, 100, at));
   for (const float fill : {0.0f, -0.5f, 1.5f, nan})
-    EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, 0.0f, 100, 100, at, {fill, true})) << fill;
+    EXPECT_FALSE(FrameBox({-1, -1, -1}, {1, 1, 1}, 0.0f, 100, 100, at, {fill})) << fill;
   EXPECT_EQ(at.Distance, 1.0f);
   EXPECT_EQ(at.Height, 2.0f);
   EXPECT_EQ(at.Pitch, 3.0f);

@@ -53,4 +53,26 @@ TEST(Timer, WindowRestartsAfterThreeSecondsAndKeepsTheCrossingFrame) {
   EXPECT_NEAR(c.Timer.TotalTime, 3.175, 1e-9);
 }
 
+// The first reading after a pause counts nothing of the pause: the animation does not jump, the
+// shader clock does not move, and the read-out keeps the rates measured before it.
+TEST(Timer, APauseIsNoFrame) {
+  TManualClock c;
+  for (int i = 1; i <= 4; ++i) {
+    c.Now = i * 20;
+    c.Timer.Update();
+  }
+  c.Timer.Pause();
+  c.Now = 60000;
+  EXPECT_EQ(c.Timer.Update(), 4);
+  EXPECT_EQ(c.Timer.FrameTime, 0.0);
+  EXPECT_DOUBLE_EQ(c.Timer.TotalTime, 0.08);
+  EXPECT_EQ(c.Timer.FPS(), 50);
+  EXPECT_EQ(c.Timer.AverageFPS(), 50);
+  c.Now += 25;  // the next frame measures from the reading after the pause
+  c.Timer.Update();
+  EXPECT_DOUBLE_EQ(c.Timer.FrameTime, 0.025);
+  EXPECT_EQ(c.Timer.FPS(), 40);
+  EXPECT_DOUBLE_EQ(c.Timer.TotalTime, 0.105);
+}
+
 }  // namespace

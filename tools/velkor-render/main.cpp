@@ -56,7 +56,7 @@ constexpr int kThumbnailSupersampling = 4;
 constexpr int kThumbnailDrawingSide = 1024;
 constexpr int kMaxThumbnailSize = 1024;  // the largest size of the thumbnail conventions
 constexpr float kThumbnailYaw = 330.0f;  // a little from the model's left: it shows depth
-constexpr TFrameFit kThumbnailFit{0.95f, false};  // the box's corners stand out beyond most models
+constexpr TFrameFit kThumbnailFit{0.95f};  // the box's corners stand out beyond most models
 
 struct TOptions {
   std::string Game, ModelFile, Out;
@@ -190,6 +190,7 @@ TDecodedImage DrawThumbnail(const THeadlessGL& gl, const TOptions& o) {
     CameraDistance = at.Distance;
     CameraHeight = at.Height;
     CameraPitch = at.Pitch;
+    CameraTarget = at.Target;
   }  // a model without a vertex to frame draws nothing: a transparent square
   // The same frame over black and over white, both opaque as the viewer's background is: what
   // changes between them is where the background shows through the model.
