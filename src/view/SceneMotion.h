@@ -5,9 +5,9 @@
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 
-// True when the loaded model plays, its blink clock runs (blinking on and a blink surface), or
-// a visible surface is drawn with a shader of shaders that changes with time
-// (ShaderChangesWithTime). A shader index the manager does not hold counts as standing still,
+// True when the loaded model plays (its attached models play with it), or the model or one of
+// its shown attachments has its blink clock running (blinking on and a blink surface) or draws a
+// visible surface with a shader of shaders that changes with time (ShaderChangesWithTime). A shader index the manager does not hold counts as standing still,
 // as the drawing draws nothing for it. False for a model that is not loaded. Reads the records
 // only; never fails.
 bool SceneMovesWithTime(const TMDCFile& model, const TShaderManager& shaders);
