@@ -1,8 +1,8 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
-// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3, skin,
-// scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, weaponcfg), OUTDIR/scripts.dict,
-// OUTDIR/gamefolder.dict and OUTDIR/anim.dict;
+// Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3, mdx, mdm,
+// mds, skin, scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, weaponcfg),
+// OUTDIR/scripts.dict, OUTDIR/gamefolder.dict and OUTDIR/anim.dict;
 // exits 1 when a file cannot be written.
 #include <array>
 #include <cstdint>
@@ -16,6 +16,9 @@
 #include "engine/FileData.h"
 #include "files/Pk3Writer.h"
 #include "model/MD3Writer.h"
+#include "model/MDMWriter.h"
+#include "model/MDSWriter.h"
+#include "model/MDXWriter.h"
 #include "model/MDCWriter.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
@@ -232,6 +235,81 @@ void WriteMD3Seeds(const fs::path& dir) {
   Save(dir, "no-frames.md3", WriteMD3(MD3Model(0, {}, {MD3Surface("empty", 0, 0, 0)})));
 }
 
+// A skeleton of n bones in a chain over frames frames, each bone turning a little per frame; torso
+// weights rising along the chain.
+TMDXWriterModel SkeletonSeed(std::int32_t n, std::int32_t frames) {
+  TMDXWriterModel m;
+  m.Name = "fuzz\\body.mdx";
+  for (std::int32_t b = 0; b < n; ++b)
+    m.Bones.push_back({"Bip01 " + std::to_string(b), b - 1, b * 1.0f / static_cast<float>(n), 2.0f + b, 0});
+  for (std::int32_t f = 0; f < frames; ++f) {
+    TMDXWriterFrame frame;
+    frame.ParentOffset = {0.0f, 0.5f * f, 10.0f};
+    for (std::int32_t b = 0; b < n; ++b) {
+      TMDXWriterBoneFrame bone;
+      bone.Angles = {static_cast<std::int16_t>(1000 * f), static_cast<std::int16_t>(4096 * b), static_cast<std::int16_t>(-300 * f)};
+      bone.OfsAngles = {static_cast<std::int16_t>(200 * b), static_cast<std::int16_t>(8192 * f)};
+      frame.Bones.push_back(bone);
+    }
+    m.Frames.push_back(frame);
+  }
+  return m;
+}
+
+// A surface of n vertices in a fan, weighted to up to three of bones bones.
+TMDMWriterSurface MeshSurfaceSeed(const std::string& name, std::int32_t n, std::int32_t bones) {
+  TMDMWriterSurface s;
+  s.Name = name;
+  s.MinLod = n / 2;
+  for (std::int32_t v = 0; v < n; ++v) {
+    TMDMWriterVertex vert;
+    vert.Normal = {0.0f, 0.0f, 1.0f};
+    vert.S = 0.1f * v;
+    vert.T = 0.05f * v;
+    const std::int32_t count = 1 + v % 3;
+    for (std::int32_t k = 0; k < count; ++k)
+      vert.Weights.push_back({(v + k) % bones, 1.0f / static_cast<float>(count), {1.0f * k, 0.5f * v, -1.0f}});
+    s.Vertices.push_back(vert);
+  }
+  for (std::int32_t v = 1; v + 1 < n; ++v) s.Triangles.push_back({0, v, v + 1});
+  for (std::int32_t b = 0; b < bones; ++b) s.BoneReferences.push_back(b);
+  return s;
+}
+
+void WriteMDXSeeds(const fs::path& dir) {
+  Save(dir, "one-bone.mdx", WriteMDX(SkeletonSeed(1, 1)));
+  Save(dir, "chain.mdx", WriteMDX(SkeletonSeed(5, 4)));
+}
+
+void WriteMDMSeeds(const fs::path& dir) {
+  TMDMWriterModel m;
+  m.Name = "fuzz\\body.mdm";
+  m.Surfaces = {MeshSurfaceSeed("u_body", 6, 4), MeshSurfaceSeed("l_legs", 4, 2)};
+  TMDMWriterTag head;
+  head.Name = "tag_head";
+  head.Bone = 3;
+  head.Offset = {1.0f, 0.0f, 2.0f};
+  head.BoneReferences = {0, 1, 2, 3};
+  m.Tags = {head, TMDMWriterTag{"tag_weapon", {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, 1, {0, 0, 0}, {0, 1}}};
+  Save(dir, "body.mdm", WriteMDM(m));
+  TMDMWriterModel bare;
+  bare.Surfaces = {MeshSurfaceSeed("u_body", 3, 1)};
+  Save(dir, "bare.mdm", WriteMDM(bare));
+}
+
+void WriteMDSSeeds(const fs::path& dir) {
+  const TMDXWriterModel sk = SkeletonSeed(5, 3);
+  TMDSWriterModel m;
+  m.Name = "fuzz\\body.mds";
+  m.Bones = sk.Bones;
+  m.Bones[4].Flags = 1;
+  m.Bones[4].Name = "tag_head";
+  m.Frames = sk.Frames;
+  m.Surfaces = {MeshSurfaceSeed("body", 6, 5), MeshSurfaceSeed("head", 4, 3)};
+  m.Tags = {{"tag_head", 1.0f, 4}};
+  Save(dir, "body.mds", WriteMDS(m));
+}
+
 // Scripts with a line of nearly every keyword, in both block-opening styles, CR LF and LF.
 const char* const kScripts[] = {
     "// every outer keyword\n"
@@ -415,6 +493,9 @@ int main(int argc, char** argv) {
   WriteMDCSeeds(root / "mdc");
   WritePk3Seeds(root / "pk3");
   WriteMD3Seeds(root / "md3");
+  WriteMDXSeeds(root / "mdx");
+  WriteMDMSeeds(root / "mdm");
+  WriteMDSSeeds(root / "mds");
   WriteSkinSeeds(root / "skin");
   WriteCharacterSeeds(root / "char");
   WriteAnimSeeds(root / "anim");

@@ -12,16 +12,42 @@
 #include "files/GameFileLookup.h"
 #include "files/GameFolder.h"
 #include "model/ModelReadSupport.h"
+#include "model/SkeletonPairing.h"
 #include "model/UnitMD3.h"
+#include "model/UnitMDM.h"
+#include "model/UnitMDS.h"
+#include "model/UnitMDX.h"
 
 namespace {
 
-bool StartsWith(const std::vector<std::uint8_t>& bytes, const char (&ident)[5]) {
+using TLoader = bool (*)(TMDCFile&, std::vector<std::uint8_t>, const std::string&, TMDCLoadFailure*, std::uint64_t);
+
+struct TKind {
+  const char* Ident;
+  const char* Extension;
+  TLoader Load;
+};
+
+constexpr TKind kKinds[] = {
+    {"IDPC", ".mdc", LoadMDC}, {"IDP3", ".md3", LoadMD3}, {"MDXW", ".mdx", LoadMDX},
+    {"MDMW", ".mdm", LoadMDM}, {"MDSW", ".mds", LoadMDS},
+};
+
+bool StartsWith(const std::vector<std::uint8_t>& bytes, const char* ident) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), ident, 4) == 0;
 }
 
-bool HasMD3Extension(const std::string& fileName) {
-  return fileName.size() >= 4 && EqualIgnoringAsciiCase(std::string_view(fileName).substr(fileName.size() - 4), ".md3");
+bool HasExtension(const std::string& fileName, std::string_view ext) {
+  return fileName.size() >= ext.size() && EqualIgnoringAsciiCase(std::string_view(fileName).substr(fileName.size() - ext.size()), ext);
+}
+
+// The reader by identifier, then by extension; MDC for anything else.
+TLoader ReaderFor(const std::vector<std::uint8_t>& bytes, const std::string& fileName) {
+  for (const TKind& k : kKinds)
+    if (StartsWith(bytes, k.Ident)) return k.Load;
+  for (const TKind& k : kKinds)
+    if (HasExtension(fileName, k.Extension)) return k.Load;
+  return LoadMDC;
 }
 
 }  // namespace
@@ -37,7 +63,8 @@ bool ModelFileFitsBudget(std::uint64_t size, std::uint64_t stored, std::string& 
   return true;
 }
 
-bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
+bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure,
+                   const TModelLoadOptions& options) {
   // An archive member that would fail at the load's first charge is refused unread.
   const TGameFileEntry* e = Engine.Files ? FindGameFileLocator(*Engine.Files, fileName) : nullptr;
   std::string reason;
@@ -49,12 +76,18 @@ bool LoadModelFile(TMDCFile& model, const std::string& fileName, TMDCLoadFailure
   std::vector<std::uint8_t> bytes;
   std::uint64_t stored = 0;
   ReadProgramFileBytes(fileName, bytes, &stored);  // throws before the record is touched
-  return LoadModelFile(model, std::move(bytes), fileName, failure, stored);
+  return LoadModelFile(model, std::move(bytes), fileName, failure, stored, options);
 }
 
 bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
-                   TMDCLoadFailure* failure, std::uint64_t storedSize) {
-  const bool md3 = StartsWith(bytes, "IDP3") || (!StartsWith(bytes, "IDPC") && HasMD3Extension(fileName));
-  return md3 ? LoadMD3(model, std::move(bytes), fileName, failure, storedSize)
-             : LoadMDC(model, std::move(bytes), fileName, failure, storedSize);
+                   TMDCLoadFailure* failure, std::uint64_t storedSize, const TModelLoadOptions& options) {
+  const TLoader load = ReaderFor(bytes, fileName);
+  if (!load(model, std::move(bytes), fileName, failure, storedSize)) return false;
+  if (model.Format != TModelFormat::MDM) return true;
+  // A mesh has no frames of its own: it is shown on a skeleton or not at all.
+  std::string why;
+  if (PairMeshWithSkeleton(model, options.Files, fileName, options.Skeleton, &why)) return true;
+  model.Loaded = false;
+  if (failure) *failure = TMDCLoadFailure{why, false};
+  return false;
 }

@@ -33,7 +33,9 @@ bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string
   std::vector<std::uint8_t> bytes;
   std::uint64_t stored = 0;  // what was downloaded counts: the budget knows the compressed size
   ReadGameFileBytes(&manager.GameFiles(), fileName, bytes, kMaxGameFileBytes, &stored);
-  return LoadModelFile(model, std::move(bytes), fileName, &failure, stored);
+  TModelLoadOptions options;
+  options.Files = &manager.GameFiles();  // a mesh's skeletons are looked for among the game's files
+  return LoadModelFile(model, std::move(bytes), fileName, &failure, stored, options);
 }
 
 // Loads request's model into part, skinned; false with result's failure set when it does not.

@@ -185,6 +185,7 @@ bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::s
   m.Surfaces.clear();
   m.TagNames.clear();
   m.Tags.clear();
+  m.Skeletal = TSkeletalPart{};
   m.Frames.shrink_to_fit();
   m.Surfaces.shrink_to_fit();
   // Nothing views the previous file's bytes any more. The new ones are kept where they are
@@ -200,7 +201,7 @@ bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::s
     TMemoryBudget budget(in.Size, storedSize);
     budget.Charge(in.Size, 1, "file's bytes");
     m.FileBytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    format.ReadBody(m, in, budget);
+    format.ReadBody(m, in, budget, fileName);
   } catch (const TLoadFailure& f) {
     return failed(f.Reason);
   } catch (const std::bad_alloc&) {

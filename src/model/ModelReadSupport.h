@@ -108,8 +108,8 @@ struct TModelFormatReader {
   const char* HeaderCaption;  // the header error's caption
   void (*ReadHeader)(const TBinaryReader& in, TMDCFile& m);  // the header, into the record
   // The rest, with the load's budget; throws TLoadFailure. The reader's bytes are the record's
-  // FileBytes, which the surfaces' vertex views may point into.
-  void (*ReadBody)(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget);
+  // FileBytes, which the surfaces' vertex views may point into; fileName names the file.
+  void (*ReadBody)(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget, const std::string& fileName);
 };
 
 // A load of bytes (the file fileName) into m by format: the record made not loaded; a file

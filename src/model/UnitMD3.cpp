@@ -101,7 +101,7 @@ void ReadSurface(TMDCSurface& s, std::uint64_t pos, const TBinaryReader& in, TMe
 }
 
 // Everything of a load after the header has passed; throws TLoadFailure on any fault.
-void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget) {
+void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget, const std::string&) {
   CheckCount(m.NumFrames, "the frame count");
   CheckCount(m.NumTags, "the tag count");
   CheckCount(m.NumSurfaces, "the surface count");

@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "files/GameFolder.h"
 #include "model/ModelReadSupport.h"
+#include "model/SkeletalFrames.h"
 
 TMDCFile Model;
 
@@ -134,7 +135,7 @@ void ReadSurface(TMDCSurface& s, std::uint64_t pos, TLoadContext& ctx, std::uint
 // with its shaders, frame indices, vertex blocks, triangles and texture coordinates; "h_blink"
 // starts hidden with a blink clock of 2 to 4 seconds), the tag names and the tags of every
 // frame. Throws TLoadFailure on any fault.
-void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget) {
+void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget, const std::string&) {
   TBlockSet seen;
   TLoadContext ctx{in, budget, m.NumFrames, seen};
 
@@ -239,6 +240,10 @@ void SkipLongStall(TMDCFile& model, std::int32_t numFrames) {
 
 void AnimateModel(TMDCFile& model, float seconds) {
   if (model.BlinkEnabled) AdvanceBlink(model, seconds);
+  if (IsSkeletalFormat(model.Format)) {
+    AnimateSkeletal(model, seconds);  // at the animation's own rate, lerped as the game lerps
+    return;
+  }
   if (!model.Playing || model.NumFrames < 2) return;
   // A clock that was made infinite or NaN would never step again: restart it at one step.
   if (!std::isfinite(model.FrameTime)) model.FrameTime = kFrameDuration;

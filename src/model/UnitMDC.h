@@ -12,23 +12,26 @@
 
 #include "engine/DrawVertex.h"
 #include "engine/math3d.h"
+#include "model/SkeletalModel.h"
+#include "model/StoredName.h"
 
 struct TModelAttachment;  // model/ModelAttachments.h
-
-// A name stored in a file: 64 bytes, ending at the first zero byte or filling all 64.
-using TMDCName = std::array<char, 64>;
-
-// The bytes of a stored name up to its first zero byte, at most 64 characters.
-std::string MDCNameToString(const TMDCName& name);
 
 inline constexpr std::uint16_t kNoCompFrame = 0xFFFF;  // compressed index meaning "no offsets"
 inline constexpr float kFrameDuration = 0.1f;          // seconds per animation frame
 inline constexpr float kBlinkDuration = 0.1f;          // seconds the blink surface is shown
 
-// The kind of file a record was read from. Everything after loading is the same for both
-// but one step of decoding: an MD3 frame's local origin is kept for information only, not
-// added to its positions.
-enum class TModelFormat : std::uint8_t { MDC, MD3 };
+// The kind of file a record was read from. Everything after loading is the same for the vertex
+// models but one step of decoding: an MD3 frame's local origin is kept for information only, not
+// added to its positions. The skeletal kinds (an MDX skeleton alone, an MDM mesh on a skeleton,
+// an MDS holding both) fill their vertex arrays by posing the skeleton (model/SkeletalFrames.h)
+// and keep what posing needs in the record's Skeletal part.
+enum class TModelFormat : std::uint8_t { MDC, MD3, MDX, MDM, MDS };
+
+// True for the formats whose frames come from a skeleton.
+inline bool IsSkeletalFormat(TModelFormat f) {
+  return f == TModelFormat::MDX || f == TModelFormat::MDM || f == TModelFormat::MDS;
+}
 
 // The 56-byte frame record, the same in both formats: bounds, local origin, radius, name.
 struct TMDCFrame {
@@ -215,6 +218,8 @@ struct TMDCFile {
   std::vector<TMDCName> TagNames;
   std::vector<std::vector<TMDCTag>> Tags;  // by tag, then by frame
   TModelFormat Format = TModelFormat::MDC;
+  // Mesh, skeletons and animation state of a skeletal model; empty for a vertex model.
+  TSkeletalPart Skeletal;
   // The file as read, shared by copies of the record: the surfaces' vertex views point into it.
   std::shared_ptr<const std::vector<std::uint8_t>> FileBytes;
   // Playback state.

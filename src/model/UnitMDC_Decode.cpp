@@ -18,6 +18,7 @@
 #include <memory>
 #include <utility>
 
+#include "model/SkeletalFrames.h"
 #include "model/UnitMDC_Normals.h"
 
 #if defined(__SSE2__)
@@ -314,6 +315,10 @@ inline void DecodeVertex(const TVec3& origin, const TBaseVertex& b, const TCompV
 
 void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame) {
   if (model.NumFrames == 0 || surface.NumVerts == 0) return;
+  if (IsSkeletalFormat(model.Format)) {
+    DecodeSkeletalSurfaceFrame(surface, toNext, model, frame);
+    return;
+  }
   std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
   (toNext ? surface.NextVertsFrame : surface.CurVertsFrame) = frame;
   const TVec3 origin = model.Format == TModelFormat::MD3 ? TVec3{} : model.Frames[frame].LocalOrigin;
@@ -353,5 +358,6 @@ void SelectFrame(TMDCFile& model, std::int32_t n) {
   model.CurrentFrame = n;
   // Compared unsigned, as the frame count is.
   model.NextFrame = static_cast<std::uint32_t>(n) + 1 < model.NumFrames ? n + 1 : 0;
+  if (IsSkeletalFormat(model.Format)) SetSkeletalBarTime(model, n);  // playing goes on from here
   if (model.Loaded) UpdateFrames(model);
 }

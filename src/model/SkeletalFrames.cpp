@@ -1,0 +1,232 @@
+#include "model/SkeletalFrames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "model/SkeletalPose.h"
+
+namespace {
+
+const TSkeleton* HalfSkeleton(const TMDCFile& m, const TSkeletalHalf& half) {
+  const auto& list = m.Skeletal.Skeletons;
+  if (half.Skeleton < 0 || static_cast<std::size_t>(half.Skeleton) >= list.size()) return nullptr;
+  return list[static_cast<std::size_t>(half.Skeleton)].get();
+}
+
+const TSkeletalAnimation* HalfAnimation(const TMDCFile& m, const TSkeletalHalf& half) {
+  const auto& list = m.Skeletal.Animations;
+  if (half.Animation < 0 || static_cast<std::size_t>(half.Animation) >= list.size()) return nullptr;
+  return &list[static_cast<std::size_t>(half.Animation)];
+}
+
+// The bar positions of one half: its animation's frames, or all of its skeleton's.
+std::int32_t BarFrames(const TMDCFile& m, const TSkeletalHalf& half) {
+  const TSkeleton* sk = HalfSkeleton(m, half);
+  if (sk == nullptr) return 0;
+  if (const TSkeletalAnimation* a = HalfAnimation(m, half)) return std::max(a->NumFrames, 1);
+  return sk->NumFrames;
+}
+
+std::int32_t HalfFps(const TMDCFile& m, const TSkeletalHalf& half) {
+  const TSkeletalAnimation* a = HalfAnimation(m, half);
+  return a != nullptr ? std::max(a->Fps, 1) : kSkeletonFps;
+}
+
+std::int32_t ModelFrameOf(const TMDCFile& m, const TSkeletalHalf& half, std::int32_t p) {
+  const TSkeleton* sk = HalfSkeleton(m, half);
+  if (sk == nullptr) return -1;
+  std::int64_t frame = p;
+  if (const TSkeletalAnimation* a = HalfAnimation(m, half)) {
+    frame = a->Reversed ? std::int64_t{a->FirstFrame} + a->NumFrames - 1 - p : std::int64_t{a->FirstFrame} + p;
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(frame, 0, sk->NumFrames - 1));
+}
+
+// The pose one half shows after its clock's time: the whole skeleton loops; frames between are
+// lerped.
+TSkeletalHalfPose HalfAtTime(const TMDCFile& m, const TSkeletalHalf& half, std::int32_t& barFrame,
+                             std::int32_t& barNext) {
+  TSkeletalHalfPose pose;
+  const std::int32_t count = BarFrames(m, half);
+  if (count <= 0) return pose;
+  double played = half.Seconds * HalfFps(m, half);
+  if (!(played >= 0.0) || !std::isfinite(played)) played = 0.0;
+  const double whole = std::floor(played);
+  const auto p = static_cast<std::int32_t>(std::fmod(whole, static_cast<double>(count)));
+  barFrame = p;
+  barNext = p + 1 < count ? p + 1 : 0;
+  pose.Skeleton = half.Skeleton;
+  pose.From = ModelFrameOf(m, half, barFrame);
+  pose.To = ModelFrameOf(m, half, barNext);
+  pose.Lerp = static_cast<float>(played - whole);
+  return pose;
+}
+
+TSkeletalFramePick PickOf(const TMDCFile& m, const TSkeletalHalfPose& pose) {
+  const auto& list = m.Skeletal.Skeletons;
+  if (pose.Skeleton < 0 || static_cast<std::size_t>(pose.Skeleton) >= list.size()) return {};
+  return TSkeletalFramePick{list[static_cast<std::size_t>(pose.Skeleton)].get(), pose.From, pose.To, pose.Lerp};
+}
+
+void SkinAll(TMDCFile& m, const std::vector<TBonePose>& bones) {
+  const TSkeletalMesh* mesh = m.Skeletal.Mesh.get();
+  if (mesh == nullptr) return;
+  const std::size_t n = std::min(mesh->Surfaces.size(), m.Surfaces.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    TMDCSurface& s = m.Surfaces[i];
+    SkinSurface(mesh->Surfaces[i], bones, static_cast<std::uint32_t>(s.CurVerts.size()), s.CurVerts.data());
+    s.NextVerts = s.CurVerts;
+    // Between frames: no bar frame's decoding matches, so UpdateFrames poses again when asked.
+    s.CurVertsFrame = -1;
+    s.NextVertsFrame = -1;
+  }
+}
+
+}  // namespace
+
+void ResetSkeletalFrames(TMDCFile& m) {
+  TSkeletalPart& part = m.Skeletal;
+  part.Legs.Seconds = part.Torso.Seconds = 0.0;
+  part.Cache.Valid = false;
+  const std::int32_t count = BarFrames(m, part.Legs);
+  m.NumFrames = static_cast<std::uint32_t>(count);
+  m.Frames.assign(static_cast<std::size_t>(count), TMDCFrame{});
+  if (const TSkeleton* sk = HalfSkeleton(m, part.Legs)) {
+    for (std::int32_t p = 0; p < count; ++p) {
+      const TSkeletalFrame& f = sk->Frames[static_cast<std::size_t>(ModelFrameOf(m, part.Legs, p))];
+      TMDCFrame& r = m.Frames[static_cast<std::size_t>(p)];
+      const float bounds[6] = {f.Bounds[0].x, f.Bounds[0].y, f.Bounds[0].z, f.Bounds[1].x, f.Bounds[1].y, f.Bounds[1].z};
+      std::copy(bounds, bounds + 6, r.Unnamed1);
+      r.LocalOrigin = f.LocalOrigin;
+      std::memcpy(r.Unnamed2, &f.Radius, sizeof f.Radius);
+    }
+  }
+  m.CurrentFrame = 0;
+  m.NextFrame = count > 1 ? 1 : 0;
+  m.FrameTime = 0.0f;
+  for (TMDCSurface& s : m.Surfaces) s.CurVertsFrame = s.NextVertsFrame = -1;
+  SkeletalPosesAtBar(m, 0, part.ShownLegs, part.ShownTorso);
+}
+
+bool AttachSkeleton(TMDCFile& m, std::shared_ptr<const TSkeleton> skeleton, std::string* why) {
+  auto fail = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const TSkeletalMesh* mesh = m.Skeletal.Mesh.get();
+  if (mesh == nullptr) return fail("the model has no mesh to put on a skeleton");
+  if (skeleton == nullptr) return fail(mesh->FileName + ": no skeleton was given");
+  if (mesh->HighestBone >= skeleton->NumBones) {
+    return fail(mesh->FileName + " names bone " + std::to_string(mesh->HighestBone) + ", past the " +
+                std::to_string(skeleton->NumBones) + " bones of " + skeleton->FileName);
+  }
+  m.Skeletal.Skeletons.assign(1, std::move(skeleton));
+  m.Skeletal.Legs = m.Skeletal.Torso = TSkeletalHalf{};
+  m.Skeletal.TorsoBarFrame = -1;
+  ResetSkeletalFrames(m);
+  UpdateFrames(m);
+  return true;
+}
+
+std::int32_t SkeletalModelFrame(const TMDCFile& m, bool torso, std::int32_t p) {
+  return ModelFrameOf(m, torso ? m.Skeletal.Torso : m.Skeletal.Legs, p);
+}
+
+void SkeletalPosesAtBar(const TMDCFile& m, std::int32_t p, TSkeletalHalfPose& legs, TSkeletalHalfPose& torso) {
+  const TSkeletalPart& part = m.Skeletal;
+  legs = TSkeletalHalfPose{};
+  torso = TSkeletalHalfPose{};
+  if (HalfSkeleton(m, part.Legs) == nullptr) return;
+  legs.Skeleton = part.Legs.Skeleton;
+  legs.From = legs.To = ModelFrameOf(m, part.Legs, p);
+  if (HalfSkeleton(m, part.Torso) == nullptr) {
+    torso = legs;
+    return;
+  }
+  const std::int32_t torsoCount = BarFrames(m, part.Torso);
+  const std::int32_t tp = part.TorsoBarFrame >= 0 ? part.TorsoBarFrame : p;
+  torso.Skeleton = part.Torso.Skeleton;
+  torso.From = torso.To = ModelFrameOf(m, part.Torso, std::clamp(tp, 0, std::max(torsoCount - 1, 0)));
+}
+
+const std::vector<TBonePose>* PoseSkeletalBones(const TMDCFile& m, const TSkeletalHalfPose& legs,
+                                                const TSkeletalHalfPose& torso) {
+  TSkeletalPoseCache& cache = m.Skeletal.Cache;
+  const TSkeletalFramePick legsPick = PickOf(m, legs);
+  if (legsPick.Skeleton == nullptr) return nullptr;
+  if (!cache.Valid || !(cache.Legs == legs) || !(cache.Torso == torso)) {
+    PoseBones(legsPick, PickOf(m, torso), cache.Bones);
+    cache.Legs = legs;
+    cache.Torso = torso;
+    cache.Valid = true;
+  }
+  return &cache.Bones;
+}
+
+void DecodeSkeletalSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& m, std::int32_t frame) {
+  const TSkeletalMesh* mesh = m.Skeletal.Mesh.get();
+  if (mesh == nullptr || m.Surfaces.empty()) return;
+  const std::ptrdiff_t index = &surface - m.Surfaces.data();
+  if (index < 0 || static_cast<std::size_t>(index) >= std::min(m.Surfaces.size(), mesh->Surfaces.size())) return;
+  TSkeletalHalfPose legs, torso;
+  SkeletalPosesAtBar(m, frame, legs, torso);
+  const std::vector<TBonePose>* bones = PoseSkeletalBones(m, legs, torso);
+  if (bones == nullptr) return;
+  std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
+  (toNext ? surface.NextVertsFrame : surface.CurVertsFrame) = frame;
+  SkinSurface(mesh->Surfaces[static_cast<std::size_t>(index)], *bones, static_cast<std::uint32_t>(target.size()),
+              target.data());
+  if (!toNext) {
+    m.Skeletal.ShownLegs = legs;
+    m.Skeletal.ShownTorso = torso;
+  }
+}
+
+void AnimateSkeletal(TMDCFile& m, float seconds) {
+  TSkeletalPart& part = m.Skeletal;
+  if (!m.Playing || m.NumFrames < 2) return;
+  const double step = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
+  // Played whole skeletons loop, so only the time within a long period matters; kept small so
+  // that the clock never loses its fraction.
+  constexpr double kPeriod = 86400.0;
+  part.Legs.Seconds = std::fmod(part.Legs.Seconds + step, kPeriod);
+  part.Torso.Seconds = std::fmod(part.Torso.Seconds + step, kPeriod);
+  std::int32_t legsBar = 0, legsNext = 0, torsoBar = 0, torsoNext = 0;
+  const TSkeletalHalfPose legs = HalfAtTime(m, part.Legs, legsBar, legsNext);
+  TSkeletalHalfPose torso = HalfAtTime(m, part.Torso, torsoBar, torsoNext);
+  if (torso.Skeleton < 0) torso = legs;
+  m.CurrentFrame = legsBar;
+  m.NextFrame = legsNext;
+  m.FrameTime = 0.0f;  // the arrays hold the lerped pose itself
+  const std::vector<TBonePose>* bones = PoseSkeletalBones(m, legs, torso);
+  if (bones == nullptr) return;
+  SkinAll(m, *bones);
+  part.ShownLegs = legs;
+  part.ShownTorso = torso;
+}
+
+void SetSkeletalBarTime(TMDCFile& m, std::int32_t p) {
+  TSkeletalPart& part = m.Skeletal;
+  part.Legs.Seconds = static_cast<double>(p) / HalfFps(m, part.Legs);
+  const std::int32_t tp = part.TorsoBarFrame >= 0 ? part.TorsoBarFrame : p;
+  part.Torso.Seconds = static_cast<double>(tp) / HalfFps(m, part.Torso);
+}
+
+bool SkeletalTagPose(const TMDCFile& m, std::uint32_t t, std::int32_t frame, TMDCTag& out) {
+  const TSkeletalMesh* mesh = m.Skeletal.Mesh.get();
+  if (mesh == nullptr || t >= mesh->Tags.size()) return false;
+  TSkeletalHalfPose legs = m.Skeletal.ShownLegs, torso = m.Skeletal.ShownTorso;
+  if (frame >= 0) SkeletalPosesAtBar(m, frame, legs, torso);
+  const std::vector<TBonePose>* bones = PoseSkeletalBones(m, legs, torso);
+  const TSkeletalTag& tag = mesh->Tags[t];
+  if (bones == nullptr || static_cast<std::size_t>(tag.Bone) >= bones->size()) return false;
+  out = PoseTag(tag, mesh->TagsAreBones, *bones);
+  return true;
+}
+
+void HoldTorsoBarFrame(TMDCFile& m, std::int32_t p) {
+  m.Skeletal.TorsoBarFrame = p < 0 ? -1 : p;
+  for (TMDCSurface& s : m.Surfaces) s.CurVertsFrame = s.NextVertsFrame = -1;
+}

@@ -1,0 +1,378 @@
+#include "model/SkeletalRead.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kFrameHeaderSize = 52;
+constexpr std::size_t kCompressedBoneSize = 12;
+constexpr std::size_t kBoneInfoSize = 80;
+constexpr std::size_t kSurfaceHeaderSize = 176;
+constexpr std::size_t kWeightSize = 20;
+constexpr std::size_t kMDMTagHeaderSize = 128;
+// Soft checks: how far a real file's sums and lengths may stray from 1 before they are reported.
+constexpr float kWeightSumSlack = 1e-3f;
+constexpr float kNormalLengthSlack = 1e-2f;
+// Warnings kept per file; a hostile file could otherwise make one per vertex.
+constexpr std::size_t kMaxWarnings = 64;
+
+// A stored offset as a position: a negative one can never lie inside the file.
+std::uint64_t At(std::uint64_t base, std::int32_t offset) {
+  return offset < 0 ? ~std::uint64_t{0} >> 1 : base + static_cast<std::uint64_t>(offset);
+}
+
+TVec3 ReadVec3(const TBinaryReader& in, std::size_t off) { return TVec3{in.F32(off), in.F32(off + 4), in.F32(off + 8)}; }
+
+bool Finite(float f) { return std::isfinite(f); }
+bool Finite(const TVec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+
+void CheckFinite(bool finite, const std::string& what) {
+  if (!finite) FailLoad(what + " is not a finite number");
+}
+
+void Warn(TSkeletalMesh& mesh, std::string text) {
+  if (mesh.Warnings.size() < kMaxWarnings) mesh.Warnings.push_back(std::move(text));
+}
+
+// Fails unless count elements of elemSize bytes at base + offset lie inside [blockStart,
+// blockEnd) and inside in: the sections of a surface or tag stay within it.
+void CheckBlock(const TBinaryReader& in, std::uint64_t blockStart, std::uint64_t blockEnd, std::int32_t offset,
+                std::uint64_t count, std::uint64_t elemSize, const std::string& what) {
+  if (count == 0) return;
+  const std::uint64_t start = At(blockStart, offset);
+  if (!in.SpanFits(start, count, elemSize) || start + count * elemSize > blockEnd) {
+    FailLoad(what + " lie outside " + (blockEnd == in.Size ? "the file" : "their block"));
+  }
+}
+
+void CheckBone(std::int32_t bone, std::int32_t limit, const char* limitText, const std::string& what) {
+  if (bone < 0 || bone >= limit) {
+    FailLoad(what + " names bone " + std::to_string(bone) + ", outside " + limitText);
+  }
+}
+
+// Every bone once, parents before their children; fails for a bone whose parent chain never
+// reaches a root.
+std::vector<std::int32_t> ParentsFirst(const std::vector<TSkeletalBone>& bones) {
+  const std::size_t n = bones.size();
+  std::vector<std::int32_t> order;
+  order.reserve(n);
+  std::vector<bool> placed(n, false);
+  // At most n passes, each placing at least one bone unless a cycle remains.
+  while (order.size() < n) {
+    const std::size_t before = order.size();
+    for (std::size_t b = 0; b < n; ++b) {
+      if (placed[b]) continue;
+      const std::int32_t p = bones[b].Parent;
+      if (p < 0 || placed[static_cast<std::size_t>(p)]) {
+        placed[b] = true;
+        order.push_back(static_cast<std::int32_t>(b));
+      }
+    }
+    if (order.size() == before) FailLoad("the bones' parents form a cycle");
+  }
+  return order;
+}
+
+}  // namespace
+
+void CheckCountLimit(std::int32_t value, std::int32_t limit, const std::string& what) {
+  if (value < 0) FailLoad(what + " is negative");
+  if (value > limit) FailLoad(what + " " + std::to_string(value) + " is above the limit of " + std::to_string(limit));
+}
+
+TBinaryReader BytesUpToEnd(const TBinaryReader& in, std::int32_t ofsEnd, std::size_t headerSize) {
+  if (ofsEnd < 0 || static_cast<std::uint64_t>(ofsEnd) < headerSize) FailLoad("the end offset lies inside the header");
+  if (static_cast<std::uint64_t>(ofsEnd) > in.Size) FailLoad("the end offset lies past the end of the file");
+  return TBinaryReader{in.Data, static_cast<std::size_t>(ofsEnd)};
+}
+
+void ReadSkeletonTables(const TBinaryReader& in, TSkeleton& sk, TMemoryBudget& budget) {
+  if (sk.NumFrames < 1) FailLoad("the skeleton has no frames");
+  if (sk.NumBones < 1 || sk.NumBones > kMaxSkeletalBones) {
+    FailLoad("the bone count " + std::to_string(sk.NumBones) + " lies outside 1 to " + std::to_string(kMaxSkeletalBones));
+  }
+  if (sk.TorsoParent < 0 || sk.TorsoParent >= sk.NumBones) {
+    FailLoad("the torso parent " + std::to_string(sk.TorsoParent) + " is no bone");
+  }
+  const std::uint64_t nb = static_cast<std::uint64_t>(sk.NumBones);
+  const std::uint64_t frameSize = kFrameHeaderSize + kCompressedBoneSize * nb;
+  CheckBlock(in, 0, in.Size, sk.OfsFrames, static_cast<std::uint64_t>(sk.NumFrames), frameSize, "frames");
+  CheckBlock(in, 0, in.Size, sk.OfsBones, nb, kBoneInfoSize, "bone descriptions");
+  budget.Charge(static_cast<std::uint64_t>(sk.NumFrames), sizeof(TSkeletalFrame) + nb * sizeof(TCompressedBone),
+                "frames");
+  budget.Charge(nb, sizeof(TSkeletalBone) + 2 * sizeof(std::int32_t), "bones");
+
+  sk.Bones.assign(nb, TSkeletalBone{});
+  for (std::int32_t b = 0; b < sk.NumBones; ++b) {
+    const std::size_t off = static_cast<std::size_t>(sk.OfsBones) + kBoneInfoSize * static_cast<std::size_t>(b);
+    TSkeletalBone& bone = sk.Bones[static_cast<std::size_t>(b)];
+    const std::string label = "bone " + std::to_string(b);
+    ReadName(in, off, bone.Name);
+    bone.Parent = in.I32(off + 64);
+    bone.TorsoWeight = in.F32(off + 68);
+    bone.ParentDist = in.F32(off + 72);
+    bone.Flags = in.I32(off + 76);
+    if (bone.Parent < -1 || bone.Parent >= sk.NumBones || bone.Parent == b) {
+      FailLoad(label + ": its parent " + std::to_string(bone.Parent) + " is no other bone");
+    }
+    CheckFinite(Finite(bone.TorsoWeight), label + ": the torso weight");
+    CheckFinite(Finite(bone.ParentDist), label + ": the parent distance");
+  }
+  sk.Order = ParentsFirst(sk.Bones);
+
+  sk.Frames.assign(static_cast<std::size_t>(sk.NumFrames), TSkeletalFrame{});
+  sk.BoneFrames.assign(static_cast<std::size_t>(sk.NumFrames) * nb, TCompressedBone{});
+  TCompressedBone* bones = sk.BoneFrames.data();
+  for (std::int32_t f = 0; f < sk.NumFrames; ++f) {
+    const std::size_t off = static_cast<std::size_t>(sk.OfsFrames + frameSize * static_cast<std::uint64_t>(f));
+    TSkeletalFrame& frame = sk.Frames[static_cast<std::size_t>(f)];
+    frame.Bounds[0] = ReadVec3(in, off);
+    frame.Bounds[1] = ReadVec3(in, off + 12);
+    frame.LocalOrigin = ReadVec3(in, off + 24);
+    frame.Radius = in.F32(off + 36);
+    frame.ParentOffset = ReadVec3(in, off + 40);
+    if (!Finite(frame.Bounds[0]) || !Finite(frame.Bounds[1]) || !Finite(frame.LocalOrigin) || !Finite(frame.Radius) ||
+        !Finite(frame.ParentOffset)) {
+      FailLoad("frame " + std::to_string(f) + ": its header holds a number that is not finite");
+    }
+    for (std::size_t b = 0; b < nb; ++b, ++bones) {
+      const std::size_t at = off + kFrameHeaderSize + kCompressedBoneSize * b;
+      bones->Angles[0] = in.I16(at);
+      bones->Angles[1] = in.I16(at + 2);
+      bones->Angles[2] = in.I16(at + 4);
+      // at + 6: an unused fourth angle
+      bones->OfsAngles[0] = in.I16(at + 8);
+      bones->OfsAngles[1] = in.I16(at + 10);
+    }
+  }
+}
+
+namespace {
+
+// The vertices of one surface, walked one after the other from ofsVerts: each its header, then
+// its weights, all inside the surface.
+void ReadVertices(const TBinaryReader& in, std::uint64_t pos, std::uint64_t end, TSkeletalSurface& s, TMDCSurface& r,
+                  TMemoryBudget& budget, const TMeshLayout& layout, TSkeletalMesh& mesh, const std::string& label) {
+  const auto nv = static_cast<std::size_t>(s.NumVerts);
+  budget.Charge(nv, sizeof(TSkeletalVertex) + sizeof(std::int32_t), "vertices");
+  s.Vertices.assign(nv, TSkeletalVertex{});
+  std::uint64_t at = At(pos, s.OfsVerts);
+  std::size_t badSums = 0, badNormals = 0;
+  for (std::size_t v = 0; v < nv; ++v) {
+    const std::string vlabel = label + "vertex " + std::to_string(v);
+    if (!in.SpanFits(at, 1, layout.VertexHeaderSize) || at + layout.VertexHeaderSize > end) {
+      FailLoad(vlabel + " lies outside its surface");
+    }
+    const auto off = static_cast<std::size_t>(at);
+    TSkeletalVertex& vert = s.Vertices[v];
+    vert.Normal = ReadVec3(in, off);
+    r.TexCoords[v] = TTexCoord{in.F32(off + 12), in.F32(off + 16)};
+    const std::int32_t numWeights = in.I32(off + 20);
+    CheckFinite(Finite(vert.Normal), vlabel + ": the normal");
+    if (numWeights < 1 || numWeights > kMaxBoneWeights) {
+      FailLoad(vlabel + ": its weight count " + std::to_string(numWeights) + " lies outside 1 to " +
+               std::to_string(kMaxBoneWeights));
+    }
+    at += layout.VertexHeaderSize;
+    const auto nw = static_cast<std::uint64_t>(numWeights);
+    if (!in.SpanFits(at, nw, kWeightSize) || at + nw * kWeightSize > end) FailLoad(vlabel + ": its weights lie outside its surface");
+    budget.Charge(nw, sizeof(TBoneWeight), "weights");
+    vert.FirstWeight = static_cast<std::uint32_t>(s.Weights.size());
+    vert.NumWeights = static_cast<std::uint32_t>(numWeights);
+    float sum = 0.0f;
+    for (std::uint64_t k = 0; k < nw; ++k) {
+      const auto w = static_cast<std::size_t>(at + k * kWeightSize);
+      TBoneWeight weight;
+      weight.Bone = in.I32(w);
+      weight.Weight = in.F32(w + 4);
+      weight.Offset = ReadVec3(in, w + 8);
+      CheckBone(weight.Bone, layout.BoneLimit, layout.BoneLimitText, vlabel + ": a weight");
+      CheckFinite(Finite(weight.Weight) && Finite(weight.Offset), vlabel + ": a weight");
+      if (weight.Bone > mesh.HighestBone) mesh.HighestBone = weight.Bone;
+      sum += weight.Weight;
+      s.Weights.push_back(weight);
+    }
+    at += nw * kWeightSize;
+    if (std::fabs(sum - 1.0f) > kWeightSumSlack) ++badSums;
+    const float len = std::sqrt(vert.Normal.x * vert.Normal.x + vert.Normal.y * vert.Normal.y + vert.Normal.z * vert.Normal.z);
+    if (std::fabs(len - 1.0f) > kNormalLengthSlack) ++badNormals;
+  }
+  if (badSums > 0) Warn(mesh, label + std::to_string(badSums) + " vertices whose weights do not sum to 1");
+  if (badNormals > 0) Warn(mesh, label + std::to_string(badNormals) + " vertices whose normals are not of unit length");
+}
+
+void ReadSurface(const TBinaryReader& in, std::uint64_t pos, TSkeletalSurface& s, TMDCSurface& r,
+                 TMemoryBudget& budget, const TMeshLayout& layout, TSkeletalMesh& mesh, const std::string& label) {
+  const auto p = static_cast<std::size_t>(pos);
+  s.Ident = in.I32(p);
+  ReadName(in, p + 4, s.Name);
+  ReadName(in, p + 68, s.Shader);
+  s.ShaderIndex = in.I32(p + 132);
+  s.MinLod = in.I32(p + 136);
+  s.OfsHeader = in.I32(p + 140);
+  s.NumVerts = in.I32(p + 144);
+  s.OfsVerts = in.I32(p + 148);
+  s.NumTriangles = in.I32(p + 152);
+  s.OfsTriangles = in.I32(p + 156);
+  s.OfsCollapseMap = in.I32(p + 160);
+  s.NumBoneReferences = in.I32(p + 164);
+  s.OfsBoneReferences = in.I32(p + 168);
+  s.OfsEnd = in.I32(p + 172);
+
+  if (static_cast<std::int64_t>(s.OfsHeader) != -static_cast<std::int64_t>(pos)) {
+    FailLoad(label + "its header offset " + std::to_string(s.OfsHeader) + " does not lead back to the file's start");
+  }
+  if (s.OfsEnd < static_cast<std::int32_t>(kSurfaceHeaderSize)) FailLoad(label + "its end lies inside its header");
+  const std::uint64_t end = pos + static_cast<std::uint64_t>(s.OfsEnd);
+  if (end > in.Size) FailLoad(label + "its end lies past the end of the file");
+  CheckCountLimit(s.NumVerts, kMaxSkeletalVerts, label + "the vertex count");
+  CheckCountLimit(s.NumTriangles, kMaxSkeletalTriangles, label + "the triangle count");
+  if (s.NumBoneReferences < 0) FailLoad(label + "the bone reference count is negative");
+  const auto nv = static_cast<std::uint64_t>(s.NumVerts);
+  const auto nt = static_cast<std::uint64_t>(s.NumTriangles);
+  const auto nr = static_cast<std::uint64_t>(s.NumBoneReferences);
+  CheckBlock(in, pos, end, s.OfsTriangles, nt, 12, label + "triangles");
+  CheckBlock(in, pos, end, s.OfsCollapseMap, nv, 4, label + "the collapse map entries");
+  CheckBlock(in, pos, end, s.OfsBoneReferences, nr, 4, label + "bone references");
+
+  // The record's side: one shader reference holding the stored shader field (empty in the
+  // game's files: the skin names the shader), so the surface is bound and drawn like any other.
+  r.Ident = static_cast<std::uint32_t>(s.Ident);
+  r.Name = s.Name;
+  r.NumShaders = 1;
+  r.NumVerts = static_cast<std::uint32_t>(s.NumVerts);
+  r.NumTriangles = static_cast<std::uint32_t>(s.NumTriangles);
+  r.OfsTriangles = static_cast<std::uint32_t>(s.OfsTriangles);
+  r.OfsEnd = static_cast<std::uint32_t>(s.OfsEnd);
+  r.FileOffset = AsFileOffset(pos);
+  budget.Charge(1, sizeof(TMDCShaderRef) + sizeof(TMDCTexture), "shader references");
+  budget.Charge(nv, 2 * sizeof(TMDCVertex) + sizeof(TTexCoord), "vertices");
+  budget.Charge(nt, sizeof(TMDCTriangle) + 3 * sizeof(TDrawVertex), "triangles");
+  budget.Charge(nv + nr, sizeof(std::int32_t), "collapse maps");
+  r.ShaderRefs.assign(1, TMDCShaderRef{});
+  r.ShaderRefs[0].Name = s.Shader;
+  r.Textures.assign(1, TMDCTexture{});
+  r.CurVerts.assign(nv, TMDCVertex{});
+  r.NextVerts.assign(nv, TMDCVertex{});
+  r.TexCoords.assign(nv, TTexCoord{});
+  r.Triangles.assign(nt, TMDCTriangle{});
+  r.DrawVerts.assign(static_cast<std::size_t>(nt) * 3, TDrawVertex{});
+
+  ReadVertices(in, pos, end, s, r, budget, layout, mesh, label);
+
+  std::size_t degenerate = 0;
+  for (std::uint64_t t = 0; t < nt; ++t) {
+    const auto off = static_cast<std::size_t>(At(pos, s.OfsTriangles) + 12 * t);
+    TMDCTriangle& tri = r.Triangles[static_cast<std::size_t>(t)];
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t index = in.I32(off + 4 * static_cast<std::size_t>(k));
+      if (index < 0 || index >= s.NumVerts) {
+        FailLoad(label + "triangle " + std::to_string(t) + " names vertex " + std::to_string(index) + " of " +
+                 std::to_string(s.NumVerts));
+      }
+      tri.Indices[k] = index;
+    }
+    if (tri.Indices[0] == tri.Indices[1] || tri.Indices[1] == tri.Indices[2] || tri.Indices[0] == tri.Indices[2]) {
+      ++degenerate;
+    }
+  }
+  if (degenerate > 0) Warn(mesh, label + std::to_string(degenerate) + " degenerate triangles");
+
+  s.CollapseMap.assign(static_cast<std::size_t>(nv), 0);
+  std::size_t forward = 0;
+  for (std::uint64_t v = 0; v < nv; ++v) {
+    const std::int32_t to = in.I32(static_cast<std::size_t>(At(pos, s.OfsCollapseMap) + 4 * v));
+    if (to < 0 || to >= s.NumVerts) {
+      FailLoad(label + "collapse map entry " + std::to_string(v) + " names vertex " + std::to_string(to) + " of " +
+               std::to_string(s.NumVerts));
+    }
+    if (v > 0 && static_cast<std::uint64_t>(to) >= v) ++forward;
+    s.CollapseMap[static_cast<std::size_t>(v)] = to;
+  }
+  if (forward > 0) Warn(mesh, label + std::to_string(forward) + " collapse map entries that do not point to an earlier vertex");
+  if (s.MinLod > s.NumVerts || s.MinLod < 0) {
+    Warn(mesh, label + "its fewest vertices for detail, " + std::to_string(s.MinLod) + ", lie outside 0 to " +
+                   std::to_string(s.NumVerts));
+  }
+
+  s.BoneReferences.assign(static_cast<std::size_t>(nr), 0);
+  for (std::uint64_t i = 0; i < nr; ++i) {
+    const std::int32_t bone = in.I32(static_cast<std::size_t>(At(pos, s.OfsBoneReferences) + 4 * i));
+    CheckBone(bone, layout.BoneLimit, layout.BoneLimitText, label + "a bone reference");
+    if (bone > mesh.HighestBone) mesh.HighestBone = bone;
+    s.BoneReferences[static_cast<std::size_t>(i)] = bone;
+  }
+  if (s.Ident != layout.SurfaceIdent) {
+    Warn(mesh, label + "its identifier is " + std::to_string(s.Ident) + ", not " + std::to_string(layout.SurfaceIdent));
+  }
+}
+
+}  // namespace
+
+void ReadMeshSurfaces(const TBinaryReader& in, TSkeletalMesh& mesh, TMDCFile& m, TMemoryBudget& budget,
+                      const TMeshLayout& layout) {
+  CheckCountLimit(mesh.NumSurfaces, kMaxSkeletalSurfaces, "the surface count");
+  std::uint64_t pos = At(0, mesh.OfsSurfaces);
+  budget.Charge(static_cast<std::uint64_t>(mesh.NumSurfaces), sizeof(TSkeletalSurface) + sizeof(TMDCSurface),
+                "surfaces");
+  mesh.Surfaces.reserve(static_cast<std::size_t>(mesh.NumSurfaces));
+  for (std::int32_t i = 0; i < mesh.NumSurfaces; ++i) {
+    const std::string label = "surface " + std::to_string(i) + ": ";
+    if (!in.SpanFits(pos, 1, kSurfaceHeaderSize)) FailLoad(label + "its header lies outside the file");
+    TSkeletalSurface s;
+    TMDCSurface r;
+    ReadSurface(in, pos, s, r, budget, layout, mesh, label);
+    pos += static_cast<std::uint64_t>(s.OfsEnd);
+    mesh.Surfaces.push_back(std::move(s));
+    AddSurface(m, std::move(r), static_cast<std::uint32_t>(i));
+  }
+  m.NumSurfaces = static_cast<std::uint32_t>(mesh.Surfaces.size());
+}
+
+void ReadMDMTags(const TBinaryReader& in, TSkeletalMesh& mesh, TMemoryBudget& budget) {
+  CheckCountLimit(mesh.NumTags, kMaxSkeletalTags, "the tag count");
+  budget.Charge(static_cast<std::uint64_t>(mesh.NumTags), sizeof(TSkeletalTag), "tags");
+  std::uint64_t pos = At(0, mesh.OfsTags);
+  for (std::int32_t i = 0; i < mesh.NumTags; ++i) {
+    const std::string label = "tag " + std::to_string(i) + ": ";
+    if (!in.SpanFits(pos, 1, kMDMTagHeaderSize)) FailLoad(label + "its header lies outside the file");
+    const auto p = static_cast<std::size_t>(pos);
+    TSkeletalTag tag;
+    ReadName(in, p, tag.Name);
+    for (std::size_t r = 0; r < 3; ++r) tag.Axis[r] = ReadVec3(in, p + 64 + 12 * r);
+    tag.Bone = in.I32(p + 100);
+    tag.Offset = ReadVec3(in, p + 104);
+    const std::int32_t numRefs = in.I32(p + 116);
+    const std::int32_t ofsRefs = in.I32(p + 120);
+    const std::int32_t ofsEnd = in.I32(p + 124);
+    CheckFinite(Finite(tag.Axis[0]) && Finite(tag.Axis[1]) && Finite(tag.Axis[2]), label + "an axis");
+    CheckFinite(Finite(tag.Offset), label + "the offset");
+    CheckBone(tag.Bone, kMaxSkeletalBones, "0 to 127", label + "it");
+    if (ofsEnd < static_cast<std::int32_t>(kMDMTagHeaderSize)) FailLoad(label + "its end lies inside its header");
+    const std::uint64_t end = pos + static_cast<std::uint64_t>(ofsEnd);
+    if (end > in.Size) FailLoad(label + "its end lies past the end of the file");
+    if (numRefs < 0) FailLoad(label + "the bone reference count is negative");
+    CheckBlock(in, pos, end, ofsRefs, static_cast<std::uint64_t>(numRefs), 4, label + "bone references");
+    budget.Charge(static_cast<std::uint64_t>(numRefs), sizeof(std::int32_t), "tag bone references");
+    tag.BoneReferences.reserve(static_cast<std::size_t>(numRefs));
+    for (std::int32_t k = 0; k < numRefs; ++k) {
+      const std::int32_t bone = in.I32(static_cast<std::size_t>(At(pos, ofsRefs) + 4 * static_cast<std::uint64_t>(k)));
+      CheckBone(bone, kMaxSkeletalBones, "0 to 127", label + "a bone reference");
+      tag.BoneReferences.push_back(bone);
+      if (bone > mesh.HighestBone) mesh.HighestBone = bone;
+    }
+    if (tag.Bone > mesh.HighestBone) mesh.HighestBone = tag.Bone;
+    mesh.Tags.push_back(std::move(tag));
+    pos = end;
+  }
+}
+
+void SetRecordTags(TMDCFile& m, const TSkeletalMesh& mesh, TMemoryBudget& budget) {
+  budget.Charge(mesh.Tags.size(), sizeof(TMDCName) + sizeof(std::vector<TMDCTag>), "tag names");
+  m.NumTags = static_cast<std::uint32_t>(mesh.Tags.size());
+  m.TagNames.clear();
+  for (const TSkeletalTag& t : mesh.Tags) m.TagNames.push_back(t.Name);
+  m.Tags.assign(mesh.Tags.size(), std::vector<TMDCTag>());
+}
