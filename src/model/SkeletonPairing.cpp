@@ -1,8 +1,11 @@
 #include "model/SkeletonPairing.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <vector>
 
+#include "engine/AsciiCase.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "model/SkeletalFrames.h"
@@ -33,8 +36,16 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
     choices.push_back(skeleton);
   } else {
     const TGameFileIndex none;
-    for (const TSkinFile& f : FindModelFolderFiles(files != nullptr ? *files : none, meshLocator, ".mdx"))
-      choices.push_back(f.Locator);
+    std::vector<TFolderFile> found = FindFilesBesideModel(files != nullptr ? *files : none, meshLocator, ".mdx");
+    // The mesh's own name first (body.mdx for body.mdm), then by name.
+    const std::string stem = LowerAscii(std::filesystem::path(meshLocator).stem().string());
+    std::sort(found.begin(), found.end(), [&stem](const TFolderFile& a, const TFolderFile& b) {
+      const bool ownA = LowerAscii(std::filesystem::path(a.Name).stem().string()) == stem;
+      const bool ownB = LowerAscii(std::filesystem::path(b.Name).stem().string()) == stem;
+      if (ownA != ownB) return ownA;
+      return a.Name < b.Name;
+    });
+    for (const TFolderFile& f : found) choices.push_back(f.Locator);
   }
   m.Skeletal.SkeletonChoices = choices;
   std::string reasons;

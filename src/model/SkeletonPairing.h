@@ -12,7 +12,7 @@ class TGameFileIndex;
 
 // Pairs the mesh in m (an MDM record, loaded) with a skeleton. skeleton, when not empty, is the
 // only choice: a locator of files or a path on disk. Otherwise every ".mdx" beside meshLocator
-// (FindModelFolderFiles; files may be null: then only the folder on disk). Returns true with the
+// (FindFilesBesideModel, the mesh's own name first; files may be null: then only the folder on disk). Returns true with the
 // record posed at its first frame; false with *why naming the mesh and the skeletons tried (a
 // skeleton that cannot be read, is no MDX, or lacks a bone the mesh names: both files named), or
 // saying that no skeleton was found. Never throws for file contents or unreadable files. Safe on
