@@ -90,6 +90,39 @@ const THostileCase kCases[] = {
     {"declares more than 256 MiB", [] { return WithDeclaredSize(0x10000001); }, "",
      "declares 268435457 bytes, more than the 256 MiB"},
     {"more bytes than it declares", [] { return WithDeclaredSize(5); }, "", "more data than the 5 bytes it declares"},
+    {"local header beyond the archive",
+     [] {
+       TBytes b = ModArchive();
+       WriteLE(b, FindMember(b, "models/m.mdc").Central + 42, 4, 0x7FFFFFF0u);
+       return b;
+     },
+     "", "no local header"},
+    {"stored data shorter than it declares",
+     [] {
+       TBytes b = ModArchive();
+       WriteLE(b, FindMember(b, "models/m.mdc").Central + 20, 4, 5);
+       return b;
+     },
+     "", "data ends after 5 of"},
+    {"deflated data cut short",
+     [] {
+       TBytes b = WritePk3({{"models/m.mdc", Pk3Bytes(std::string(20000, 'm') + kModelText), TPk3Method::Deflate, ""},
+                            {"zz/ok.txt", Pk3Bytes("ok"), TPk3Method::Deflate, ""}});
+       WriteLE(b, FindMember(b, "models/m.mdc").Central + 20, 4, 3);
+       return b;
+     },
+     "", "data ends after"},
+    {"ZIP64 locator pointing nowhere",
+     [] {
+       TBytes b = ModArchive();
+       TBytes locator(20, 0);
+       WriteLE(locator, 0, 4, 0x07064b50);
+       WriteLE(locator, 8, 4, 0xFFFFFF00u);
+       WriteLE(locator, 16, 4, 1);
+       b.insert(b.end() - 22, locator.begin(), locator.end());
+       return b;
+     },
+     "zz_mod.pk3: inconsistent archive", ""},
 };
 
 class HostileArchiveTest : public TGameFolderTest, public ::testing::WithParamInterface<THostileCase> {};
