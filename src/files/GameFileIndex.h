@@ -68,10 +68,10 @@ class TGameFileIndex {
 
   // Indexes the game folder at gameFolder (a native path): its loose files, walked once (see
   // WalkGameFolder), and every regular file directly in it whose name ends in ".pk3" ignoring
-  // case, opened with libzip (such an archive is not a loose file of the index itself; one in
+  // case, opened as a TPk3Archive (such an archive is not a loose file of the index itself; one in
   // a subfolder is a plain loose file). An archive that cannot be opened is left out with one text in
   // Errors(), "NAME: reason" (for example "zz_mod.pk3: not a zip archive"); so is a walk that
-  // hits its bounds. A missing folder gives an empty index without a message. The archives stay
+  // hits its bounds or leaves links out of the folder out. A missing folder gives an empty index without a message. The archives stay
   // open for the life of the index. Safe on untrusted folders and archives.
   explicit TGameFileIndex(const std::string& gameFolder);
 
