@@ -128,6 +128,7 @@ std::unique_ptr<TPk3Archive> TPk3Archive::OpenBytes(std::vector<std::uint8_t> by
 
 bool TPk3Archive::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const {
   if (offset > FileSize || size > FileSize - offset) return false;
+  if (size == 0) return true;  // an empty member: no buffer to copy into
   if (Fd < 0) {
     std::memcpy(out, Bytes.data() + offset, size);
   } else {
@@ -215,7 +216,7 @@ bool TPk3Archive::ReadDirectory(std::string& reason) {
     return false;
   }
   Directory.resize(static_cast<std::size_t>(directorySize));
-  if (!Directory.empty() && !ReadAt(directoryStart, Directory.data(), Directory.size())) {
+  if (!ReadAt(directoryStart, Directory.data(), Directory.size())) {
     reason = "read error";
     return false;
   }

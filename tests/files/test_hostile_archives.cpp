@@ -159,6 +159,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// Empty files are real members of real archives: stored or deflated, they read as no bytes.
+TEST_F(TGameFolderTest, EmptyMembersReadAsEmpty) {
+  Put("pak0.pk3", WritePk3({{"scripts/stored.shader", {}, TPk3Method::Store, ""},
+                            {"scripts/deflated.shader", {}, TPk3Method::Deflate, ""}}));
+  const TGameFileIndex index(Game.string());
+  for (const char* name : {"scripts/stored.shader", "scripts/deflated.shader"}) {
+    const TGameFileRead r = index.Read(name);
+    EXPECT_TRUE(r.Ok()) << name << ": " << r.Error;
+    EXPECT_TRUE(r.Bytes.empty()) << name;
+  }
+}
+
 // The member count of ZIP64 archives, far above what the 16-bit count of a plain zip holds.
 TEST_F(TGameFolderTest, SeventyThousandMembers) {
   std::vector<TPk3WriteMember> members;
