@@ -43,7 +43,8 @@ std::set<GLuint> TexturesOutsideTable() {
   return outside;
 }
 
-// The program never deletes a texture: the benchmark does, so memory stays flat over the run.
+// The program deletes textures only when its budget needs their memory: the benchmark deletes
+// them after each load, so memory stays flat over the run.
 // The table may hold one texture under two keys, so each name is deleted once.
 void DeleteTextures(const std::set<GLuint>& names) {
   const std::vector<GLuint> list(names.begin(), names.end());
@@ -55,6 +56,9 @@ void DeleteLoadedTextures() {
   for (const auto& entry : Engine.ShaderManager->TextureTable) names.insert(entry.second);
   DeleteTextures(names);
   Engine.ShaderManager->TextureTable.clear();
+  // The manager's account of them goes too, so that it never gives back a name reused since.
+  Engine.ShaderManager->TextureUses.clear();
+  Engine.ShaderManager->TextureBudget.Release(Engine.ShaderManager->TextureBudget.Used());
 }
 
 bool LoadHead(benchmark::State& state) {

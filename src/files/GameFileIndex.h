@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/GamePath.h"
@@ -105,11 +106,12 @@ class TGameFileIndex {
   // a loose file's bytes; a failed read counts nothing): the measure of work that tests bound.
   std::uint64_t BytesRead() const { return ReadBytes; }
 
-  // True when a and b (entries of this index) are names of one archive's central directory
-  // that point at the same member's data (one local header). A caller reads such data once.
-  // Loose files are never the same data as anything.
-  bool SameData(const TGameFileEntry& a, const TGameFileEntry& b) const {
-    return !a.IsLoose() && a.Archive == b.Archive && a.Data == b.Data;
+  // Where the data of entry, an archive member, lies: its archive and local header. Names of
+  // one central directory that point at the same member's data have the same place, so a
+  // caller that keeps the places it has read reads such data once. Means nothing for a loose
+  // file, whose data is never another's.
+  static std::pair<std::uint32_t, std::uint64_t> DataPlace(const TGameFileEntry& entry) {
+    return {entry.Archive, entry.Data};
   }
 
   // Every winning entry, sorted by Key.

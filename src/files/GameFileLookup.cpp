@@ -30,6 +30,13 @@ std::string GameFileLocator(const TGameFileIndex& files, const TGameFileEntry& e
   return locator;
 }
 
+std::string GameFileDataKey(const TGameFileIndex& files, const TGameFileEntry& entry) {
+  if (entry.IsLoose()) return GameFileLocator(files, entry);
+  // A control character starts it: no locator of a game folder does.
+  const auto [archive, data] = TGameFileIndex::DataPlace(entry);
+  return "\x01" + std::to_string(archive) + "@" + std::to_string(data);
+}
+
 const TGameFileEntry* FindGameFileLocator(const TGameFileIndex& files, std::string_view locator) {
   const std::string prefix = LocatorPrefix(files);
   if (!StartsWith(locator, prefix)) return nullptr;

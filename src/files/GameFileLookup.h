@@ -18,6 +18,12 @@
 // The locator of entry, an entry of files.
 std::string GameFileLocator(const TGameFileIndex& files, const TGameFileEntry& entry);
 
+// The key under which what was made of entry's bytes (a decoded picture, a texture, a failure)
+// is kept: for an archive member the place of its data (TGameFileIndex::DataPlace) in a form no
+// locator has, so that every name that leads to one member's data, spellings and names of the
+// central directory pointing at it alike, shares one result; for a loose file its locator.
+std::string GameFileDataKey(const TGameFileIndex& files, const TGameFileEntry& entry);
+
 // The entry whose locator (as GameFileLocator makes it) is locator, compared exactly, or
 // nullptr when files made no such locator (any other path, a member some other source
 // replaces). Hash lookups and a comparison per archive: no file-system call.

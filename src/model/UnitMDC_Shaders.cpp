@@ -51,9 +51,10 @@ void BindSurfaceShaders(TMDCSurface& surface, TShaderManager& manager) {
     const TGameFileIndex& files = manager.GameFiles();
     const TGameFileEntry* found = FindPictureCandidate(files, folder, file);
     if (found == nullptr) continue;
-    // A picture loaded this way is kept in the texture table by the file found, so every
-    // spelling of one file shares one texture, and loading the model again reuses it.
-    const std::string key = "plain:" + GameFileLocator(files, *found);
+    // A picture loaded this way is kept in the texture table by the file found (an archive
+    // member's by the place of its data), so every name of one file shares one texture, and
+    // loading the model again reuses it.
+    const std::string key = "plain:" + GameFileDataKey(files, *found);
     const auto known = manager.TextureTable.find(key);
     if (known != manager.TextureTable.end()) {
       binding.TextureId = known->second;

@@ -1,6 +1,8 @@
 // Cutting script files into named source blocks.
 #include <cstdint>
 #include <filesystem>
+#include <set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -103,15 +105,12 @@ void TShaderManager::ReadAllScripts() {
   TScriptBudget budget;
   std::string firstLeftOut;
   std::size_t leftOut = 0;
-  // The members read so far, to read one member's data once however many names it has.
-  std::vector<const TGameFileEntry*> members;
+  // Where the members read so far keep their data, to read one member's data once however
+  // many names it has: one lookup per script.
+  std::set<std::pair<std::uint32_t, std::uint64_t>> places;
   auto sameAsRead = [&](const std::string& path) {
     const TGameFileEntry* e = Files != nullptr ? FindGameFileLocator(*Files, path) : nullptr;
-    if (e == nullptr || e->IsLoose()) return false;
-    for (const TGameFileEntry* m : members)
-      if (Files->SameData(*m, *e)) return true;
-    members.push_back(e);
-    return false;
+    return e != nullptr && !e->IsLoose() && !places.insert(TGameFileIndex::DataPlace(*e)).second;
   };
   for (const std::string& path : ScriptFiles) {
     if (budget.Spent) {

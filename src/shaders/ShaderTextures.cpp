@@ -13,8 +13,8 @@
 #include "shaders/ShaderParse.h"
 #include "shaders/ShaderText.h"
 #include "shaders/Torvik_Shader_System.h"
+#include "textures/PictureCandidates.h"
 #include "textures/Textures.h"
-
 
 std::string StripImageExtension(const std::string& name) {
   if (name.find(".tga") != std::string::npos) return name.substr(0, name.find(".tga"));
@@ -82,13 +82,18 @@ std::uint32_t FindShaderTexture(TShaderManager& manager, const std::string& name
     stem = CutPictureExtensions(locator);
     manager.PictureStems.emplace(k, stem);
   }
-  const std::string key = LowerAscii(stem);
+  // Which file of that stem loads is the front end's choice (the first that exists); an archive
+  // member's result is kept under the place of its data, so that every name leading to that
+  // data shares it; a loose file's under its stem.
+  std::string key = LowerAscii(stem);
+  const TGameFileEntry* file = FindPictureCandidate(files, "", k);
+  if (file != nullptr && !file->IsLoose()) key = GameFileDataKey(files, *file);
   const auto found = manager.TextureTable.find(key);
   if (found != manager.TextureTable.end()) {
     manager.UseTexture(found->second);
     return found->second;
   }
-  // The file found failed already in this load, under another spelling: not read again.
+  // The file found failed already in this load, under another name: not read again.
   if (manager.FailedPictures.count(key)) return 0;
   // The candidates are game paths again: which of the pictures of that stem loads is the front
   // end's choice, among the game's files.

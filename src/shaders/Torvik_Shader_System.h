@@ -297,7 +297,7 @@ class TShaderManager {
   // left is not read; the lines or blocks running out cut the script at hand there and leave
   // the rest out; either way ScriptReadErrors gets one message for all that is left out. An
   // archive member whose data an earlier script of the list had already (several names of a
-  // central directory pointing at one member's data, see TGameFileIndex::SameData) is not read
+  // central directory pointing at one member's data, see TGameFileIndex::DataPlace) is not read
   // again: its blocks would all be hidden by the earlier ones of the same names.
   void ReadAllScripts();
   // Reads one script (a locator of the game's files or a path on disk) and appends its blocks,

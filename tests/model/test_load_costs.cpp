@@ -74,8 +74,8 @@ class LoadCosts : public ::testing::Test {
     SetEnginePaths("/nonexistent-velkor-program-folder");
   }
   void TearDown() override { Engine.Main = Saved; }
-  TShaderManager& Open(std::vector<TPk3WriteMember> members) {
-    const TBytes archive = WritePk3(members);
+  TShaderManager& Open(std::vector<TPk3WriteMember> members) { return Open(WritePk3(members)); }
+  TShaderManager& Open(const TBytes& archive) {
     EXPECT_FALSE(archive.empty());
     ArchiveSize = archive.size();
     Files = std::make_unique<TGameFileIndex>(std::vector<TMemoryGameFile>{},
@@ -93,22 +93,33 @@ class LoadCosts : public ::testing::Test {
 };
 
 // One 32 MiB member that its decoder refuses (an all-zero TGA header), named by 50 spellings
-// in a script's stages and by 50 in the model's plain references: read once, one message.
-TEST_F(LoadCosts, AFailedPictureIsReadOnceHoweverItIsSpelled) {
+// and 20 more names of the central directory in a script's stages, and as many in the model's
+// plain references: read once, one message.
+TEST_F(LoadCosts, AFailedPictureIsReadOnceHoweverItIsNamed) {
   const TBytes big(32u << 20, 0);
-  std::string script = "models/test/spelled\n{\n";
-  for (const std::string& s : Spellings("textures/x/big.tga", 50, "./")) script += "{\nmap " + s + "\n}\n";
-  script += "}\n";
+  std::vector<std::string> stageNames = Spellings("textures/x/big.tga", 50, "./"), stageAliases, plainAliases;
   std::vector<std::string> references = Spellings("models\\x\\big", 50, ".\\");
+  for (int i = 0; i < 20; ++i) {
+    stageAliases.push_back("textures/y/b" + std::to_string(i) + ".tga");
+    stageNames.push_back(stageAliases.back());
+    plainAliases.push_back("models/y/b" + std::to_string(i) + ".tga");
+    references.push_back("models\\y\\b" + std::to_string(i));
+  }
+  std::string script = "models/test/spelled\n{\n";
+  for (const std::string& s : stageNames) script += "{\nmap " + s + "\n}\n";
+  script += "}\n";
   references.push_back("models/test/spelled");
-  Open({Deflated("textures/x/big.tga", big), Deflated("models/x/big.tga", big),
-        Deflated("scripts/spelled.shader", Pk3Bytes(script)), Deflated("models/test/m.mdc", ModelNaming(references))});
+  TBytes archive = WritePk3({Deflated("textures/x/big.tga", big), Deflated("models/x/big.tga", big),
+                             Deflated("scripts/spelled.shader", Pk3Bytes(script)),
+                             Deflated("models/test/m.mdc", ModelNaming(references))});
+  archive = WithMoreNames(WithMoreNames(archive, "textures/x/big.tga", stageAliases), "models/x/big.tga", plainAliases);
+  Open(archive);
   EXPECT_LT(ArchiveSize, 200u * 1024);
   const std::uint64_t before = Files->BytesRead();
   TMessageCapture messages;
   TMDCFile model;
   ASSERT_TRUE(Load(model, "models/test/m.mdc").Loaded);
-  // Each of the two pictures once: 64 MiB, where each spelling read 32 MiB again before.
+  // Each of the two pictures once: 64 MiB, where each name read 32 MiB again before.
   EXPECT_EQ(Files->BytesRead() - before - model.FileBytes->size(), 2 * big.size());
   EXPECT_EQ(messages.Texts.size(), 2u);  // one per picture file, not one per spelling
   EXPECT_EQ(Manager->TextureUses.size(), 0u);
