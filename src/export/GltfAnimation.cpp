@@ -1,6 +1,8 @@
 // The tags as nodes and the animation "frames": every mesh's morph-target weights stepping
-// through the frames and every tag's translation and rotation, keyed at the viewer's ten frames
-// a second.
+// through the frames and every tag's translation, rotation and scale, keyed at the viewer's ten
+// frames a second.
+#include <map>
+
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
 
@@ -8,13 +10,15 @@ namespace {
 
 struct TTagPose {
   float Translation[3];
-  std::array<float, 4> Rotation;
+  TGltfTagTransform Transform;
 };
 
 TTagPose PoseOf(const TMDCTag& tag, TModelFormat format) {
   const TVec3 t = FileToGltf(tag.Origin);
-  return TTagPose{{Finite(t.x), Finite(t.y), Finite(t.z)}, GltfRotation(TagAxes(tag, format))};
+  return TTagPose{{Finite(t.x), Finite(t.y), Finite(t.z)}, GltfTagTransform(TagAxes(tag, format))};
 }
+
+bool IsUnitScale(const std::array<float, 3>& s) { return s[0] == 1.0f && s[1] == 1.0f && s[2] == 1.0f; }
 
 void AddChannel(tinygltf::Animation& animation, int node, const char* path, int input, int output) {
   tinygltf::AnimationSampler sampler;
@@ -29,17 +33,49 @@ void AddChannel(tinygltf::Animation& animation, int node, const char* path, int 
   animation.channels.push_back(channel);
 }
 
+// The weights of a mesh's targets over the keys: keys × targets values, of which the key that
+// shows target t holds 1 at t and every other value is 0. Written sparse: no stored zeros, one
+// index and one 1 per key that shows a target, so the weights grow with the frames, not with
+// their square. Meshes whose keys show the same targets share the accessor (made stays a map
+// from those to it); the 1s of every mesh share one view of ones.
+int AddWeights(TGltfBuild& build, const TMeshNode& mesh, std::size_t keys, int onesView,
+               std::map<std::vector<std::uint32_t>, int>& made) {
+  const auto known = made.find(mesh.KeyTargets);
+  if (known != made.end()) return known->second;
+  const std::uint64_t count = std::uint64_t{keys} * mesh.Targets;
+  if (count > 0xFFFFFFFFu) throw EGltfLimit("the export would need more than 2^32 morph weights: too many frames");
+  std::vector<std::uint32_t> indices;
+  for (std::size_t k = 0; k < keys; ++k)
+    if (mesh.KeyTargets[k] > 0) indices.push_back(static_cast<std::uint32_t>(k * mesh.Targets + mesh.KeyTargets[k] - 1));
+  TViewWriter view(build, 0);
+  view.Append(indices.data(), indices.size() * sizeof(std::uint32_t));
+  const int indexView = view.End();
+  const int accessor =
+      AddAccessor(build, -1, 0, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, static_cast<std::size_t>(count));
+  tinygltf::Accessor& a = build.Doc.accessors[static_cast<std::size_t>(accessor)];
+  a.sparse.isSparse = true;
+  a.sparse.count = static_cast<int>(indices.size());
+  a.sparse.indices.bufferView = indexView;
+  a.sparse.indices.byteOffset = 0;
+  a.sparse.indices.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+  a.sparse.values.bufferView = onesView;
+  a.sparse.values.byteOffset = 0;
+  made.emplace(mesh.KeyTargets, accessor);
+  return accessor;
+}
+
 }  // namespace
 
 std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFrameRange& frames) {
   std::vector<int> nodes;
   for (std::size_t t = 0; t < model.TagNames.size() && t < model.Tags.size(); ++t) {
     tinygltf::Node node;
-    node.name = Utf8Name(MDCNameToString(model.TagNames[t]));
+    node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(model.TagNames[t])));
     if (frames.First < model.Tags[t].size()) {
       const TTagPose pose = PoseOf(model.Tags[t][frames.First], model.Format);
       node.translation.assign(pose.Translation, pose.Translation + 3);
-      node.rotation.assign(pose.Rotation.begin(), pose.Rotation.end());
+      node.rotation.assign(pose.Transform.Rotation.begin(), pose.Transform.Rotation.end());
+      if (!IsUnitScale(pose.Transform.Scale)) node.scale.assign(pose.Transform.Scale.begin(), pose.Transform.Scale.end());
     }
     build.Doc.nodes.push_back(std::move(node));
     const int index = static_cast<int>(build.Doc.nodes.size() - 1);
@@ -52,33 +88,39 @@ std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFr
 void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vector<TMeshNode>& meshNodes,
                        const std::vector<int>& tagNodes, const TFrameRange& frames) {
   const std::size_t count = frames.Count();
-  if (count < 2 || (meshNodes.empty() && tagNodes.empty())) return;
-  TViewWriter view(build, 0);
+  std::vector<const TMeshNode*> morphing;  // the meshes with targets
+  for (const TMeshNode& mesh : meshNodes)
+    if (mesh.Targets > 0) morphing.push_back(&mesh);
+  if (count < 2 || (morphing.empty() && tagNodes.empty())) return;
+
+  tinygltf::Animation animation;
+  animation.name = "frames";
+  TViewWriter timesView(build, 0);
   std::vector<float> times(count);
   for (std::size_t f = 0; f < count; ++f) times[f] = static_cast<float>(f) * kFrameDuration;
-  const std::size_t timesAt = view.Append(times.data(), times.size() * sizeof(float));
+  timesView.Append(times.data(), times.size() * sizeof(float));
+  const int input = AddFloatAccessor(build, timesView.End(), 0, TINYGLTF_TYPE_SCALAR, times.data(), count, true);
 
-  // Key f holds one weight per target; frame f > 0 is target f - 1. Every mesh has a target per
-  // frame after the first, so all of them share these keys.
-  std::size_t weightsAt = 0;
-  const std::size_t targets = count - 1;
-  if (!meshNodes.empty()) {
-    std::vector<float> weights(count * targets, 0.0f);
-    for (std::size_t f = 1; f < count; ++f) weights[f * targets + (f - 1)] = 1.0f;
-    weightsAt = view.Append(weights.data(), weights.size() * sizeof(float));
+  if (!morphing.empty()) {
+    // At most one 1 per key.
+    TViewWriter ones(build, 0);
+    const std::vector<float> values(count, 1.0f);
+    ones.Append(values.data(), values.size() * sizeof(float));
+    const int onesView = ones.End();
+    std::map<std::vector<std::uint32_t>, int> made;
+    for (const TMeshNode* mesh : morphing)
+      AddChannel(animation, mesh->Node, "weights", input, AddWeights(build, *mesh, count, onesView, made));
   }
 
-  struct TTagKeys {
-    std::size_t TranslationAt, RotationAt;
-  };
-  std::vector<TTagKeys> tagKeys;
   for (std::size_t t = 0; t < tagNodes.size(); ++t) {
-    std::vector<float> translations(3 * count, 0.0f), rotations(4 * count, 0.0f);
+    std::vector<float> translations(3 * count, 0.0f), rotations(4 * count, 0.0f), scales(3 * count, 1.0f);
     std::array<float, 4> previous{0.0f, 0.0f, 0.0f, 1.0f};
+    bool scaled = false;
     for (std::size_t f = 0; f < count; ++f) {
       const std::size_t frame = frames.First + f;
-      const TTagPose pose = frame < model.Tags[t].size() ? PoseOf(model.Tags[t][frame], model.Format) : TTagPose{{0, 0, 0}, previous};
-      std::array<float, 4> q = pose.Rotation;
+      TTagPose pose{{0, 0, 0}, TGltfTagTransform{previous, {1, 1, 1}}};
+      if (frame < model.Tags[t].size()) pose = PoseOf(model.Tags[t][frame], model.Format);
+      std::array<float, 4> q = pose.Transform.Rotation;
       // q and -q are one rotation: keep each key on the side of the one before, so that the
       // interpolation between them takes the short way round.
       if (q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3] < 0.0f)
@@ -86,29 +128,21 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
       previous = q;
       std::copy(pose.Translation, pose.Translation + 3, &translations[3 * f]);
       std::copy(q.begin(), q.end(), &rotations[4 * f]);
+      std::copy(pose.Transform.Scale.begin(), pose.Transform.Scale.end(), &scales[3 * f]);
+      scaled = scaled || !IsUnitScale(pose.Transform.Scale);
     }
-    TTagKeys keys;
-    keys.TranslationAt = view.Append(translations.data(), translations.size() * sizeof(float));
-    keys.RotationAt = view.Append(rotations.data(), rotations.size() * sizeof(float));
-    tagKeys.push_back(keys);
-  }
-  const int data = view.End();
-
-  tinygltf::Animation animation;
-  animation.name = "frames";
-  const int input = AddFloatAccessor(build, data, timesAt, TINYGLTF_TYPE_SCALAR, times.data(), count, true);
-  if (!meshNodes.empty()) {
-    const int weights = AddAccessor(build, data, weightsAt, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR,
-                                    count * targets);
-    for (const TMeshNode& mesh : meshNodes) AddChannel(animation, mesh.Node, "weights", input, weights);
-  }
-  for (std::size_t t = 0; t < tagNodes.size(); ++t) {
-    const int translation =
-        AddAccessor(build, data, tagKeys[t].TranslationAt, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count);
-    const int rotation =
-        AddAccessor(build, data, tagKeys[t].RotationAt, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, count);
-    AddChannel(animation, tagNodes[t], "translation", input, translation);
-    AddChannel(animation, tagNodes[t], "rotation", input, rotation);
+    TViewWriter view(build, 0);
+    const std::size_t translationAt = view.Append(translations.data(), translations.size() * sizeof(float));
+    const std::size_t rotationAt = view.Append(rotations.data(), rotations.size() * sizeof(float));
+    const std::size_t scaleAt = scaled ? view.Append(scales.data(), scales.size() * sizeof(float)) : 0;
+    const int data = view.End();
+    AddChannel(animation, tagNodes[t], "translation", input,
+               AddAccessor(build, data, translationAt, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count));
+    AddChannel(animation, tagNodes[t], "rotation", input,
+               AddAccessor(build, data, rotationAt, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, count));
+    if (scaled)
+      AddChannel(animation, tagNodes[t], "scale", input,
+                 AddAccessor(build, data, scaleAt, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count));
   }
   build.Doc.animations.push_back(std::move(animation));
 }

@@ -1,6 +1,6 @@
 // From the model file's axes to glTF's: +Y up, which are the viewer's axes. A file position
 // (x, y, z) is (x, z, -y) in glTF, a proper rotation, so windings and handedness are kept.
-// Tag axes (model/ModelTags.h) become glTF rotations here too.
+// Tag axes (model/ModelTags.h) become glTF rotations and scales here too.
 #pragma once
 
 #include <array>
@@ -11,9 +11,19 @@
 // A file position in glTF's axes.
 inline TVec3 FileToGltf(const TVec3& p) { return TVec3{p.x, p.z, -p.y}; }
 
-// The unit quaternion (x, y, z, w) of the rotation that maps glTF's axes onto the tag's axes,
-// both given in glTF's axes: a node with this rotation under the model's root holds the tag's
-// frame. Axes that are not quite orthonormal give the nearest rotation's quaternion closely
-// enough for any viewer; an axis of no length or not finite gives no rotation (0, 0, 0, 1). The
-// result always has unit length.
-std::array<float, 4> GltfRotation(const TTagAxes& axes);
+// A tag's axes as a glTF node's rotation and scale: Rotation the unit quaternion (x, y, z, w),
+// Scale per axis, so that the node's matrix (rotation times scale) maps glTF's axes onto the
+// tag's axes, both given in glTF's axes. Each scale is the length of its axis; mirrored axes
+// (a determinant below 0) get a negative third scale, so that the rotation stays a rotation.
+// Axes that are orthogonal are met exactly (to float rounding); others give the nearest rotation
+// closely enough for any viewer. An axis of no length or not finite, as a hostile file may hold,
+// gives no rotation and scale 1.
+struct TGltfTagTransform {
+  std::array<float, 4> Rotation{0.0f, 0.0f, 0.0f, 1.0f};
+  std::array<float, 3> Scale{1.0f, 1.0f, 1.0f};
+};
+TGltfTagTransform GltfTagTransform(const TTagAxes& axes);
+
+// The tag's axes in glTF's axes as a node's 3 x 3 matrix, m[row][column]: the columns are where
+// the node's x, y and z axes point (the tag's forward, up and minus left).
+std::array<std::array<double, 3>, 3> GltfTagMatrix(const TTagAxes& axes);

@@ -6,6 +6,10 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,21 +17,72 @@
 
 #include "export/GltfExport.h"
 
-// A file written beside a .gltf: its name (no folder) and bytes.
-struct TGltfSideFile {
-  std::string Name;
-  std::vector<std::uint8_t> Bytes;
+// The output's bytes as they are made. The document is built twice: once to lay it out and
+// measure it (no sink: nothing is kept), then again with the bytes sent to the output as each
+// view is made, so that the buffer is never held in memory.
+class TGltfByteSink {
+ public:
+  virtual ~TGltfByteSink() = default;
+  // Takes bytes; false when they cannot be written (the sink keeps the reason).
+  virtual bool Write(const void* data, std::size_t bytes) = 0;
+  // Why the last Write failed.
+  virtual std::string Error() const = 0;
 };
 
-// The document under construction, with its one buffer.
-struct TGltfBuild {
-  tinygltf::Model Doc;
-  bool Binary = true;        // pictures go into buffer views (.glb), else into side files (.gltf)
-  std::string SideStem;      // the side files' name stem (.gltf)
-  std::vector<TGltfSideFile> SideFiles;
-  int Root = -1;             // the root node
+// An export past one of its limits (the budget, the format's own sizes): the reason, stated
+// for the user.
+class EGltfLimit : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-  std::vector<std::uint8_t>& Bytes() { return Doc.buffers[0].data; }
+// The PNG bytes of each picture written, made in the first pass and reused in the second.
+// Keyed by the decoded picture and whether its alpha is written inverted.
+using TGltfPngKey = std::pair<const TDecodedImage*, bool>;
+using TGltfPngCache = std::map<TGltfPngKey, std::vector<std::uint8_t>>;
+
+// A file written beside a .gltf: its name (no folder) and bytes (in the PNG cache).
+struct TGltfSideFile {
+  std::string Name;
+  const std::vector<std::uint8_t>* Bytes = nullptr;
+};
+
+// Names unique among the scene's nodes (and, in a set of their own, the materials): a name
+// already given gets ".1", ".2", … (the first free one) added.
+class TUniqueNames {
+ public:
+  std::string Take(const std::string& name);
+
+ private:
+  std::set<std::string> Used;
+  std::map<std::string, std::uint64_t> Next;
+};
+
+// The document under construction and its one buffer, which only the sink sees.
+struct TGltfBuild {
+  tinygltf::Model Doc;  // buffers left out: the container writes the one buffer itself
+  bool Binary = true;   // pictures go into buffer views (.glb), else into side files (.gltf)
+  std::string SideStem;  // the side files' name stem (.gltf): the output's stem as it is
+  std::vector<TGltfSideFile> SideFiles;
+  int Root = -1;  // the root node
+  TUniqueNames NodeNames, MaterialNames;
+
+  TGltfByteSink* Sink = nullptr;  // null while measuring
+  TGltfPngCache* Pngs = nullptr;  // shared by both passes
+  std::uint64_t BufferBytes = 0;  // the buffer's length so far
+  std::uint64_t PictureBytes = 0;  // of which pictures
+  std::uint64_t GeometryBudget = 0;  // the most the rest may take (ExportBudget)
+  std::size_t AccessorBudget = 0;    // and the most accessors
+  std::uint64_t DegenerateTriangles = 0;  // triangles left out for naming one vertex twice
+
+  // Appends bytes to the buffer: counted, and sent to the sink when there is one. picture says
+  // whether they are a picture's (pictures have the texture budget of their own). Throws
+  // EGltfLimit past the budget, EInOutError when the sink fails.
+  void Put(const void* data, std::size_t bytes, bool picture = false);
+  // Pads the buffer with zeros to a multiple of 4 bytes.
+  void Pad();
+  // Counts one more accessor; throws EGltfLimit past the accessor budget.
+  void CountAccessor();
 };
 
 // The frames written: First to Last inclusive of the model's frames.
@@ -43,7 +98,7 @@ struct TFrameRange {
 // each such view holds elements of one size only.
 class TViewWriter {
  public:
-  TViewWriter(TGltfBuild& build, int target, int stride = 0);
+  TViewWriter(TGltfBuild& build, int target, int stride = 0, bool picture = false);
   // Appends bytes to the view; returns their offset within it, a multiple of 4 when every
   // earlier append was (float, 32-bit and padded 16-bit data all are).
   std::size_t Append(const void* data, std::size_t bytes);
@@ -56,7 +111,8 @@ class TViewWriter {
   TGltfBuild& Build;
   int Target;
   int Stride;
-  std::size_t Start;
+  bool Picture;
+  std::uint64_t Start;
 };
 
 // Adds an accessor over count elements at byteOffset of view; returns its index.
@@ -74,30 +130,37 @@ inline float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 // name as UTF-8: unchanged when it is valid UTF-8, else every byte read as Latin-1.
 std::string Utf8Name(const std::string& name);
 
-// One material per written surface (index i of written, a surface index of the model), with
-// their textures, samplers and images. Returns the material index of each written surface.
-std::vector<int> AddMaterials(TGltfBuild& build, const TMDCFile& model, const TGltfExportRequest& request,
+// name as a relative URI: every byte but letters, digits, "-", ".", "_" and "~" as %XX, so that
+// a UTF-8 file name (a UTF-8 byte is never one of those) reads back as the same bytes.
+std::string PercentEncodeUri(const std::string& name);
+
+// One material per distinct look of the written surfaces (written holds surface indices of the
+// model), with their textures, samplers and images; surfaces of one look share its material.
+// Returns the material index of each written surface.
+std::vector<int> AddMaterials(TGltfBuild& build, const TGltfExportRequest& request,
                               const std::vector<std::size_t>& written);
 
-// The buffer bytes the meshes of the written surfaces will take: for reserving them at once.
-std::size_t MeshBytes(const TMDCFile& model, const std::vector<std::size_t>& written, const TFrameRange& frames);
-
 // One node and mesh per written surface, the node a child of the root, with one morph target per
-// frame after the first. Decodes the frames through each surface's CurVerts. Returns the nodes
-// made and the surfaces they are of, in the same order; a surface without vertices or
-// triangles that cover something gets none.
+// frame after the first that shows other vertices than the frames before it (frames that name
+// the same vertex blocks share a target). Decodes the frames through each surface's CurVerts.
+// Returns the nodes made, the surfaces they are of and the targets their frames show, in the
+// same order; a surface without vertices or triangles that cover something gets none.
 struct TMeshNode {
   int Node = -1;
   std::size_t Surface = 0;
+  std::uint32_t Targets = 0;                // the mesh's morph targets
+  std::vector<std::uint32_t> KeyTargets;    // per frame written: 0 its first frame, t + 1 target t
 };
 std::vector<TMeshNode> AddSurfaceMeshes(TGltfBuild& build, TMDCFile& model, const TGltfExportRequest& request,
                                         const std::vector<std::size_t>& written, const std::vector<int>& materials,
                                         const TFrameRange& frames);
 
-// One node per tag, a child of the root, posed as in the first frame written. Returns the nodes.
+// One node per tag, a child of the root, posed as in the first frame written: its translation,
+// rotation and scale make the node's matrix the tag's stored axes. Returns the nodes.
 std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFrameRange& frames);
 
-// The animation "frames": the weights of every mesh node's targets and the translation and
-// rotation of every tag node, keyed at f / 10 s. Nothing when one frame is written.
+// The animation "frames": the weights of every mesh node's targets (a sparse accessor of one
+// weight 1 per key, so they take space in proportion to the frames) and the translation,
+// rotation and scale of every tag node, keyed at f / 10 s. Nothing when one frame is written.
 void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vector<TMeshNode>& meshNodes,
                        const std::vector<int>& tagNodes, const TFrameRange& frames);

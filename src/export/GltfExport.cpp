@@ -1,9 +1,13 @@
-// The export's entry points: checking the request, building the document part by part, and
-// writing it as a .glb or as a .gltf with its side files.
+// The export's entry points: checking the request and the budget, building the document twice
+// (laid out and measured, then written), and writing it as a .glb or as a .gltf with its side
+// files, each through the atomic file writer.
 #include "export/GltfExport.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -14,6 +18,15 @@
 namespace {
 
 enum class TContainer { Glb, Gltf, Unknown };
+
+// The .glb container: the 12-byte header, and 8 bytes before each chunk.
+constexpr std::uint64_t kGlbHeaderBytes = 12;
+constexpr std::uint64_t kGlbChunkHeaderBytes = 8;
+constexpr std::uint32_t kGlbMagic = 0x46546C67;      // "glTF"
+constexpr std::uint32_t kGlbJsonChunk = 0x4E4F534A;  // "JSON"
+constexpr std::uint32_t kGlbBinChunk = 0x004E4942;   // "BIN\0"
+// A .gltf named in side-file checks is read up to this size; a larger one names none.
+constexpr std::uint64_t kMaxPreviousGltfBytes = std::uint64_t{256} << 20;
 
 TContainer ContainerOf(const std::string& path) {
   const std::string ext = LowerAscii(std::filesystem::path(path).extension().string());
@@ -37,26 +50,26 @@ bool HasDrawableTriangles(const TMDCSurface& surface) {
   return false;
 }
 
-// The side files' stem: the output's name without extension, reduced to characters that need no
-// escaping in a URI.
+// The side files' stem: the output's name without extension, as it is.
 std::string SideStem(const std::string& path) {
-  std::string stem = std::filesystem::path(path).stem().string();
-  for (char& c : stem) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.';
-    if (!plain) c = '_';
-  }
+  const std::string stem = std::filesystem::path(path).stem().string();
   return stem.empty() ? std::string("model") : stem;
 }
 
-// The whole document, or false with the reason. Restores the model's decoded frames.
-bool Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build, std::string* error) {
+// Checks the request; false with the reason.
+bool CheckRequest(const TMDCFile& model, const TGltfExportRequest& request, std::string* error) {
   if (!model.Loaded) return Fail(error, "no model is loaded");
   if (model.NumFrames == 0) return Fail(error, "the model has no frames");
   if (request.FirstFrame > request.LastFrame || request.LastFrame >= model.NumFrames) {
     return Fail(error, "frames " + std::to_string(request.FirstFrame) + "-" + std::to_string(request.LastFrame) +
                            " do not lie within the model's 0-" + std::to_string(model.NumFrames - 1));
   }
+  return true;
+}
+
+// The whole document, its buffer's bytes sent to build.Sink (none: measured only). Restores the
+// model's decoded frames. Throws EGltfLimit past the budget, EInOutError when the sink fails.
+void Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build) {
   const TFrameRange frames{request.FirstFrame, request.LastFrame};
   std::vector<std::size_t> written;
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
@@ -67,9 +80,8 @@ bool Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build
   tinygltf::Model& doc = build.Doc;
   doc.asset.version = "2.0";
   doc.asset.generator = "Velkor glTF export";
-  doc.buffers.emplace_back();
   tinygltf::Node root;
-  root.name = Utf8Name(request.Name);
+  root.name = build.NodeNames.Take(Utf8Name(request.Name));
   doc.nodes.push_back(root);
   build.Root = 0;
   tinygltf::Scene scene;
@@ -77,8 +89,7 @@ bool Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build
   doc.scenes.push_back(scene);
   doc.defaultScene = 0;
 
-  const std::vector<int> materials = AddMaterials(build, model, request, written);
-  build.Bytes().reserve(build.Bytes().size() + MeshBytes(model, written, frames) + 4096);
+  const std::vector<int> materials = AddMaterials(build, request, written);
   std::vector<TMeshNode> meshNodes;
   try {
     meshNodes = AddSurfaceMeshes(build, model, request, written, materials, frames);
@@ -89,53 +100,238 @@ bool Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build
   UpdateFrames(model);
   const std::vector<int> tagNodes = AddTagNodes(build, model, frames);
   AddFrameAnimation(build, model, meshNodes, tagNodes, frames);
-  return true;
+  build.Pad();
 }
 
-// The .glb serialised into stream; false when tinygltf fails.
-bool SerialiseGlb(const TGltfBuild& build, std::ostream& stream) {
+// The document's JSON: tinygltf's, with the one buffer (when it has bytes) added, named by uri
+// for a .gltf.
+std::string DocumentJson(const TGltfBuild& build, const std::string& uri) {
   tinygltf::TinyGLTF writer;
-  return writer.WriteGltfSceneToStream(&build.Doc, stream, false, true);
+  writer.SetImageWriter(nullptr, nullptr);  // the images are ours: views or side files
+  std::ostringstream stream;
+  if (!writer.WriteGltfSceneToStream(&build.Doc, stream, false, false))
+    throw EGltfLimit("the glTF document could not be serialised");
+  if (build.BufferBytes == 0) return std::move(stream).str();
+  nlohmann::json doc = nlohmann::json::parse(std::move(stream).str());
+  nlohmann::json buffer = {{"byteLength", build.BufferBytes}};
+  if (!uri.empty()) buffer["uri"] = uri;
+  doc["buffers"] = nlohmann::json::array({buffer});
+  return doc.dump();
 }
 
-bool WriteGlbFile(const TGltfBuild& build, const std::string& path, std::string* error) {
-  bool ok = false;
+// Both passes: the layout measured, the JSON made from it, then checked (before anything is
+// written), and the same document built again with its bytes sent to sink. start, given the
+// JSON and the buffer's length, writes what comes before the buffer and says whether the output
+// may be written at all (false with *error set). Fills in report's buffer and triangle counts.
+template <typename TStart>
+bool BuildTwice(TMDCFile& model, const TGltfExportRequest& request, bool binary, const std::string& stem,
+                const std::string& bufferUri, TGltfPngCache& pngs, TGltfByteSink& sink, TStart&& start,
+                std::string* error, TGltfExportReport& report, std::vector<TGltfSideFile>* sideFiles) {
+  if (!CheckRequest(model, request, error)) return false;
+  const TGltfExportBudget budget = ExportBudget(model);
+  auto prepare = [&](TGltfBuild& build) {
+    build.Binary = binary;
+    build.SideStem = stem;
+    build.Pngs = &pngs;
+    build.GeometryBudget = budget.GeometryBytes;
+    build.AccessorBudget = budget.Accessors;
+  };
+  std::string json;
+  std::uint64_t bufferBytes = 0;
   {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return Fail(error, "cannot create " + path);
-    ok = SerialiseGlb(build, file);
-    file.flush();
-    ok = ok && file.good();
+    TGltfBuild layout;
+    prepare(layout);
+    Build(model, request, layout);
+    json = DocumentJson(layout, bufferUri);
+    bufferBytes = layout.BufferBytes;
   }
-  if (!ok) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return Fail(error, "cannot write " + path);
-  }
+  if (!start(json, bufferBytes, error)) return false;
+  TGltfBuild writing;
+  prepare(writing);
+  writing.Sink = &sink;
+  Build(model, request, writing);
+  if (writing.BufferBytes != bufferBytes) return Fail(error, "the export changed between its two passes");
+  report.BufferBytes = bufferBytes;
+  report.DegenerateTriangles = writing.DegenerateTriangles;
+  if (sideFiles) *sideFiles = writing.SideFiles;
   return true;
 }
 
-// The JSON and .bin through tinygltf's own file writer, the pictures as PNG files beside them.
-// tinygltf does not check that its writes complete, so the .bin is measured afterwards.
-bool WriteGltfFiles(TGltfBuild& build, const std::string& path, std::string* error) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  const std::string binName = build.SideStem + ".bin";
-  build.Doc.buffers[0].uri = binName;
-  tinygltf::TinyGLTF writer;
-  writer.SetImageWriter(nullptr, nullptr);  // the images are ours, written below
-  if (!writer.WriteGltfSceneToFile(&build.Doc, path, false, false, true, false))
-    return Fail(error, "cannot write " + path);
-  std::error_code ec;
-  const std::uintmax_t binSize = std::filesystem::file_size(folder / binName, ec);
-  if (ec || binSize != build.Bytes().size()) return Fail(error, "cannot write " + (folder / binName).string());
-  for (const TGltfSideFile& side : build.SideFiles) {
-    const std::string sidePath = (folder / side.Name).string();
-    if (!SaveBytes(sidePath, side.Bytes)) return Fail(error, "cannot write " + sidePath);
+void PutU32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The .glb to sink: the header and JSON chunk once the layout is known, then the binary chunk
+// as it is made. Refuses a .glb the format cannot hold (lengths are 32-bit) before any byte.
+bool WriteGlb(TMDCFile& model, const TGltfExportRequest& request, TGltfByteSink& sink, std::string* error,
+              TGltfExportReport& report) {
+  TGltfPngCache pngs;
+  std::uint64_t total = 0;
+  auto start = [&](std::string& json, std::uint64_t bufferBytes, std::string* why) {
+    json.append((4 - json.size() % 4) % 4, ' ');
+    total = kGlbHeaderBytes + kGlbChunkHeaderBytes + json.size() + (bufferBytes > 0 ? kGlbChunkHeaderBytes + bufferBytes : 0);
+    if (total > std::numeric_limits<std::uint32_t>::max())
+      return Fail(why, "the .glb would take " + std::to_string(total) +
+                           " bytes; the format holds less than 4 GiB (write a .gltf, or fewer frames)");
+    std::uint8_t head[kGlbHeaderBytes + kGlbChunkHeaderBytes];
+    PutU32(head, kGlbMagic);
+    PutU32(head + 4, 2);
+    PutU32(head + 8, static_cast<std::uint32_t>(total));
+    PutU32(head + 12, static_cast<std::uint32_t>(json.size()));
+    PutU32(head + 16, kGlbJsonChunk);
+    if (!sink.Write(head, sizeof head) || !sink.Write(json.data(), json.size())) return Fail(why, sink.Error());
+    if (bufferBytes > 0) {
+      std::uint8_t chunk[kGlbChunkHeaderBytes];
+      PutU32(chunk, static_cast<std::uint32_t>(bufferBytes));
+      PutU32(chunk + 4, kGlbBinChunk);
+      if (!sink.Write(chunk, sizeof chunk)) return Fail(why, sink.Error());
+    }
+    return true;
+  };
+  if (!BuildTwice(model, request, true, "", "", pngs, sink, start, error, report, nullptr)) return false;
+  report.BytesWritten = total;
+  return true;
+}
+
+// The sink of a file being written (the atomic writer).
+class TFileSink : public TGltfByteSink {
+ public:
+  explicit TFileSink(TAtomicFileWriter& file) : File(file) {}
+  bool Write(const void* data, std::size_t bytes) override { return File.Write(data, bytes); }
+  std::string Error() const override { return File.Error(); }
+
+ private:
+  TAtomicFileWriter& File;
+};
+
+// The sink of a .glb in memory.
+class TMemorySink : public TGltfByteSink {
+ public:
+  explicit TMemorySink(std::vector<std::uint8_t>& out) : Out(out) {}
+  bool Write(const void* data, std::size_t bytes) override {
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    Out.insert(Out.end(), first, first + bytes);
+    return true;
   }
+  std::string Error() const override { return ""; }
+
+ private:
+  std::vector<std::uint8_t>& Out;
+};
+
+bool WriteGlbFile(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error,
+                  TGltfExportReport& report) {
+  TAtomicFileWriter file;
+  bool opened = false;
+  // The file is created only once the layout has passed its checks: a refused export touches
+  // nothing.
+  class TLazyFileSink : public TGltfByteSink {
+   public:
+    TLazyFileSink(TAtomicFileWriter& file, const std::string& path, bool& opened) : File(file), Path(path), Opened(opened) {}
+    bool Write(const void* data, std::size_t bytes) override {
+      if (!Opened) {
+        if (!File.Open(Path)) return false;
+        Opened = true;
+      }
+      return File.Write(data, bytes);
+    }
+    std::string Error() const override { return File.Error(); }
+
+   private:
+    TAtomicFileWriter& File;
+    const std::string& Path;
+    bool& Opened;
+  } sink(file, path, opened);
+  if (!WriteGlb(model, request, sink, error, report)) return false;
+  if (!file.Commit()) return Fail(error, file.Error());
+  report.Files = {path};
+  return true;
+}
+
+// True when the file at path (a .gltf of an earlier export, when there is one) names uri, as the
+// export writes a name: a JSON string of its own. Read up to kMaxPreviousGltfBytes; a file that
+// cannot be read names nothing.
+bool PreviousGltfNames(const std::string& path, const std::string& uri) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    ReadFileBytes(path, bytes, kMaxPreviousGltfBytes);
+  } catch (const EInOutError&) {
+    return false;
+  }
+  const std::string quoted = "\"" + uri + "\"";
+  return std::search(bytes.begin(), bytes.end(), quoted.begin(), quoted.end()) != bytes.end();
+}
+
+// The side files that may be written: none exists yet, or the .gltf now at path (an earlier
+// export to the same name) names it. False with the reason for the first that may not.
+bool MayWriteSideFile(const std::string& path, const std::filesystem::path& side, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) return true;
+  if (PreviousGltfNames(path, PercentEncodeUri(side.filename().string()))) return true;
+  return Fail(error, side.string() + " exists and is not a file of an earlier export to " + path +
+                         ": it is left as it is; remove it or export under another name");
+}
+
+bool WriteGltfFiles(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error,
+                    TGltfExportReport& report) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::string stem = SideStem(path);
+  const std::filesystem::path binPath = folder / (stem + ".bin");
+  TGltfPngCache pngs;
+  TAtomicFileWriter bin;
+  TFileSink binSink(bin);
+  std::string json;
+  auto start = [&](const std::string& layoutJson, std::uint64_t bufferBytes, std::string* why) {
+    json = layoutJson;
+    if (bufferBytes > 0) {
+      if (!MayWriteSideFile(path, binPath, why)) return false;
+      if (!bin.Open(binPath.string())) return Fail(why, bin.Error());
+    }
+    return true;
+  };
+  std::vector<TGltfSideFile> sides;
+  const std::string binUri = PercentEncodeUri(stem + ".bin");
+  if (!BuildTwice(model, request, false, stem, binUri, pngs, binSink, start, error, report, &sides)) return false;
+  for (const TGltfSideFile& side : sides)
+    if (!MayWriteSideFile(path, folder / side.Name, error)) return false;
+
+  // Every file written whole beside its name first, then all renamed: the .gltf last, so that
+  // it never names a file that is not there yet.
+  std::vector<std::unique_ptr<TAtomicFileWriter>> pictures;
+  for (const TGltfSideFile& side : sides) {
+    auto file = std::make_unique<TAtomicFileWriter>();
+    if (!file->Open((folder / side.Name).string()) || !file->Write(side.Bytes->data(), side.Bytes->size()))
+      return Fail(error, file->Error());
+    pictures.push_back(std::move(file));
+  }
+  TAtomicFileWriter gltf;
+  if (!gltf.Open(path) || !gltf.Write(json.data(), json.size())) return Fail(error, gltf.Error());
+  std::uint64_t total = json.size();
+  report.Files = {path};
+  if (report.BufferBytes > 0) {
+    if (!bin.Commit()) return Fail(error, bin.Error());
+    total += report.BufferBytes;
+    report.Files.push_back(binPath.string());
+  }
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (!pictures[i]->Commit()) return Fail(error, pictures[i]->Error());
+    total += sides[i].Bytes->size();
+    report.Files.push_back((folder / sides[i].Name).string());
+  }
+  if (!gltf.Commit()) return Fail(error, gltf.Error());
+  report.BytesWritten = total;
   return true;
 }
 
 }  // namespace
+
+TGltfExportBudget ExportBudget(const TMDCFile& model) {
+  const std::uint64_t fileBytes = model.FileBytes ? model.FileBytes->size() : 0;
+  TGltfExportBudget budget;
+  budget.GeometryBytes = std::min(kGltfGeometryCap, kGltfGeometryFloor + kGltfGeometryPerModelByte * fileBytes);
+  budget.Accessors = static_cast<std::size_t>(std::min<std::uint64_t>(kGltfAccessorCap, kGltfAccessorFloor + fileBytes / 4));
+  return budget;
+}
 
 TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& name) {
   TGltfExportRequest request;
@@ -146,30 +342,45 @@ TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& n
   return request;
 }
 
-bool ExportGltf(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error) {
+bool ExportGltf(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error,
+                TGltfExportReport* report) {
   const TContainer container = ContainerOf(path);
   if (container == TContainer::Unknown) return Fail(error, path + " ends in neither .glb nor .gltf");
-  TGltfBuild build;
-  build.Binary = container == TContainer::Glb;
-  build.SideStem = SideStem(path);
+  TGltfExportReport made;
   try {
-    if (!Build(model, request, build, error)) return false;
-    return build.Binary ? WriteGlbFile(build, path, error) : WriteGltfFiles(build, path, error);
-  } catch (const std::exception& e) {
+    const bool ok = container == TContainer::Glb ? WriteGlbFile(model, request, path, error, made)
+                                                 : WriteGltfFiles(model, request, path, error, made);
+    if (ok && report) *report = std::move(made);
+    return ok;
+  } catch (const EGltfLimit& e) {
     return Fail(error, std::string("cannot export: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "cannot export: out of memory");
+  } catch (const std::exception& e) {
+    return Fail(error, e.what());
   }
 }
 
-bool ExportGlb(TMDCFile& model, const TGltfExportRequest& request, std::vector<std::uint8_t>& out, std::string* error) {
-  TGltfBuild build;
+bool ExportGlb(TMDCFile& model, const TGltfExportRequest& request, std::vector<std::uint8_t>& out, std::string* error,
+               TGltfExportReport* report) {
+  out.clear();
+  TMemorySink sink(out);
+  TGltfExportReport made;
   try {
-    if (!Build(model, request, build, error)) return false;
-    std::ostringstream stream;
-    if (!SerialiseGlb(build, stream)) return Fail(error, "cannot serialise the glTF document");
-    const std::string bytes = std::move(stream).str();
-    out.assign(bytes.begin(), bytes.end());
+    if (!WriteGlb(model, request, sink, error, made)) {
+      out.clear();
+      return false;
+    }
+    if (report) *report = std::move(made);
     return true;
-  } catch (const std::exception& e) {
+  } catch (const EGltfLimit& e) {
+    out.clear();
     return Fail(error, std::string("cannot export: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return Fail(error, "cannot export: out of memory");
+  } catch (const std::exception& e) {
+    out.clear();
+    return Fail(error, e.what());
   }
 }

@@ -1,24 +1,30 @@
-// Exporting a loaded model to glTF 2.0 (tinygltf): every surface as a mesh of its own with one
-// morph target per further frame, the frames as an animation of the targets' weights at the
-// viewer's ten frames per second, the tags as animated nodes and each surface's picture as its
-// material. A ".glb" is one binary file; a ".gltf" is the JSON with its ".bin" and ".png" files
-// beside it. No OpenGL: the pictures come decoded in the request's looks.
+// Exporting a loaded model to glTF 2.0 (the document through tinygltf, the buffer streamed by
+// us): every surface as a mesh of its own with one morph target per further frame it shows, the
+// frames as an animation of the targets' weights at the viewer's ten frames per second, the tags
+// as animated nodes and each surface's picture as its material. A ".glb" is one binary file; a
+// ".gltf" is the JSON with its ".bin" and ".png" files beside it. No OpenGL: the pictures come
+// decoded in the request's looks.
 //
 // What is written, in glTF's axes (+Y up, the viewer's axes: a file position (x, y, z) becomes
 // (x, z, -y)): one scene whose root node is named after the model; under it one node and one
-// mesh per surface written, named after the surface, each one indexed triangle primitive with
-// POSITION of the first exported frame, unit NORMAL, TEXCOORD_0 = the file's (s, t) as stored
-// (the pictures are written top row first, so they show as in the viewer), unsigned 16-bit
-// indices where the vertex count allows, else 32-bit, front faces counter-clockwise on the side
-// the viewer shows; per further frame a morph target of POSITION and NORMAL differences, named
-// "frame N" in the mesh's extras, all weights 0; one animation "frames" whose keys at f / 10 s
-// (LINEAR) give frame f weight 1 on its own target; one node per tag, named after it, with the
-// translation and rotation of the first exported frame and its animation over the others; one
-// material per surface (baseColorTexture = the surface's picture as PNG, clamped or repeated,
-// MASK with its cutoff or BLEND as the stage tests or blends, doubleSided when the viewer shows
-// both sides, the shader name in its extras; plain white without a picture).
+// mesh per surface written, named after the surface (node names are unique: a name given
+// already gets ".1", ".2", …), each one indexed triangle primitive with POSITION of the first
+// exported frame, unit NORMAL, TEXCOORD_0 = the file's (s, t) as stored (the pictures are
+// written top row first, so they show as in the viewer), unsigned 16-bit indices where the
+// vertex count allows, else 32-bit, front faces counter-clockwise on the side the viewer shows;
+// per further frame whose vertex blocks no earlier frame showed a morph target of POSITION and
+// NORMAL differences, named "frame N" in the mesh's extras, all weights 0; one animation
+// "frames" whose keys at f / 10 s (LINEAR) give frame f weight 1 on its target (a sparse
+// accessor: one index and one value per key); one node per tag, named after it, with the
+// translation, rotation and scale (negative for mirrored axes) of the first exported frame, so
+// that its matrix is the tag's stored axes, and its animation over the others; one material per
+// distinct look, shared by the surfaces that have it (baseColorTexture = the surface's picture
+// as PNG, clamped or repeated, MASK with its cutoff when the stage tests alpha, BLEND only when
+// the stage drawn first blends with what lies behind it, doubleSided when the viewer shows both
+// sides, the shader name in its extras; plain white without a picture).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,18 +46,57 @@ struct TGltfExportRequest {
 // Name as given. The caller fills in Looks (ResolveModelLooks) and narrows the rest.
 TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& name);
 
-// Writes the export to path: a ".glb" file, or for ".gltf" (either in any letter case) the JSON
-// file with "STEM.bin" and "STEM_K.png" beside it, STEM being the file's name without its
-// extension with every character but letters, digits, "-", "_" and "." made "_". Returns false
-// with *error set when the model is not loaded or has no frames, the frame range lies outside
-// 0 to NumFrames - 1 or runs backwards, path ends in neither extension, or a file cannot be
-// written (a .glb left half-written is removed). Decodes the frames through the surfaces'
-// CurVerts and re-decodes the model's current and next frames (UpdateFrames) before it returns,
-// so the view shows what it showed before. Surfaces without vertices or triangles are left out,
-// and so are triangles that name one vertex twice (they cover nothing). Memory: about three
-// times the size of the output at most. Safe on any loaded model: non-finite values of a
-// hostile file are written as 0, and names that are not UTF-8 are read as Latin-1.
-bool ExportGltf(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error);
+// What an export may write, in proportion to the model: the buffer's geometry and animation (all
+// but the pictures, which the texture budget bounds already, see SurfaceLook.h) at most
+// kGltfGeometryFloor plus kGltfGeometryPerModelByte bytes per byte of the model file, and never
+// more than kGltfGeometryCap; at most as many accessors as AccessorBudget. Real models write a
+// few bytes per byte of their file; a file whose frames and surfaces name one block of vertices
+// many times cannot make the output grow past this (frames of one surface that name the same
+// blocks share their morph target already).
+inline constexpr std::uint64_t kGltfGeometryFloor = std::uint64_t{16} << 20;
+inline constexpr std::uint64_t kGltfGeometryPerModelByte = 32;
+inline constexpr std::uint64_t kGltfGeometryCap = std::uint64_t{1} << 30;
+inline constexpr std::size_t kGltfAccessorFloor = 4096;
+inline constexpr std::size_t kGltfAccessorCap = std::size_t{1} << 18;
 
-// The bytes of the .glb that ExportGltf writes for the same request, in memory.
-bool ExportGlb(TMDCFile& model, const TGltfExportRequest& request, std::vector<std::uint8_t>& out, std::string* error);
+struct TGltfExportBudget {
+  std::uint64_t GeometryBytes = 0;
+  std::size_t Accessors = 0;
+};
+// The budget of model: from the size of its file (FileBytes; 0 without one).
+TGltfExportBudget ExportBudget(const TMDCFile& model);
+
+// What an export wrote.
+struct TGltfExportReport {
+  std::uint64_t BytesWritten = 0;          // every file together (the .glb, or the .gltf and its side files)
+  std::uint64_t BufferBytes = 0;           // of which the buffer (the .glb's binary chunk, or the .bin)
+  std::uint64_t DegenerateTriangles = 0;   // triangles left out because they name one vertex twice
+  std::vector<std::string> Files;          // the files written, output first
+};
+
+// Writes the export to path: a ".glb" file, or for ".gltf" (either in any letter case) the JSON
+// file with "STEM.bin" and "STEM_K.png" beside it, STEM being the output's name without its
+// extension as it is (any bytes; the URIs in the JSON percent-encode them). Every file is written
+// to a temporary file beside it and renamed over its name only when complete, so a failed export
+// leaves the files that were there as they were. Returns false with *error set, and nothing
+// written, when the model is not loaded or has no frames, the frame range lies outside 0 to
+// NumFrames - 1 or runs backwards, path ends in neither extension, the export is past its budget
+// (ExportBudget) or past what the format can hold (a .glb of 4 GiB or more), a side file of that
+// name exists that the .gltf now at path does not name (another export's, or the user's: it is
+// never overwritten), or a write or close fails (disk full, quota, file-size limit). Without a
+// buffer (a model of tags only, one frame) no buffer and no .bin is written. Decodes the frames
+// through the surfaces' CurVerts, twice (once to lay the file out and check its size, once to
+// write it), and re-decodes the model's current and next frames (UpdateFrames) before it
+// returns, so the view shows what it showed before. Surfaces without vertices or triangles are
+// left out, and so are triangles that name one vertex twice (they cover nothing; counted in the
+// report). Memory: the JSON document and the pictures' PNG bytes; the buffer goes to the file as
+// it is made and is never held. Safe on any loaded model: non-finite values of a hostile file are
+// written as 0, and names that are not UTF-8 are read as Latin-1. report, when given, is filled
+// in on success.
+bool ExportGltf(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error,
+                TGltfExportReport* report = nullptr);
+
+// The bytes of the .glb that ExportGltf writes for the same request, in memory (for the tests and
+// the fuzz target), with the same checks.
+bool ExportGlb(TMDCFile& model, const TGltfExportRequest& request, std::vector<std::uint8_t>& out, std::string* error,
+               TGltfExportReport* report = nullptr);

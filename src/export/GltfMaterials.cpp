@@ -1,5 +1,6 @@
-// The surfaces' looks as glTF materials: one material per surface, the pictures as PNG images
-// (each picture once), a texture per picture and sampler.
+// The surfaces' looks as glTF materials: one material per distinct look, shared by the surfaces
+// that have it, the pictures as PNG images (each picture once), a texture per picture and
+// sampler.
 #include <map>
 #include <tuple>
 
@@ -9,11 +10,20 @@
 namespace {
 
 // What makes one image: the picture and whether its alpha is written inverted.
-using TImageKey = std::pair<const TDecodedImage*, bool>;
+using TImageKey = TGltfPngKey;
 // What makes one sampler: clamp, nearest, no mipmaps.
 using TSamplerKey = std::tuple<bool, bool, bool>;
+// What makes one material: everything of a look that the material shows.
+using TMaterialKey = std::tuple<std::string, std::string, const TDecodedImage*, bool, bool, bool, TLookAlpha, float, bool,
+                                TLookSide>;
+
+TMaterialKey KeyOf(const TSurfaceLook& look) {
+  return {look.ShaderName, look.PictureName, look.Picture.get(), look.Clamp, look.Nearest, look.NoMipmaps,
+          look.Alpha, look.AlphaCutoff, look.InvertAlpha, look.Side};
+}
 
 struct TMaterialTables {
+  std::map<TMaterialKey, int> Materials;
   std::map<TImageKey, int> Images;
   std::map<TSamplerKey, int> Samplers;
   std::map<std::pair<int, int>, int> Textures;  // (image, sampler)
@@ -46,19 +56,23 @@ int ImageOf(TGltfBuild& build, TMaterialTables& tables, const TSurfaceLook& look
   const TImageKey key{look.Picture.get(), look.InvertAlpha};
   const auto known = tables.Images.find(key);
   if (known != tables.Images.end()) return known->second;
-  std::vector<std::uint8_t> png = PictureBytes(look);
+  // Encoded once, in the pass that lays the document out; the pass that writes it takes these.
+  auto cached = build.Pngs->find(key);
+  if (cached == build.Pngs->end()) cached = build.Pngs->emplace(key, PictureBytes(look)).first;
+  const std::vector<std::uint8_t>& png = cached->second;
   int index = -1;
   if (!png.empty()) {
     tinygltf::Image image;
     image.name = ScriptName(look.PictureName);
     if (build.Binary) {
-      TViewWriter view(build, 0);
+      TViewWriter view(build, 0, 0, /*picture=*/true);
       view.Append(png.data(), png.size());
       image.bufferView = view.End();
       image.mimeType = "image/png";
     } else {
-      image.uri = build.SideStem + "_" + std::to_string(build.Doc.images.size()) + ".png";
-      build.SideFiles.push_back({image.uri, std::move(png)});
+      const std::string name = build.SideStem + "_" + std::to_string(build.Doc.images.size()) + ".png";
+      image.uri = PercentEncodeUri(name);
+      build.SideFiles.push_back({name, &png});
     }
     build.Doc.images.push_back(std::move(image));
     index = static_cast<int>(build.Doc.images.size() - 1);
@@ -104,10 +118,9 @@ int TextureOf(TGltfBuild& build, TMaterialTables& tables, const TSurfaceLook& lo
   return index;
 }
 
-tinygltf::Material MaterialOf(TGltfBuild& build, TMaterialTables& tables, const TSurfaceLook& look,
-                              const std::string& surfaceName) {
+tinygltf::Material MaterialOf(TGltfBuild& build, TMaterialTables& tables, const TSurfaceLook& look) {
   tinygltf::Material material;
-  material.name = look.ShaderName.empty() ? Utf8Name(surfaceName) : ScriptName(look.ShaderName);
+  material.name = build.MaterialNames.Take(look.ShaderName.empty() ? std::string("white") : ScriptName(look.ShaderName));
   // The viewer draws its pictures unlit; a rough, non-metal surface shows them plainly.
   material.pbrMetallicRoughness.metallicFactor = 0.0;
   material.pbrMetallicRoughness.roughnessFactor = 1.0;
@@ -133,15 +146,16 @@ tinygltf::Material MaterialOf(TGltfBuild& build, TMaterialTables& tables, const 
 
 }  // namespace
 
-std::vector<int> AddMaterials(TGltfBuild& build, const TMDCFile& model, const TGltfExportRequest& request,
+std::vector<int> AddMaterials(TGltfBuild& build, const TGltfExportRequest& request,
                               const std::vector<std::size_t>& written) {
   TMaterialTables tables;
   const TSurfaceLook white;
   std::vector<int> materials;
   for (const std::size_t i : written) {
     const TSurfaceLook& look = i < request.Looks.size() ? request.Looks[i] : white;
-    build.Doc.materials.push_back(MaterialOf(build, tables, look, MDCNameToString(model.Surfaces[i].Name)));
-    materials.push_back(static_cast<int>(build.Doc.materials.size() - 1));
+    const auto [entry, added] = tables.Materials.emplace(KeyOf(look), static_cast<int>(build.Doc.materials.size()));
+    if (added) build.Doc.materials.push_back(MaterialOf(build, tables, look));
+    materials.push_back(entry->second);
   }
   return materials;
 }

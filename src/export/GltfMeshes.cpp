@@ -1,8 +1,11 @@
 // The surfaces as meshes: positions, normals and texture coordinates of the first frame
-// written, one morph target of differences per further frame, and the triangles wound so that
-// the side the viewer shows faces the viewer.
+// written, one morph target of differences per further frame that shows other vertices, and the
+// triangles wound so that the side the viewer shows faces the viewer.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
 
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
@@ -13,14 +16,17 @@ namespace {
 // viewer shows by default, so they are turned round to glTF's counter-clockwise front; a
 // "cull back" shader shows the other side, whose winding is already counter-clockwise.
 // Triangles that name one vertex twice cover nothing and are left out.
-std::vector<std::uint32_t> TriangleIndices(const TMDCSurface& surface, bool keepWinding) {
+std::vector<std::uint32_t> TriangleIndices(const TMDCSurface& surface, bool keepWinding, std::uint64_t& degenerate) {
   std::vector<std::uint32_t> indices;
   indices.reserve(surface.Triangles.size() * 3);
   for (const TMDCTriangle& t : surface.Triangles) {
     const auto a = static_cast<std::uint32_t>(t.Indices[0]);
     const auto b = static_cast<std::uint32_t>(t.Indices[1]);
     const auto c = static_cast<std::uint32_t>(t.Indices[2]);
-    if (a == b || b == c || a == c) continue;
+    if (a == b || b == c || a == c) {
+      ++degenerate;
+      continue;
+    }
     indices.push_back(a);
     indices.push_back(keepWinding ? b : c);
     indices.push_back(keepWinding ? c : b);
@@ -65,7 +71,7 @@ int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std
   int type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
   if (numVerts <= 0xFFFF) {
     type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-    std::vector<std::uint16_t> narrow(indices.begin(), indices.end());
+    const std::vector<std::uint16_t> narrow(indices.begin(), indices.end());
     view.Append(narrow.data(), narrow.size() * sizeof(std::uint16_t));
     view.Pad();
   } else {
@@ -74,13 +80,30 @@ int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std
   return AddAccessor(build, view.End(), 0, type, TINYGLTF_TYPE_SCALAR, indices.size());
 }
 
-// The mesh of one surface; -1 when it has nothing to draw.
+// What a frame's decoded vertices depend on: its base block, its compressed block (none for
+// an MD3 frame or an MDC frame without one) and its origin. Frames with one key decode alike, so
+// a block that many frames share is written once, however many frames name it.
+using TFrameKey = std::tuple<const std::uint8_t*, const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t>;
+
+TFrameKey KeyOf(const TMDCSurface& surface, const TMDCFile& model, std::uint32_t frame) {
+  const bool compressed = surface.CompFrameIndex[frame] != kNoCompFrame;
+  const TVec3 origin = model.Format == TModelFormat::MD3 ? TVec3{} : model.Frames[frame].LocalOrigin;
+  std::uint32_t bits[3];
+  std::memcpy(&bits[0], &origin.x, 4);
+  std::memcpy(&bits[1], &origin.y, 4);
+  std::memcpy(&bits[2], &origin.z, 4);
+  return {surface.BaseFrames[frame].Verts.data(), compressed ? surface.CompFrames[frame].Verts.data() : nullptr,
+          bits[0], bits[1], bits[2]};
+}
+
+// The mesh of one surface, with the target each key of the frame animation shows (0 the first
+// frame's vertices, t + 1 target t); -1 when it has nothing to draw.
 int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool keepWinding, int material,
-                   const TFrameRange& frames) {
+                   const TFrameRange& frames, std::vector<std::uint32_t>& keyTargets) {
   TMDCSurface& surface = model.Surfaces[index];
   const std::uint32_t numVerts = surface.NumVerts;
   if (numVerts == 0 || surface.CurVerts.size() != numVerts || surface.TexCoords.size() != numVerts) return -1;
-  const std::vector<std::uint32_t> indices = TriangleIndices(surface, keepWinding);
+  const std::vector<std::uint32_t> indices = TriangleIndices(surface, keepWinding, build.DegenerateTriangles);
   if (indices.empty()) return -1;
 
   tinygltf::Primitive primitive;
@@ -116,7 +139,12 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
 
   tinygltf::Mesh mesh;
   tinygltf::Value::Array targetNames;
+  std::map<TFrameKey, std::uint32_t> known{{KeyOf(surface, model, frames.First), 0}};
+  keyTargets.assign(frames.Count(), 0);
   for (std::uint32_t f = frames.First + 1; f <= frames.Last; ++f) {
+    const auto [entry, added] = known.emplace(KeyOf(surface, model, f), static_cast<std::uint32_t>(primitive.targets.size() + 1));
+    keyTargets[f - frames.First] = entry->second;
+    if (!added) continue;
     DecodeSurfaceFrame(surface, false, model, static_cast<std::int32_t>(f));
     TakeFrame(surface, positions, normals);
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -133,7 +161,6 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
   const int vec3View = view.End();
   for (const int accessor : inView) build.Doc.accessors[static_cast<std::size_t>(accessor)].bufferView = vec3View;
 
-  mesh.name = Utf8Name(MDCNameToString(surface.Name));
   mesh.primitives.push_back(std::move(primitive));
   // Blender and other importers name the shape keys after these.
   if (!targetNames.empty()) mesh.extras = tinygltf::Value(tinygltf::Value::Object{{"targetNames", tinygltf::Value(targetNames)}});
@@ -143,30 +170,28 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
 
 }  // namespace
 
-std::size_t MeshBytes(const TMDCFile& model, const std::vector<std::size_t>& written, const TFrameRange& frames) {
-  std::size_t bytes = 0;
-  for (const std::size_t i : written) {
-    const TMDCSurface& s = model.Surfaces[i];
-    bytes += std::size_t{s.NumVerts} * (32 + 24 * std::size_t{frames.Count() - 1}) + s.Triangles.size() * 12 + 8;
-  }
-  return bytes;
-}
-
 std::vector<TMeshNode> AddSurfaceMeshes(TGltfBuild& build, TMDCFile& model, const TGltfExportRequest& request,
                                         const std::vector<std::size_t>& written, const std::vector<int>& materials,
                                         const TFrameRange& frames) {
   std::vector<TMeshNode> nodes;
   for (std::size_t k = 0; k < written.size(); ++k) {
     const std::size_t i = written[k];
-    const int mesh = AddSurfaceMesh(build, model, i, KeepsWinding(request, i), materials[k], frames);
+    TMeshNode made;
+    const int mesh = AddSurfaceMesh(build, model, i, KeepsWinding(request, i), materials[k], frames, made.KeyTargets);
     if (mesh < 0) continue;
+    tinygltf::Mesh& written = build.Doc.meshes[static_cast<std::size_t>(mesh)];
     tinygltf::Node node;
-    node.name = build.Doc.meshes[static_cast<std::size_t>(mesh)].name;
+    // The mesh takes its node's name, unique in the scene: two surfaces of one name, or a surface
+    // named as the model, become "name" and "name.1".
+    node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(model.Surfaces[i].Name)));
+    written.name = node.name;
     node.mesh = mesh;
+    made.Targets = static_cast<std::uint32_t>(written.primitives[0].targets.size());
     build.Doc.nodes.push_back(std::move(node));
-    const int index = static_cast<int>(build.Doc.nodes.size() - 1);
-    build.Doc.nodes[static_cast<std::size_t>(build.Root)].children.push_back(index);
-    nodes.push_back({index, i});
+    made.Node = static_cast<int>(build.Doc.nodes.size() - 1);
+    made.Surface = i;
+    build.Doc.nodes[static_cast<std::size_t>(build.Root)].children.push_back(made.Node);
+    nodes.push_back(std::move(made));
   }
   return nodes;
 }

@@ -73,8 +73,20 @@ TLookSide SideOf(const TShader& shader) {
   return TLookSide::Outside;
 }
 
-// The alpha handling of the stage that gives the picture. An alpha test wins over blending: it
-// decides what is drawn at all.
+// True when the stage's blending lets what lies behind show: a destination factor other than
+// zero, or a source factor that reads the destination. "blendfunc gl_one gl_zero" and a stage
+// without blending cover what is behind.
+bool BlendsWithBehind(const TLayer& stage) {
+  if (!stage.Blend) return false;
+  const std::int32_t src = stage.BlendSrc;
+  const bool readsBehind = src == kGL_DST_COLOR || src == kGL_ONE_MINUS_DST_COLOR || src == kGL_DST_ALPHA ||
+                           src == kGL_ONE_MINUS_DST_ALPHA || src == kGL_SRC_ALPHA_SATURATE;
+  return stage.BlendDst != kGL_ZERO || readsBehind;
+}
+
+// The alpha handling of the stage drawn first. An alpha test wins over blending: it decides what
+// is drawn at all. Stages drawn over it (an environment map, an additive glow) change its colour
+// but not what it covers, so they leave an opaque first stage opaque.
 void TakeAlpha(TSurfaceLook& look, const TLayer& stage) {
   if (stage.AlphaTest && (stage.AlphaFunc == kGL_GREATER || stage.AlphaFunc == kGL_GEQUAL ||
                           stage.AlphaFunc == kGL_LESS)) {
@@ -87,10 +99,14 @@ void TakeAlpha(TSurfaceLook& look, const TLayer& stage) {
       cutoff = 1.0f - stage.AlphaRef + kHalfAlphaStep;
     }
     look.AlphaCutoff = std::clamp(cutoff, 0.0f, 1.0f);
-  } else if (stage.Blend) {
+  } else if (BlendsWithBehind(stage)) {
     look.Alpha = TLookAlpha::Blend;
   }
 }
+
+// True when the stage draws at all (bump and diffuse stages of the newer material syntax do
+// not): the first such stage decides what the surface covers.
+bool Draws(const TLayer& stage) { return stage.FrameCount > 0 && !stage.BlendBump && !stage.BlendDiffuse; }
 
 // True when the stage draws a picture of its own.
 bool NamesPicture(const TLayer& stage) {
@@ -104,6 +120,9 @@ void ResolveShaded(TSurfaceLook& look, const TShader& shader, TPictureCache& cac
   look.Side = SideOf(shader);
   const std::size_t stages = std::min<std::size_t>(static_cast<std::size_t>(std::max(shader.LayerCount, 0)),
                                                    shader.Layers.size());
+  const TLayer* first = nullptr;  // the stage drawn first
+  for (std::size_t s = 0; s < stages && !first; ++s)
+    if (Draws(shader.Layers[s])) first = &shader.Layers[s];
   for (std::size_t s = 0; s < stages; ++s) {
     const TLayer& stage = shader.Layers[s];
     if (!NamesPicture(stage)) continue;
@@ -114,7 +133,7 @@ void ResolveShaded(TSurfaceLook& look, const TShader& shader, TPictureCache& cac
     // The diffuse map is loaded without mipmaps before the stages, and a stage naming it draws
     // that texture (the one a shader of only a diffuse map is given among them).
     look.NoMipmaps = shader.NoMipmap || (!shader.DiffuseMap.empty() && name == shader.DiffuseMap);
-    TakeAlpha(look, stage);
+    TakeAlpha(look, first ? *first : stage);
     return;
   }
   // A shader of no stages draws its diffuse map as its one stage, loaded without mipmaps.

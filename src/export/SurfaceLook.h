@@ -16,7 +16,8 @@ class TShaderManager;
 enum class TLookAlpha {
   Opaque,
   Mask,   // an alpha-tested stage: alpha at or above AlphaCutoff shows, the rest is cut away
-  Blend,  // a blending stage
+  Blend,  // the stage drawn first blends with what lies behind it (an opaque one with stages
+          // blended over it is Opaque)
 };
 
 // Which side of the file's triangles the viewer shows. The file winds them clockwise seen from

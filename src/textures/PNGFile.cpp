@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/FileData.h"
+
 namespace {
 
 // Sets png up for image and gives the row stride that writes its bottom-first rows top first
@@ -44,11 +46,13 @@ bool EncodePNG(const TDecodedImage& image, std::vector<std::uint8_t>& out, std::
 }
 
 bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::string* error) {
-  png_image png;
-  png_int_32 stride = 0;
-  if (!PrepareWrite(image, png, stride, error)) return false;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.Pixels.data(), stride, nullptr)) {
-    if (error) *error = std::string("cannot write ") + path + ": " + png.message;
+  // Encoded in memory first, then written whole through the atomic writer: a failed or cut
+  // write leaves a picture already at path as it was.
+  std::vector<std::uint8_t> bytes;
+  if (!EncodePNG(image, bytes, error)) return false;
+  std::string why;
+  if (!SaveBytes(path, bytes, &why)) {
+    if (error) *error = why;
     return false;
   }
   return true;

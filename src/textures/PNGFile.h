@@ -10,7 +10,9 @@
 #include "textures/DecodedImage.h"
 
 // Writes an RGBA or RGB picture (rows bottom first, as OpenGL reads them) as a PNG file with the
-// top row first. Returns false and sets *error when the file cannot be written.
+// top row first, through SaveBytes: the file appears whole or not at all, a file already at
+// path staying as it was on a failure. Returns false and sets *error when the picture is
+// smaller than its size says or the file cannot be written completely.
 bool WritePNGFile(const std::string& path, const TDecodedImage& image, std::string* error = nullptr);
 
 // The bytes of a PNG file of an RGBA or RGB picture (rows bottom first) with the top row first,

@@ -20,17 +20,45 @@ struct TGltfRead {
   std::vector<std::uint8_t> Bin;
 
   // The values of accessor index as floats (of a float accessor) or as integers converted to
-  // float (of an index accessor), component by component.
+  // float (of an index accessor), component by component; a sparse accessor's with its
+  // substitutions (over zeros when it has no view).
   std::vector<double> Values(int index) const {
     const nlohmann::json& a = Json["accessors"][index];
-    const nlohmann::json& view = Json["bufferViews"][a["bufferView"].get<int>()];
     const std::size_t count = a["count"];
     const std::string type = a["type"];
     const std::size_t n = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : 4;
-    const int component = a["componentType"];
+    std::vector<double> out;
+    if (a.contains("bufferView")) {
+      out = Read(a["bufferView"].get<int>(), a.value("byteOffset", std::size_t{0}), a["componentType"], count, n);
+    } else {
+      out.assign(count * n, 0.0);
+    }
+    if (a.contains("sparse")) {
+      const nlohmann::json& sparse = a["sparse"];
+      const std::size_t k = sparse["count"];
+      const nlohmann::json& i = sparse["indices"];
+      const nlohmann::json& v = sparse["values"];
+      const std::vector<double> at = Read(i["bufferView"].get<int>(), i.value("byteOffset", std::size_t{0}), i["componentType"], k, 1);
+      const std::vector<double> values = Read(v["bufferView"].get<int>(), v.value("byteOffset", std::size_t{0}), a["componentType"], k, n);
+      for (std::size_t e = 0; e < at.size() && e * n < values.size(); ++e) {
+        const auto target = static_cast<std::size_t>(at[e]);
+        EXPECT_LT(target, count);
+        if (e > 0) {
+          EXPECT_GT(at[e], at[e - 1]) << "sparse indices must increase";
+        }
+        if (target >= count) break;
+        for (std::size_t c = 0; c < n; ++c) out[target * n + c] = values[e * n + c];
+      }
+    }
+    return out;
+  }
+
+  // count elements of n components of componentType at byteOffset of view index.
+  std::vector<double> Read(int index, std::size_t byteOffset, int component, std::size_t count, std::size_t n) const {
+    const nlohmann::json& view = Json["bufferViews"][index];
     const std::size_t size = component == 5126 || component == 5125 ? 4 : 2;
     const std::size_t stride = view.value("byteStride", n * size);
-    const std::size_t start = view.value("byteOffset", std::size_t{0}) + a.value("byteOffset", std::size_t{0});
+    const std::size_t start = view.value("byteOffset", std::size_t{0}) + byteOffset;
     std::vector<double> out;
     for (std::size_t e = 0; e < count; ++e) {
       for (std::size_t k = 0; k < n; ++k) {
@@ -93,13 +121,28 @@ inline TGltfRead ParseGlb(const std::vector<std::uint8_t>& glb) {
   return r;
 }
 
-// Reads a .gltf and the .bin its first buffer names.
+// A relative URI's file name: %XX decoded.
+inline std::string DecodeUri(const std::string& uri) {
+  std::string out;
+  for (std::size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      out += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += uri[i];
+    }
+  }
+  return out;
+}
+
+// Reads a .gltf and the .bin its first buffer names (none without a buffer).
 inline TGltfRead ReadGltf(const std::filesystem::path& path) {
   std::vector<std::uint8_t> text;
   ReadFileBytes(path.string(), text);
   TGltfRead r;
   r.Json = nlohmann::json::parse(text.begin(), text.end());
-  ReadFileBytes((path.parent_path() / r.Json["buffers"][0]["uri"].get<std::string>()).string(), r.Bin);
+  if (r.Json.contains("buffers"))
+    ReadFileBytes((path.parent_path() / DecodeUri(r.Json["buffers"][0]["uri"].get<std::string>())).string(), r.Bin);
   return r;
 }
 

@@ -1,5 +1,9 @@
-// Tag axes from the file's angles, and their rotation in glTF's axes.
+// Tag axes from the file's angles, and their rotation and scale in glTF's axes.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "export/GltfAxes.h"
 
@@ -46,22 +50,50 @@ TEST(GltfAxes, AnMD3TagHasItsStoredAxes) {
   ExpectNear(mdc.Axis[0], {0, 1, 0}, "MDC forward from the yaw");
 }
 
-TEST(GltfAxes, TheRotationCarriesGltfAxesOntoTheTagsAxes) {
+// Rotation times scale of the transform, applied to glTF's axis k, is column k of the tag's
+// matrix: rotations from angles, and stored MD3 axes that are scaled and mirrored as real ones
+// are (a mirror has determinant -1; real scales 0.394 and 0.654).
+TEST(GltfAxes, TheNodesMatrixIsTheTagsAxes) {
+  std::vector<std::pair<std::string, TTagAxes>> cases;
   const float angles[][3] = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}, {0, 0, 90}, {30, -45, 170}, {-89, 200, 10}, {180, 0, 0}};
-  for (const auto& a : angles) {
-    const TTagAxes axes = TagAxesFromAngles(a);
-    const std::array<float, 4> q = GltfRotation(axes);
-    const std::string what = std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]);
+  for (const auto& a : angles)
+    cases.emplace_back("angles " + std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]),
+                       TagAxesFromAngles(a));
+  const float turn[3] = {20, 70, -35};
+  const TTagAxes turned = TagAxesFromAngles(turn);
+  auto scaled = [](TTagAxes axes, float s0, float s1, float s2) {
+    const float s[3] = {s0, s1, s2};
+    for (int k = 0; k < 3; ++k) axes.Axis[k] = TVec3{axes.Axis[k].x * s[k], axes.Axis[k].y * s[k], axes.Axis[k].z * s[k]};
+    return axes;
+  };
+  cases.emplace_back("mirrored left", scaled(turned, 1, -1, 1));
+  cases.emplace_back("mirrored forward", scaled(turned, -1, 1, 1));
+  cases.emplace_back("mirrored plain", scaled(TagAxesFromAngles(angles[0]), 1, 1, -1));
+  cases.emplace_back("scaled 0.394", scaled(turned, 0.394f, 0.394f, 0.394f));
+  cases.emplace_back("scaled 0.654 and mirrored", scaled(turned, 0.654f, -0.654f, 0.654f));
+  cases.emplace_back("scaled unevenly", scaled(turned, 2.0f, 0.5f, 1.25f));
+  for (const auto& [what, axes] : cases) {
+    const TGltfTagTransform t = GltfTagTransform(axes);
+    const std::array<float, 4>& q = t.Rotation;
     EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, 1e-6) << what;
-    // A tag's x, y and z in glTF's axes: forward, up and minus left, each mapped as a position.
-    const TVec3 left = FileToGltf(axes.Axis[1]);
-    ExpectNear(Rotate(q, {1, 0, 0}), FileToGltf(axes.Axis[0]), what + " x");
-    ExpectNear(Rotate(q, {0, 1, 0}), FileToGltf(axes.Axis[2]), what + " y");
-    ExpectNear(Rotate(q, {0, 0, 1}), TVec3{-left.x, -left.y, -left.z}, what + " z");
+    const auto m = GltfTagMatrix(axes);
+    for (int k = 0; k < 3; ++k) {
+      TVec3 unit{0, 0, 0};
+      (k == 0 ? unit.x : k == 1 ? unit.y : unit.z) = t.Scale[static_cast<std::size_t>(k)];
+      const TVec3 column{static_cast<float>(m[0][k]), static_cast<float>(m[1][k]), static_cast<float>(m[2][k])};
+      ExpectNear(Rotate(q, unit), column, what + " axis " + std::to_string(k));
+    }
   }
+  // A tag's x, y and z in glTF's axes: forward, up and minus left, each mapped as a position.
+  const auto m = GltfTagMatrix(turned);
+  const TVec3 left = FileToGltf(turned.Axis[1]);
+  ExpectNear({static_cast<float>(m[0][1]), static_cast<float>(m[1][1]), static_cast<float>(m[2][1])}, FileToGltf(turned.Axis[2]), "y is up");
+  ExpectNear({static_cast<float>(m[0][2]), static_cast<float>(m[1][2]), static_cast<float>(m[2][2])}, TVec3{-left.x, -left.y, -left.z}, "z is minus left");
+
   TTagAxes broken;
   broken.Axis = {TVec3{}, TVec3{}, TVec3{}};
-  EXPECT_EQ(GltfRotation(broken), (std::array<float, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(GltfTagTransform(broken).Rotation, (std::array<float, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(GltfTagTransform(broken).Scale, (std::array<float, 3>{1, 1, 1}));
 }
 
 }  // namespace

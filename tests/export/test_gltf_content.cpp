@@ -37,18 +37,52 @@ TGltfRead Export(TMDCFile& model, const TGltfExportRequest& request, const std::
   return ParseGlb(glb);
 }
 
-// Every written frame of every surface against SelectFrame's decode of that frame.
-void ExpectFramesAsDecoded(TMDCFile& model, const TGltfRead& r, std::uint32_t first, std::uint32_t last) {
+// The target that key k of the animation shows on the node of mesh name: the one of weight 1,
+// -1 for none (the first frame's vertices).
+int KeyTarget(const TGltfRead& r, const std::string& name, std::size_t key) {
+  const nlohmann::json& nodes = r.Json["nodes"];
+  if (!r.Json.contains("animations")) return -1;
+  const nlohmann::json& animation = r.Json["animations"][0];
+  for (const auto& channel : animation["channels"]) {
+    if (channel["target"]["path"] != "weights" || nodes[channel["target"]["node"].get<int>()]["name"] != name) continue;
+    const std::vector<double> out = r.Values(animation["samplers"][channel["sampler"].get<int>()]["output"]);
+    const std::size_t keys = r.Json["accessors"][animation["samplers"][channel["sampler"].get<int>()]["input"].get<int>()]["count"];
+    const std::size_t targets = out.size() / keys;
+    int shown = -1;
+    for (std::size_t t = 0; t < targets; ++t) {
+      const double w = out[key * targets + t];
+      EXPECT_TRUE(w == 0.0 || w == 1.0) << name << " key " << key;
+      if (w == 1.0) {
+        EXPECT_EQ(shown, -1) << name << " key " << key << ": one weight 1 per key";
+        shown = static_cast<int>(t);
+      }
+    }
+    return shown;
+  }
+  return -1;
+}
+
+// Every written frame of every surface against SelectFrame's decode of that frame: the first
+// frame's vertices plus the differences of the target its key shows. targets, when not -1, is
+// the number of targets each mesh has.
+void ExpectFramesAsDecoded(TMDCFile& model, const TGltfRead& r, std::uint32_t first, std::uint32_t last,
+                           int targets = -1) {
   for (const TMDCSurface& surface : model.Surfaces) {
     const std::string name = MDCNameToString(surface.Name);
     const nlohmann::json& p = Primitive(r, name);
     const std::vector<double> basePositions = r.Values(p["attributes"]["POSITION"]);
     const std::vector<double> baseNormals = r.Values(p["attributes"]["NORMAL"]);
-    ASSERT_EQ(p.value("targets", nlohmann::json::array()).size(), last - first) << name;
+    if (targets >= 0) {
+      ASSERT_EQ(p.value("targets", nlohmann::json::array()).size(), static_cast<std::size_t>(targets)) << name;
+    }
     for (std::uint32_t f = first; f <= last; ++f) {
       std::vector<double> positions = basePositions, normals = baseNormals;
-      if (f > first) {
-        const nlohmann::json& target = p["targets"][f - first - 1];
+      const int shown = KeyTarget(r, name, f - first);
+      if (f == first) {
+        EXPECT_EQ(shown, -1);
+      }
+      if (shown >= 0) {
+        const nlohmann::json& target = p["targets"][shown];
         const std::vector<double> dp = r.Values(target["POSITION"]), dn = r.Values(target["NORMAL"]);
         for (std::size_t k = 0; k < positions.size(); ++k) {
           positions[k] += dp[k];
@@ -93,7 +127,7 @@ TEST(GltfContent, FramesNormalsTexCoordsAndWindingAsTheDecoderHasThem) {
   EXPECT_EQ(r.Json["meshes"][0]["extras"]["targetNames"], nlohmann::json({"frame 1", "frame 2", "frame 3"}));
   EXPECT_EQ(r.Json["meshes"][0]["weights"], nlohmann::json({0.0, 0.0, 0.0}));
 
-  ExpectFramesAsDecoded(model, r, 0, 3);
+  ExpectFramesAsDecoded(model, r, 0, 3, 3);
 
   // Texture coordinates as stored; triangles turned round; the one that names a vertex twice
   // is gone; 16-bit indices.
@@ -146,7 +180,7 @@ TEST(GltfContent, TheAnimationStepsThroughTheFramesAtTenASecond) {
         EXPECT_FLOAT_EQ(out[3 * f + 2], want.z);
       } else {
         ASSERT_EQ(path, "rotation");
-        const std::array<float, 4> want = GltfRotation(TagAxes(tag, model.Format));
+        const std::array<float, 4> want = GltfTagTransform(TagAxes(tag, model.Format)).Rotation;
         const double dot = out[4 * f] * want[0] + out[4 * f + 1] * want[1] + out[4 * f + 2] * want[2] +
                            out[4 * f + 3] * want[3];
         EXPECT_NEAR(std::fabs(dot), 1.0, 1e-6) << "frame " << f;  // q and -q are one rotation
@@ -166,13 +200,13 @@ TEST(GltfContent, AFrameRangeStartsAtItsFirstFrame) {
   request.LastFrame = 3;
   const TGltfRead r = Export(model, request, "animated-frames-1-3");
   EXPECT_EQ(r.Json["meshes"][0]["extras"]["targetNames"], nlohmann::json({"frame 2", "frame 3"}));
-  ExpectFramesAsDecoded(model, r, 1, 3);
+  ExpectFramesAsDecoded(model, r, 1, 3, 2);
 
   // One frame: no targets, no animation; the tag stands as in that frame.
   request.FirstFrame = request.LastFrame = 3;
   const TGltfRead still = Export(model, request, "animated-frame-3");
   EXPECT_FALSE(still.Json.contains("animations"));
-  ExpectFramesAsDecoded(model, still, 3, 3);
+  ExpectFramesAsDecoded(model, still, 3, 3, 0);
   const TVec3 origin = FileToGltf(model.Tags[0][3].Origin);
   EXPECT_EQ(still.Json["nodes"][3]["translation"], nlohmann::json({origin.x, origin.y, origin.z}));
 

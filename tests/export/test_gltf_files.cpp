@@ -46,15 +46,17 @@ TEST(GltfFiles, AGltfWithItsBinAndPicturesBeside) {
   ASSERT_TRUE(ExportGltf(model, request, out.string(), &error)) << error;
   KeepFolderForValidator("gltf-side-files", out.parent_path());
   const TGltfRead r = ReadGltf(out);
-  EXPECT_EQ(r.Json["buffers"][0]["uri"], "my_model.bin");
+  // The side files keep the output's stem as it is; the URIs percent-encode it.
+  EXPECT_EQ(r.Json["buffers"][0]["uri"], "my%20model.bin");
+  EXPECT_TRUE(std::filesystem::exists(out.parent_path() / "my model.bin"));
   EXPECT_EQ(r.Json["buffers"][0]["byteLength"], r.Bin.size());
   ASSERT_EQ(r.Json["images"].size(), 2u);
 
   // Each picture as PNG, top row first: read back (bottom row first) it is the decoded TGA.
   const TDecodedImage* sources[] = {&body, &glow};
   for (int i = 0; i < 2; ++i) {
-    const std::string uri = r.Json["images"][i]["uri"];
-    EXPECT_EQ(uri, "my_model_" + std::to_string(i) + ".png");
+    const std::string uri = DecodeUri(r.Json["images"][i]["uri"]);
+    EXPECT_EQ(r.Json["images"][i]["uri"], "my%20model_" + std::to_string(i) + ".png");
     TDecodedImage png;
     ASSERT_TRUE(ReadPNGFile((out.parent_path() / uri).string(), png)) << uri;
     EXPECT_EQ(png.Width, sources[i]->Width);
@@ -105,7 +107,7 @@ TEST(GltfFiles, AModelWithoutPicturesIsPlainWhite) {
 }
 
 int RunExport(const std::string& args) {
-  const int status = std::system((std::string(VELKOR_EXPORT) + " " + args + " 2>/dev/null").c_str());
+  const int status = std::system((std::string(VELKOR_EXPORT) + " " + args + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

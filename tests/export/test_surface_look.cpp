@@ -54,9 +54,18 @@ TEST(SurfaceLook, TheStageAndSettingsTheViewerDraws) {
        0.5f + 0.5f / 255, true, TLookSide::Inside, true, false},
       {"cull twosided\n{\nmap models/test/a.tga\nalphafunc ge128\nblendfunc blend\n}", "models\\test\\a.tga",
        TLookAlpha::Mask, 0.5f, false, TLookSide::Both, false, false},
-      // "$" pictures and pictures that do not exist give way to the next stage.
+      // "$" pictures and pictures that do not exist give way to the next stage for the picture;
+      // what it covers is the first stage's, drawn opaque.
       {"{\nmap $lightmap\n}\n{\nmap models/test/missing.tga\n}\n{\nmap models/test/b.jpg\nblendfunc add\n}",
-       "models\\test\\b.jpg", TLookAlpha::Blend, 0.5f, false, TLookSide::Outside, false, false},
+       "models\\test\\b.jpg", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside, false, false},
+      // An opaque stage with an environment map added over it stays opaque; a first stage that
+      // blends or multiplies with what is behind is a blend.
+      {"{\nmap models/test/a.tga\n}\n{\nmap models/test/b.jpg\ntcgen environment\nblendfunc add\n}",
+       "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside, false, false},
+      {"{\nmap models/test/a.tga\nblendfunc blend\n}\n{\nmap models/test/b.jpg\nblendfunc add\n}",
+       "models\\test\\a.tga", TLookAlpha::Blend, 0.5f, false, TLookSide::Outside, false, false},
+      {"{\nmap models/test/b.jpg\nblendfunc filter\n}", "models\\test\\b.jpg", TLookAlpha::Blend, 0.5f, false,
+       TLookSide::Outside, false, false},
       {"{\nmap models/test/a.tga\nblendfunc gl_one gl_zero\n}", "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false,
        TLookSide::Outside, false, false},
       {"{\nanimmap 5 models/test/b.jpg models/test/a.tga\n}", "models\\test\\b.jpg", TLookAlpha::Opaque, 0.5f, false,

@@ -30,7 +30,10 @@ constexpr const char* kUsage =
     "  MODEL is an MDC or MD3 file, or a path in the game folder (default: RTCW beside this program, else\n"
     "  ../share/velkor/RTCW). --skin takes the materials from a .skin file's shaders (a file, or a path\n"
     "  in the game folder).\n"
-    "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written, 2 usage.\n";
+    "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
+    "  that no earlier export to OUT wrote is never overwritten.\n"
+    "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
+    "  (past the export's budget, the format's 4 GiB, or a failed write: nothing is changed), 2 usage.\n";
 
 struct TOptions {
   std::string Game, ModelFile, Out;
@@ -152,9 +155,16 @@ int Main(int argc, char** argv) {
   }
 
   std::string error;
-  if (!ExportGltf(model, request, o.Out, &error)) {
+  TGltfExportReport report;
+  if (!ExportGltf(model, request, o.Out, &error, &report)) {
     std::fprintf(stderr, "velkor-export: %s\n", error.c_str());
     return 1;
+  }
+  std::printf("velkor-export: wrote %s (%llu bytes in %zu file%s)\n", o.Out.c_str(),
+              static_cast<unsigned long long>(report.BytesWritten), report.Files.size(), report.Files.size() == 1 ? "" : "s");
+  if (report.DegenerateTriangles > 0) {
+    std::printf("velkor-export: left out %llu triangle%s that name one vertex twice (they cover nothing)\n",
+                static_cast<unsigned long long>(report.DegenerateTriangles), report.DegenerateTriangles == 1 ? "" : "s");
   }
   return 0;
 }

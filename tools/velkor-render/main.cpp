@@ -268,10 +268,9 @@ int Render(const TOptions& o) {
     picture = {static_cast<std::uint32_t>(o.Width), static_cast<std::uint32_t>(o.HeightPx), 4, gl->ReadPixels()};
     for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;  // an opaque picture
   }
-  if (!WritePNGFile(o.Out, picture, &error)) {
-    std::remove(o.Out.c_str());  // no half-written picture stays behind
-    return Failure(error);
-  }
+  // Written beside the output and renamed over it when whole: a picture already there survives
+  // a failed write.
+  if (!WritePNGFile(o.Out, picture, &error)) return Failure(error);
   return 0;
 }
 
