@@ -1,6 +1,9 @@
 # Run by scripts/check-blender inside Blender: imports one .glb and checks that it became one
-# mesh object per surface, each with one shape key per frame (the first frame being the basis).
-# Arguments after "--": FILE.glb SURFACES FRAMES.
+# mesh object per surface, each with one shape key per distinct frame the .glb holds for it (the
+# first frame being the basis; frames that show the same vertices share one target), never more
+# than the frames. Arguments after "--": FILE.glb SURFACES FRAMES.
+import json
+import struct
 import sys
 
 import numpy
@@ -13,6 +16,15 @@ import bpy
 
 path, surfaces, frames = sys.argv[sys.argv.index("--") + 1:][:3]
 surfaces, frames = int(surfaces), int(frames)
+# The shape keys each node's mesh should give: its morph targets and the basis.
+with open(path, "rb") as f:
+    glb = f.read()
+document = json.loads(glb[20:20 + struct.unpack_from("<I", glb, 12)[0]])
+expected = {}
+for node in document.get("nodes", []):
+    if "mesh" in node:
+        mesh = document["meshes"][node["mesh"]]
+        expected[node["name"]] = len(mesh["primitives"][0].get("targets", [])) + 1
 # The start-up scene's own objects (its cube) are not the import's.
 before = set(bpy.data.objects)
 bpy.ops.import_scene.gltf(filepath=path)
@@ -23,8 +35,9 @@ if len(meshes) != surfaces:
 for o in meshes:
     keys = o.data.shape_keys
     count = len(keys.key_blocks) if keys else 1
-    if count != frames:
-        problems.append(f"{o.name}: {count} shape keys for {frames} frames")
+    want = expected.get(o.name, -1)
+    if count != want or count > frames:
+        problems.append(f"{o.name}: {count} shape keys for {want} targets and the basis ({frames} frames)")
 if problems:
     raise SystemExit("check-blender: " + path + ": " + "; ".join(problems))
-print(f"check-blender: {path}: {len(meshes)} mesh objects, {frames} shape keys each")
+print(f"check-blender: {path}: {len(meshes)} mesh objects, their shape keys as the .glb holds them")

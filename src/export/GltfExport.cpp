@@ -169,8 +169,7 @@ bool WriteGlb(TMDCFile& model, const TGltfExportRequest& request, TGltfByteSink&
   std::uint64_t total = 0;
   auto start = [&](std::string& json, std::uint64_t bufferBytes, std::string* why) {
     json.append((4 - json.size() % 4) % 4, ' ');
-    total = kGlbHeaderBytes + kGlbChunkHeaderBytes + json.size() + (bufferBytes > 0 ? kGlbChunkHeaderBytes + bufferBytes : 0);
-    if (total > std::numeric_limits<std::uint32_t>::max())
+    if (!GlbCanHold(json.size(), bufferBytes, &total))
       return Fail(why, "the .glb would take " + std::to_string(total) +
                            " bytes; the format holds less than 4 GiB (write a .gltf, or fewer frames)");
     std::uint8_t head[kGlbHeaderBytes + kGlbChunkHeaderBytes];
@@ -324,6 +323,15 @@ bool WriteGltfFiles(TMDCFile& model, const TGltfExportRequest& request, const st
 }
 
 }  // namespace
+
+bool GlbCanHold(std::uint64_t jsonBytes, std::uint64_t bufferBytes, std::uint64_t* total) {
+  // Each length below 2^32 keeps the sum far from overflowing 64 bits.
+  const std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
+  const std::uint64_t json = std::min(jsonBytes, limit + 1), buffer = std::min(bufferBytes, limit + 1);
+  const std::uint64_t sum = kGlbHeaderBytes + kGlbChunkHeaderBytes + json + (buffer > 0 ? kGlbChunkHeaderBytes + buffer : 0);
+  *total = kGlbHeaderBytes + kGlbChunkHeaderBytes + jsonBytes + (bufferBytes > 0 ? kGlbChunkHeaderBytes + bufferBytes : 0);
+  return sum <= limit;
+}
 
 TGltfExportBudget ExportBudget(const TMDCFile& model) {
   const std::uint64_t fileBytes = model.FileBytes ? model.FileBytes->size() : 0;

@@ -66,6 +66,10 @@ struct TGltfExportBudget {
 // The budget of model: from the size of its file (FileBytes; 0 without one).
 TGltfExportBudget ExportBudget(const TMDCFile& model);
 
+// Whether a .glb of a JSON chunk of jsonBytes (padded) and a buffer of bufferBytes fits the
+// format, whose lengths are 32-bit: *total is set to its size in bytes either way.
+bool GlbCanHold(std::uint64_t jsonBytes, std::uint64_t bufferBytes, std::uint64_t* total);
+
 // What an export wrote.
 struct TGltfExportReport {
   std::uint64_t BytesWritten = 0;          // every file together (the .glb, or the .gltf and its side files)
