@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
 // Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3, mdx, mdm,
-// mds, skin, scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, weaponcfg),
+// mds, skin, scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, weaponcfg, export),
 // OUTDIR/scripts.dict, OUTDIR/gamefolder.dict and OUTDIR/anim.dict;
 // exits 1 when a file cannot be written.
 #include <array>
@@ -165,6 +165,18 @@ void WriteMDCSeeds(const fs::path& dir) {
                       {Surface("head", 4, 3, true, 2), Surface("h_blink", 3, 3, false, 1),
                        Surface("neck", 6, 3, true, 0)})));
   Save(dir, "no-frames.mdc", WriteMDC(Model(0, {}, {Surface("empty", 0, 0, false, 0)})));
+}
+
+// Models for the export: the MDC and MD3 seeds, and an MDC whose frames all name one base block
+// (written once as the first frame, no targets).
+void WriteMD3Seeds(const fs::path& dir);
+void WriteExportSeeds(const fs::path& dir) {
+  WriteMDCSeeds(dir);
+  WriteMD3Seeds(dir);
+  TMDCWriterModel shared = Model(6, {"tag_a"}, {Surface("shared", 4, 1, false, 1)});
+  shared.Surfaces[0].BaseFrameIndex.assign(6, 0);
+  shared.Surfaces[0].CompFrameIndex.assign(6, 0xFFFF);
+  Save(dir, "shared-block.mdc", WriteMDC(shared));
 }
 
 // Archives of the layouts a game folder holds: stored and deflated members, folder entries,
@@ -504,6 +516,7 @@ int main(int argc, char** argv) {
                                        "#elif", "#else", "#endif", "animgroup", "animfile", "{", "}", "//", "/*", "*/", "\"",
                                        "-1", "2147483647"});
   WriteWeaponConfigSeeds(root / "weaponcfg");
+  WriteExportSeeds(root / "export");
   int i = 0;
   for (const char* text : kScripts) {
     Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));
