@@ -85,11 +85,14 @@ bool BlendsWithBehind(const TLayer& stage) {
 }
 
 // The alpha handling of the stage drawn first. An alpha test wins over blending: it decides what
-// is drawn at all. Stages drawn over it (an environment map, an additive glow) change its colour
-// but not what it covers, so they leave an opaque first stage opaque.
+// is drawn at all; but a test that only drops alpha 0 (gt0, as implicitBlend's stage has) under
+// blending that shows what is behind changes nothing a blend would show, so that stays a blend.
+// Stages drawn over it (an environment map, an additive glow) change its colour but not what it
+// covers, so they leave an opaque first stage opaque.
 void TakeAlpha(TSurfaceLook& look, const TLayer& stage) {
-  if (stage.AlphaTest && (stage.AlphaFunc == kGL_GREATER || stage.AlphaFunc == kGL_GEQUAL ||
-                          stage.AlphaFunc == kGL_LESS)) {
+  const bool dropsOnlyClear = stage.AlphaFunc == kGL_GREATER && stage.AlphaRef <= 0.0f;
+  if (stage.AlphaTest && !(dropsOnlyClear && BlendsWithBehind(stage)) &&
+      (stage.AlphaFunc == kGL_GREATER || stage.AlphaFunc == kGL_GEQUAL || stage.AlphaFunc == kGL_LESS)) {
     look.Alpha = TLookAlpha::Mask;
     float cutoff = stage.AlphaRef;
     if (stage.AlphaFunc == kGL_GREATER) cutoff = stage.AlphaRef + kHalfAlphaStep;

@@ -72,6 +72,14 @@ TEST(SurfaceLook, TheStageAndSettingsTheViewerDraws) {
        TLookSide::Outside, false, false},
       {"nomipmap\n{\nmap clamp models/test/a.tga\n}", "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false,
        TLookSide::Outside, true, true},
+      // The game's implicit lines, as the binding makes their one stage: opaque; alpha-tested at
+      // GE128 from both sides; blended from both sides.
+      {"implicitMap models/test/a.tga", "models\\test\\a.tga", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside,
+       false, false},
+      {"implicitMask models/test/a.tga", "models\\test\\a.tga", TLookAlpha::Mask, 0.5f, false, TLookSide::Both, false,
+       false},
+      {"implicitBlend models/test/b.jpg", "models\\test\\b.jpg", TLookAlpha::Blend, 0.5f, false, TLookSide::Both, false,
+       false},
       {"diffusemap models/test/b.jpg", "models\\test\\b.jpg", TLookAlpha::Opaque, 0.5f, false, TLookSide::Outside, false,
        true},
       // No block: the picture under the reference's own name, as the binding loads it.
