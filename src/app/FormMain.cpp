@@ -147,10 +147,16 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   TabSheet3 = new QWidget;
   TagListBox = new QListWidget(TabSheet3);
   TagListBox->setGeometry(0, 0, 353, 497);
-  TagListBox->setSelectionMode(QAbstractItemView::NoSelection);
+  TagListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  Attachments1 = new TAttachmentsTab(
+      Model, [] { return Engine.ShaderManager.get(); },
+      [this] {
+        if (MainView) MainView->makeCurrent();
+      });
   PageControl1->addTab(TabSheet2, "Settings");
   PageControl1->addTab(TabSheet1, "Visible Surfaces");
   PageControl1->addTab(TabSheet3, "Tags");
+  PageControl1->addTab(Attachments1, "Attachments");
 
   ViewHolder = new QStackedWidget(Panel1);
   ViewFailure = new QLabel(ViewHolder);
@@ -178,6 +184,9 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   // mark changed by the keyboard arrives as an item change only.
   connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::MDCSurfacesClick);
+  connect(TagListBox, &QListWidget::currentRowChanged, this, [this](int row) { MarkTag(TTagMark{{}, row}); });
+  connect(Attachments1, &TAttachmentsTab::TagSelected, this, &TFrmMain::MarkTag);
+  connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::FillTagList);
   connect(LoadModel1, &QAction::triggered, this, &TFrmMain::LoadModel1Click);
   connect(BrowseGameModels1, &QAction::triggered, this, &TFrmMain::BrowseGameModels1Click);
   connect(ExportGltf1, &QAction::triggered, this, &TFrmMain::ExportGltf1Click);
@@ -361,6 +370,7 @@ void TFrmMain::SetIsEditable() {
   Options1->menuAction()->setVisible(loaded);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), loaded);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), loaded);
+  PageControl1->setTabVisible(PageControl1->indexOf(Attachments1), loaded);
   if (MainView) MainView->setCursor(loaded ? Qt::CrossCursor : Qt::ArrowCursor);
   RequestFrame();
 }
@@ -544,7 +554,8 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   }
   MDCSurfaces->blockSignals(false);
   TagListBox->clear();
-  for (std::uint32_t i = 0; i < Model.NumTags; ++i) TagListBox->addItem(StoredName(Model.TagNames[i]));
+  FillTagList();
+  Attachments1->ShowModel(file);
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   FillSkinBox(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
@@ -559,6 +570,7 @@ void TFrmMain::ShowFailedLoad(const std::string& file, const TModelLoadResult& l
   MDCSurfaces->clear();
   MDCSurfaces->blockSignals(false);
   TagListBox->clear();
+  Attachments1->ShowModel(std::string());
   FillSkinBox(std::string());
   Label2->setText("Frame: 0/0");
   PageControl1->setCurrentWidget(TabSheet2);
@@ -569,6 +581,28 @@ void TFrmMain::ShowFailedLoad(const std::string& file, const TModelLoadResult& l
     ShowMessageBox(kApplicationTitle, "The model could not be loaded.\r\rFilename: " + file +
                                           "\rReason: " + load.Failure);
   }
+}
+
+void TFrmMain::FillTagList() {
+  const int row = TagListBox->currentRow();
+  TagListBox->blockSignals(true);
+  TagListBox->clear();
+  for (std::uint32_t i = 0; i < Model.NumTags; ++i) {
+    const std::string tag = MDCNameToString(Model.TagNames[i]);
+    auto* item = new QListWidgetItem(StoredName(Model.TagNames[i]), TagListBox);
+    const std::int32_t on = AttachmentOnTag(Model, tag);
+    if (on < 0) continue;
+    item->setText(item->text() + "  (" + QFileInfo(GameNameText(Model.Attachments[static_cast<std::size_t>(on)].File)).fileName() + ")");
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+  }
+  if (row >= 0 && row < TagListBox->count()) TagListBox->setCurrentRow(row);
+  TagListBox->blockSignals(false);
+}
+
+void TFrmMain::MarkTag(const TTagMark& mark) {
+  if (MainView) MainView->Mark = mark;
 }
 
 void TFrmMain::FrameBarChange() {
@@ -680,7 +714,8 @@ void TFrmMain::FrameModel1Click() {
   if (!Model.Loaded || !ViewReady) return;
   TVec3 min, max;
   TCameraPlacement at;
-  if (!CurrentFrameBounds(Model, min, max) || !FrameBox(min, max, CameraYaw, ViewWidth, ViewHeight, at)) return;
+  PlaceAttachments(Model);  // where the next frame draws them
+  if (!AssemblyBounds(Model, min, max) || !FrameBox(min, max, CameraYaw, ViewWidth, ViewHeight, at)) return;
   CameraDistance = at.Distance;
   CameraPitch = at.Pitch;
   CameraHeight = at.Height;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AttachmentsTab.h"
 #include "app/BrowseModelsDialog.h"
 #include "app/MainView.h"
 #include "app/ViewerCommandLine.h"
@@ -105,7 +106,8 @@ class TFrmMain : public QMainWindow {
   QWidget* TabSheet1 = nullptr;
   QListWidget* MDCSurfaces = nullptr;
   QWidget* TabSheet3 = nullptr;
-  QListWidget* TagListBox = nullptr;
+  QListWidget* TagListBox = nullptr;  // a tag carrying a model is bold, the model named after it
+  TAttachmentsTab* Attachments1 = nullptr;  // the "Attachments" tab
   QStackedWidget* ViewHolder = nullptr;  // the view, or the message that replaces it
   TMainView* MainView = nullptr;
   QLabel* ViewFailure = nullptr;
@@ -198,6 +200,10 @@ class TFrmMain : public QMainWindow {
   // Fills the Skin box with the skins found for the model at file (none for an empty file),
   // the model's own shaders chosen, without applying anything.
   void FillSkinBox(const std::string& file);
+  // Refills the Tags list, marking the tags that carry a model, keeping its selection.
+  void FillTagList();
+  // The view marks the tag selected in the Tags list or the Attachments tree.
+  void MarkTag(const TTagMark& mark);
   QTimer RedrawTimer;
   std::string LoadedFile;  // the model file shown (a path or locator), "" without one
   std::vector<TSkinFile> SkinFiles;  // the Skin box's items after the first

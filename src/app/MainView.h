@@ -5,6 +5,8 @@
 #include <QOpenGLWidget>
 #include <QString>
 
+#include "view/AssemblyDraw.h"
+
 class TMainView : public QOpenGLWidget {
   Q_OBJECT
 
@@ -17,6 +19,9 @@ class TMainView : public QOpenGLWidget {
 
   // Empty once the context is set up; else the reason no view could be made.
   QString Failure() const { return FailureText; }
+
+  // The tag each frame marks with its axes and name (none at first).
+  TTagMark Mark;
 
  signals:
   // The view set-up has run (successfully or not).

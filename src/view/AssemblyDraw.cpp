@@ -41,6 +41,7 @@ void DrawTagMark(const TMDCFile& root, const TTagMark& mark) {
   TTagPlacement at;
   if (!MarkedTagPlacement(root, mark, at)) return;
   const TMDCFile* model = ModelAt(root, mark.Model);
+  if (static_cast<std::size_t>(mark.Tag) >= model->TagNames.size()) return;
   // Through the main model's matrix from its file axes to the view's, as its vertices go.
   auto vertex = [&root](const TVec3& p) {
     const TVec3 v = Vec3Transform(TVec3{p.x, p.z, -p.y}, root.Matrix);

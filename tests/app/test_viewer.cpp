@@ -27,6 +27,7 @@
 #include "app/Torvik_Credits.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelAttachments.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
 #include "view/ThreeDView_Engine.h"
@@ -196,7 +197,7 @@ class TViewerTest : public QObject {
   void loadTheDemoHead() {
     LoadDemoHead();
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [sentinel.mdc]"));
-    QCOMPARE(TabTitles(Window->PageControl1), (QStringList{"Settings", "Visible Surfaces", "Tags"}));
+    QCOMPARE(TabTitles(Window->PageControl1), (QStringList{"Settings", "Visible Surfaces", "Tags", "Attachments"}));
     QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Tools", "Options", "Help"}));
     QCOMPARE(Window->Label2->text(), QString("Frames: 0/%1").arg(Model.NumFrames - 1));
     QCOMPARE(Window->FrameBar->maximum(), static_cast<int>(Model.NumFrames) - 1);
@@ -777,6 +778,76 @@ class TViewerTest : public QObject {
     CameraYaw = CameraPitch = 0.0f;
     Window->TrackBar1->setValue(0);
     LoadDemoHead();
+  }
+
+  // "Attachments": the tree of the models hung on tags with their check marks, "Assemble Parts"
+  // by the parts' names, "Detach", "Attach Model…" on a selected tag, the Tags list's marks and
+  // the view's mark of the selected tag.
+  void attachmentsTab() {
+    Messages.clear();
+    std::filesystem::create_directories(Dir.Path / "gun");
+    const QString hand = QString::fromStdString(
+        Dir.Write("gun/v_gun_hand.mdc", BoxModel({-1, -1, 0}, {1, 1, 2}, "models/test/box", {{"tag_weapon", {6, 0, 0}}})));
+    const std::string gun = Dir.Write("gun/v_gun.mdc", BoxModel({-1, -1, 0}, {1, 1, 1}, "models/test/box",
+                                                                {{"tag_barrel", {3, 0, 0}}, {"tag_flash", {5, 0, 0}}}));
+    Dir.Write("gun/v_gun_barrel.mdc", BoxModel({0, 0, 0}, {1, 1, 1}));
+    Dir.Write("gun/gun_flash.mdc", BoxModel({0, 0, 0}, {1, 1, 1}));
+    QVERIFY(Window->OpenModelFile(hand));
+    TAttachmentsTab& tab = *Window->Attachments1;
+    QTreeWidgetItem* root = tab.Tree->topLevelItem(0);
+    QVERIFY(root);
+    QCOMPARE(root->text(0), QString("v_gun_hand.mdc"));
+    QCOMPARE(root->child(0)->text(0), QString("tag_weapon (offers v_gun.mdc)"));
+    QVERIFY(!tab.AttachModel1->isEnabled());
+    tab.AssembleParts1->click();
+    QCOMPARE(CountAttachments(Model), std::size_t{3});
+    QTreeWidgetItem* gunItem = tab.Tree->topLevelItem(0)->child(0)->child(0);
+    QCOMPARE(gunItem->text(0), QString("v_gun.mdc"));
+    QCOMPARE(gunItem->checkState(0), Qt::Checked);
+    QCOMPARE(gunItem->child(1)->text(0), QString("tag_flash"));
+    QCOMPARE(gunItem->child(1)->child(0)->checkState(0), Qt::Unchecked);  // the flash hangs hidden
+    QCOMPARE(Window->TagListBox->item(0)->text(), QString("tag_weapon  (v_gun.mdc)"));
+    QVERIFY(Window->TagListBox->item(0)->font().bold());
+    // The check mark is the visible flag; the frames keep coming.
+    gunItem->setCheckState(0, Qt::Unchecked);
+    QVERIFY(!Model.Attachments[0].Visible);
+    gunItem->setCheckState(0, Qt::Checked);
+    QVERIFY(Model.Attachments[0].Visible);
+    const std::uint64_t drawn = FramesDrawn;
+    QTRY_VERIFY(FramesDrawn > drawn + 2);
+    // Selecting a tag marks it in the view: in the Tags list, or the gun's in the tree.
+    Window->TagListBox->setCurrentRow(0);
+    QCOMPARE(Window->MainView->Mark.Tag, 0);
+    QVERIFY(Window->MainView->Mark.Model.empty());
+    gunItem->child(1)->setSelected(true);
+    QCOMPARE(Window->MainView->Mark.Tag, 1);
+    QCOMPARE(Window->MainView->Mark.Model, (TAttachmentPath{0}));
+    QVERIFY(tab.AttachModel1->isEnabled());
+    QVERIFY(!tab.Detach1->isEnabled());
+    // "Detach" takes the gun off with its parts.
+    tab.Tree->clearSelection();
+    tab.Tree->topLevelItem(0)->child(0)->child(0)->setSelected(true);
+    QVERIFY(tab.Detach1->isEnabled());
+    tab.Detach1->click();
+    QCOMPARE(CountAttachments(Model), std::size_t{0});
+    QCOMPARE(Window->TagListBox->item(0)->text(), QString("tag_weapon"));
+    // "Attach Model…" on the hand's tag offers the gun and hangs what the answer names.
+    tab.Tree->topLevelItem(0)->child(0)->setSelected(true);
+    QString offered;
+    tab.AttachModelAnswer = [&offered](const QString& tag, const QString& part) {
+      offered = tag + "=" + part;
+      return part;
+    };
+    tab.AttachModel1->click();
+    tab.AttachModelAnswer = nullptr;
+    QCOMPARE(offered, "tag_weapon=" + QString::fromStdString(gun));
+    QCOMPARE(Model.Attachments.size(), std::size_t{1});
+    QCOMPARE(Model.Attachments[0].Model.Attachments.size(), std::size_t{0});
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    // A new model starts bare.
+    LoadDemoHead();
+    QVERIFY(Model.Attachments.empty());
+    QCOMPARE(tab.Tree->topLevelItem(0)->childCount(), static_cast<int>(Model.NumTags));
   }
 
   void aboutBoxShowsTheCredits() {

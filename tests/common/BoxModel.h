@@ -9,9 +9,16 @@
 #include "engine/math3d.h"
 #include "model/MDCWriter.h"
 
+// A tag of a box model: its name and its origin (file axes, units), unturned.
+struct TBoxTag {
+  std::string Name;
+  TVec3 Origin;
+};
+
 // A box-shaped model of one frame, from lo to hi in the file's axes (units), whose one surface
-// names shader.
-inline std::vector<std::uint8_t> BoxModel(TVec3 lo, TVec3 hi, const std::string& shader = "models/test/box") {
+// names shader, with the given tags.
+inline std::vector<std::uint8_t> BoxModel(TVec3 lo, TVec3 hi, const std::string& shader = "models/test/box",
+                                          const std::vector<TBoxTag>& tags = {}) {
   TMDCWriterSurface s;
   s.Name = "box";
   s.Shaders = {shader};
@@ -35,5 +42,11 @@ inline std::vector<std::uint8_t> BoxModel(TVec3 lo, TVec3 hi, const std::string&
   m.Name = "box";
   m.FrameOrigins = {TVec3{}};
   m.Surfaces = {s};
+  m.TagFrames.resize(1);
+  for (const TBoxTag& t : tags) {
+    auto unit = [](float v) { return static_cast<std::int16_t>(v * 64.0f); };
+    m.TagNames.push_back(t.Name);
+    m.TagFrames[0].push_back({unit(t.Origin.x), unit(t.Origin.y), unit(t.Origin.z), 0, 0, 0});
+  }
   return WriteMDC(m);
 }
