@@ -103,6 +103,30 @@ TEST(Render, FailuresAndUsage) {
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// --attach hangs a model on a tag of the main one, and the picture and the thumbnail's framing
+// show it; a tag the model lacks or a model that does not load is a failure, a value without
+// "=" a usage error.
+TEST(Render, AttachedModelsAreDrawnAndFramed) {
+  TTempDir dir;
+  const std::string lantern = (kBin / "RTCW/models/mapobjects/velkor/lantern.md3").string();
+  const std::string head = "models/velkor/sentinel/sentinel.mdc";  // a game path
+  std::vector<TDecodedImage> pictures(4);
+  const std::string runs[4] = {"--no-overlay ", "--no-overlay --attach tag_pennant=" + head + " ",
+                               "--thumbnail 64 ", "--thumbnail 64 --attach TAG_PENNANT=" + head + " "};
+  for (int i = 0; i < 4; ++i) {
+    const std::string out = (dir.Path / (std::to_string(i) + ".png")).string();
+    ASSERT_EQ(RunRender(runs[i] + lantern + " " + out), 0) << runs[i];
+    ASSERT_TRUE(ReadPNGFile(out, pictures[i]));
+  }
+  EXPECT_NE(pictures[0].Pixels, pictures[1].Pixels);
+  EXPECT_NE(pictures[2].Pixels, pictures[3].Pixels);
+  const std::string out = (dir.Path / "x.png").string();
+  EXPECT_EQ(RunRender("--attach tag_none=" + head + " " + lantern + " " + out), 1);
+  EXPECT_EQ(RunRender("--attach tag_pennant=models/none.mdc " + lantern + " " + out), 1);
+  EXPECT_EQ(RunRender("--attach tag_pennant " + lantern + " " + out), 2);
+  EXPECT_EQ(RunRender("--attach =" + head + " " + lantern + " " + out), 2);
+}
+
 // A name that is no file on disk is looked up as a game path, in the folder and its archives.
 TEST(Render, AModelByItsGamePathFromAnArchive) {
   TTempDir dir;

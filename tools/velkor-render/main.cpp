@@ -14,6 +14,7 @@
 
 #include "ThumbnailLimits.h"
 #include "ThumbnailPicture.h"
+#include "common/ToolAttachments.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
@@ -22,8 +23,8 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "engine/OutOfMemory.h"
 #include "files/GameFolder.h"
-#include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
+#include "model/ModelAttachments.h"
 #include "model/SkinFiles.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Draw.h"
@@ -40,15 +41,16 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
     "                     [--distance D] [--height H] [--size WxH] [--no-overlay] [--skin FILE]\n"
-    "                     MODEL OUT.png\n"
+    "                     [--attach TAG=MODEL]... MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
-    "                     [--time-limit SECONDS] [--skin FILE] MODEL OUT.png\n"
+    "                     [--time-limit SECONDS] [--skin FILE] [--attach TAG=MODEL]... MODEL OUT.png\n"
     "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC\n"
     "or an MD3 file, or a game path such as models/mapobjects/lamp.mdc found in the game folder.\n"
     "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
     "within a time limit (default 10 s). --skin draws the model with a .skin file's shaders (a\n"
-    "file, or a path in the game folder). The game folder defaults to RTCW beside the executable,\n"
-    "else ../share/velkor/RTCW.\n";
+    "file, or a path in the game folder). --attach hangs a model (a file or a game path) on the\n"
+    "model's tag TAG, as the viewer's \"Attach Model…\" does; repeat it for more. The game folder\n"
+    "defaults to RTCW beside the executable, else ../share/velkor/RTCW.\n";
 
 // Thumbnails are drawn this many times larger in each direction and shrunk, for smooth edges,
 // as long as the drawing stays within kThumbnailDrawingSide.
@@ -61,6 +63,7 @@ constexpr TFrameFit kThumbnailFit{0.95f};  // the box's corners stand out beyond
 struct TOptions {
   std::string Game, ModelFile, Out;
   std::string Skin;  // the skin file to draw with; "" for the model's own shaders
+  std::vector<TToolAttachment> Attach;  // --attach, in order
   long Frame = 0;
   double Time = 0.0;
   float Yaw = 0.0f, Pitch = 0.0f, Distance = -90.0f, Height = 0.0f;
@@ -132,6 +135,10 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     } else if (a == "--skin") {
       if (i + 1 >= argc) return "--skin needs a skin file";
       o.Skin = argv[++i];
+    } else if (a == "--attach") {
+      TToolAttachment attach;
+      if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) return "--attach needs TAG=MODEL";
+      o.Attach.push_back(attach);
     } else if (a == "--size") {
       if (i + 1 >= argc || !ParseSize(argv[++i], o.Width, o.HeightPx)) return "--size needs WxH (1 to 8192 each)";
       o.SceneOptionGiven = true;
@@ -185,7 +192,8 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
 TDecodedImage DrawThumbnail(const THeadlessGL& gl, const TOptions& o) {
   TVec3 min, max;
   TCameraPlacement at;
-  if (CurrentFrameBounds(Model, min, max) &&
+  PlaceAttachments(Model);  // where the frame draws them
+  if (AssemblyBounds(Model, min, max) &&
       FrameBox(min, max, CameraYaw, gl.Width(), gl.Height(), at, kThumbnailFit)) {
     CameraDistance = at.Distance;
     CameraHeight = at.Height;
@@ -246,6 +254,10 @@ int Render(const TOptions& o) {
     const std::string skinFailure = ApplySkin(Model, *Engine.ShaderManager, &skin);
     if (!skinFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", skinFailure.c_str());
   }
+  std::vector<std::string> shaderFailures;
+  const std::string attachFailure = AttachToolModels(Model, *Engine.ShaderManager, o.Attach, &shaderFailures);
+  for (const std::string& f : shaderFailures) std::fprintf(stderr, "velkor-render: %s\n", f.c_str());
+  if (!attachFailure.empty()) return Failure(attachFailure);
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {
     return Usage("frame " + std::to_string(o.Frame) + " is out of range (the model has " +
                  std::to_string(Model.NumFrames) + " frames)");

@@ -1,0 +1,42 @@
+// The tools' --attach TAG=MODEL: a model hung on a tag of the main model, found as the viewer
+// finds a model the user names (a file, else a game path) and attached through the viewer's own
+// AttachModel. Header-only; tools include it by path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/GameFolder.h"
+#include "model/ModelLoad.h"
+
+struct TToolAttachment {
+  std::string Tag;    // the main model's tag ("tag_weapon")
+  std::string Model;  // a file or a game path
+};
+
+// Reads one --attach value, "TAG=MODEL", into out: the text before the first "=" the tag, the
+// rest the model. False for a value without "=" or with either side empty.
+inline bool ParseAttachOption(const std::string& value, TToolAttachment& out) {
+  const std::size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) return false;
+  out = TToolAttachment{value.substr(0, eq), value.substr(eq + 1)};
+  return true;
+}
+
+// Hangs every attachment, in order, on its tag of model (loaded, with its shaders) through
+// manager. Returns "" when all are attached, else why the first that is not failed (naming its
+// model); shader parse failures go to *shaderFailures. Needs the OpenGL context current.
+inline std::string AttachToolModels(TMDCFile& model, TShaderManager& manager, const std::vector<TToolAttachment>& list,
+                                    std::vector<std::string>* shaderFailures = nullptr) {
+  for (const TToolAttachment& a : list) {
+    const std::string found = ResolveUserModelPath(a.Model);
+    if (found.empty()) return a.Model + ": no such model file on disk or in the game folder";
+    TAttachRequest request;
+    request.Tag = a.Tag;
+    request.File = found;
+    const TAttachResult result = AttachModel(model, manager, request);
+    if (!result.Attached) return result.Failure;
+    if (shaderFailures && !result.ShaderFailure.empty()) shaderFailures->push_back(result.ShaderFailure);
+  }
+  return "";
+}
