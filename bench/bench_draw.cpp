@@ -1,12 +1,15 @@
 // Drawing: building the draw arrays of a 5000-triangle model per triangle corner, next to a
 // plain write of the same 80 bytes per corner; and whole headless frames per second of the demo
-// models next to an empty scene (background, grid and overlay only).
+// models next to an empty scene (background, grid and overlay only), and of the demo head with
+// five accessories attached next to the head alone.
 #include <benchmark/benchmark.h>
 
+#include "BenchAccessory.h"
 #include "DemoScene.h"
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -15,7 +18,9 @@
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "model/DrawArrays.h"
+#include "model/MD3Writer.h"
 #include "model/MDCWriter.h"
+#include "model/ModelAttachments.h"
 #include "model/ModelLoad.h"
 #include "shaders/shaderValues.h"
 #include "view/HeadlessGL.h"
@@ -110,12 +115,44 @@ void Frames(benchmark::State& state, const std::string& model) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The demo head as a character's body with five accessories: one on each of its three tags, two
+// more on the first one's tag, each drawn on its own clock, as the viewer draws an assembly.
+void BM_FramesAssembledSentinel(benchmark::State& state) {
+  if (!DemoSceneReady()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  Model = TMDCFile{};
+  if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / "models/velkor/sentinel/sentinel.mdc").string()).Loaded) {
+    state.SkipWithError("demo model missing: build the demo folder first");
+    return;
+  }
+  for (const auto& [parent, tag] : AccessoryPlaces()) {
+    TAttachRequest request;
+    request.Parent = parent;
+    request.Tag = tag;
+    request.File = AccessoryPath();
+    if (!AttachModel(Model, *Engine.ShaderManager, request).Attached) {
+      state.SkipWithError("an accessory did not attach");
+      return;
+    }
+  }
+  Model.Playing = true;
+  for (auto _ : state) {
+    RenderScene();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Model = TMDCFile{};
+}
+
 void BM_FramesEmptyScene(benchmark::State& state) { Frames(state, ""); }
 void BM_FramesSentinel(benchmark::State& state) { Frames(state, "models/velkor/sentinel/sentinel.mdc"); }
 void BM_FramesLantern(benchmark::State& state) { Frames(state, "models/velkor/lantern/lantern.mdc"); }
 BENCHMARK(BM_FramesEmptyScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesSentinel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesLantern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesAssembledSentinel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -69,6 +69,7 @@ const std::vector<TRow> kRows = {
     {"glTF export (250 frames, 19 surfaces)", "BM_ExportGlb", "decode every frame once", "BM_DecodeEveryFrameBaseline", TPer::Iteration, 0.0},
     {"Frames: sentinel", "BM_FramesSentinel", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: lantern", "BM_FramesLantern", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
+    {"Frames: sentinel + 5 attached accessories", "BM_FramesAssembledSentinel", "the sentinel alone", "BM_FramesSentinel", TPer::Frame, 1.25},
 };
 
 // Figures whose target is a time of their own rather than a ratio to their baseline.

@@ -23,12 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchAccessory.h"
 #include "app/FormMain.h"
 #include "app/GameModelList.h"
 #include "app/MainView.h"
 #include "app/Torvik_Credits.h"
 #include "engine/TimeZone.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/ModelAttachments.h"
+#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
 #include "view/ThreeDView_Engine.h"
@@ -95,26 +98,50 @@ int IdleCosts(TFrmMain& window, int seconds) {
   return 0;
 }
 
+// Plays the loaded model for seconds and prints its row; returns the frames per second.
+double PlayAndCount(TFrmMain& window, const char* name, int seconds) {
+  window.SpeedButton1Click();
+  const std::uint64_t before = FramesDrawn;
+  QElapsedTimer run;
+  run.start();
+  while (run.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const double frames = static_cast<double>(FramesDrawn - before);
+  const double fps = frames / (static_cast<double>(run.elapsed()) / 1000.0);
+  std::printf("%-24s %8.0f frames in %d s = %7.1f frames per second at %d x %d\n", name, frames, seconds, fps,
+              window.MainView->width(), window.MainView->height());
+  return fps;
+}
+
 int DemoFrames(TFrmMain& window) {
   const int seconds = BenchSeconds();
+  const std::string models = Engine.Main.ProgramDir + "/RTCW/models/";
+  double bodyAlone = 0.0;
   for (const char* model : {"sentinel/sentinel.mdc", "lantern/lantern.mdc"}) {
-    const QString path = QString::fromStdString(Engine.Main.ProgramDir + "/RTCW/models/velkor/") + model;
-    window.OpenModelAnswer = [path] { return path; };
-    window.LoadModel1Click();
-    if (!Model.Loaded) {
+    const QString path = QString::fromStdString(models + "velkor/") + model;
+    if (!window.OpenModelFile(path)) {
       std::fprintf(stderr, "bench_viewer: %s did not load\n", qPrintable(path));
       return 1;
     }
-    window.SpeedButton1Click();
-    const std::uint64_t before = FramesDrawn;
-    QElapsedTimer run;
-    run.start();
-    while (run.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const double frames = static_cast<double>(FramesDrawn - before);
-    std::printf("%-24s %8.0f frames in %d s = %7.1f frames per second at %d x %d\n", model, frames, seconds,
-                frames / (static_cast<double>(run.elapsed()) / 1000.0), window.MainView->width(),
-                window.MainView->height());
+    const double fps = PlayAndCount(window, model, seconds);
+    if (bodyAlone == 0.0) bodyAlone = fps;
   }
+  // The head as a character's body with five accessories (BenchAccessory.h), in the same binary.
+  if (!window.OpenModelFile(QString::fromStdString(models + "velkor/sentinel/sentinel.mdc"))) return 1;
+  window.MainView->makeCurrent();
+  for (const auto& [parent, tag] : AccessoryPlaces()) {
+    TAttachRequest request;
+    request.Parent = parent;
+    request.Tag = tag;
+    request.File = AccessoryPath();
+    const TAttachResult hung = AttachModel(Model, *Engine.ShaderManager, request);
+    if (!hung.Attached) {
+      std::fprintf(stderr, "bench_viewer: %s\n", hung.Failure.c_str());
+      return 1;
+    }
+  }
+  const double assembled = PlayAndCount(window, "sentinel + 5 attached", seconds);
+  std::printf("%-24s %7.1f %% of the frame rate of sentinel.mdc alone\n", "assembled sentinel",
+              100.0 * assembled / bodyAlone);
   return 0;
 }
 
