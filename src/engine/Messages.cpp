@@ -29,3 +29,29 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
   const std::string line = FormatMessageForConsole(caption, text);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
+
+TMessageLimit::TMessageLimit(std::size_t limit) : Left(limit) {
+  // The hook in force now, made explicit so that messages let through go where they went.
+  TMessageHook outer = CurrentHook() ? CurrentHook() : TMessageHook([](const std::string& c, const std::string& t) {
+    const std::string line = FormatMessageForConsole(c, t);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  });
+  Previous = SetMessageHook([this, outer](const std::string& caption, const std::string& text) {
+    if (Left == 0) {
+      ++HeldBack;
+      return;
+    }
+    --Left;
+    outer(caption, text);
+  });
+}
+
+TMessageLimit::~TMessageLimit() {
+  SetMessageHook(std::move(Previous));
+  if (HeldBack == 0) return;
+  try {
+    ShowMessageBox(kApplicationTitle, std::to_string(HeldBack) + " more messages of this command were not shown.");
+  } catch (...) {
+    // A destructor must not throw; the count is lost with the memory to tell it.
+  }
+}

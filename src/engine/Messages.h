@@ -3,6 +3,7 @@
 // writes "CAPTION: TEXT" to stderr with each CR of the text written as a line feed.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,3 +20,21 @@ void ShowMessageBox(const std::string& caption, const std::string& text);
 
 // The default hook's formatting: "CAPTION: TEXT" with CR turned into LF, and a final LF.
 std::string FormatMessageForConsole(const std::string& caption, const std::string& text);
+
+// While it lives, passes at most limit messages on to the hook that was current when it was
+// made, and counts the rest; when it goes, the hook is restored and, when any were held back,
+// shows one more message (caption kApplicationTitle): "N more messages of this command were not
+// shown." So a command that meets thousands of faults in one downloaded file shows a few boxes,
+// not thousands. Limits nest: an inner one passes its messages to the outer one.
+class TMessageLimit {
+ public:
+  explicit TMessageLimit(std::size_t limit);
+  ~TMessageLimit();
+  TMessageLimit(const TMessageLimit&) = delete;
+  TMessageLimit& operator=(const TMessageLimit&) = delete;
+
+ private:
+  TMessageHook Previous;
+  std::size_t Left;
+  std::size_t HeldBack = 0;
+};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/FileData.h"
+#include "engine/Messages.h"
 #include "files/GameFileLookup.h"
 
 #include "model/ModelFile.h"
@@ -110,6 +111,8 @@ void AssembleBelow(TMDCFile& root, TShaderManager& manager, const TAttachmentPat
 }  // namespace
 
 std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager) {
+  // Every picture that fails says so once, but a model may name thousands of broken ones.
+  const TMessageLimit limit(kMaxBindingMessages);
   manager.Requested.clear();
   ForEachModel(model, [&manager](TMDCFile& m) { RequestModelShaders(m, manager); });
   std::string failure;

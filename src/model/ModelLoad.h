@@ -2,6 +2,7 @@
 // bind its shaders. The window and every tool load a model through it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -52,12 +53,17 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
 // Needs the OpenGL context current. Does nothing for a model that is not loaded.
 std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin);
 
+// The most messages the shaders and pictures of one load, skin or rebinding show (each picture
+// file that fails shows one); of the rest one more message gives the number (TMessageLimit in
+// engine/Messages.h).
+inline constexpr std::size_t kMaxBindingMessages = 10;
+
 // Requests, loads and binds the shaders of model and of every model attached to it, all at once,
 // as the end of its load did: the manager holds the shaders of the last request only, so every
 // model drawn together is bound by one request. Also for a record whose bindings another
 // record's load through manager has overwritten. Returns the text of a parse failure, "" when there was none.
 // The pictures are in manager's texture table already, so nothing is read again unless it failed.
-// Needs the OpenGL context current.
+// Shows at most kMaxBindingMessages messages. Needs the OpenGL context current.
 std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager);
 
 // One model to hang on a tag of a model of an assembly: a weapon on a hand, a helmet on a head.

@@ -125,6 +125,25 @@ TEST_F(LoadCosts, AFailedPictureIsReadOnceHoweverItIsNamed) {
   EXPECT_EQ(Manager->TextureUses.size(), 0u);
 }
 
+// Thirty broken pictures, each read once: ten messages, and one that counts the other twenty.
+TEST_F(LoadCosts, ALoadShowsAFewMessagesHoweverManyPicturesFail) {
+  std::vector<TPk3WriteMember> members;
+  std::vector<std::string> references;
+  for (int i = 0; i < 30; ++i) {
+    members.push_back(Deflated("models/x/b" + std::to_string(i) + ".tga", TBytes(100, 0)));
+    references.push_back("models\\x\\b" + std::to_string(i));
+  }
+  members.push_back(Deflated("models/test/m.mdc", ModelNaming(references)));
+  Open(members);
+  TMessageCapture messages;
+  TMDCFile model;
+  const std::uint64_t before = Files->BytesRead();
+  ASSERT_TRUE(Load(model, "models/test/m.mdc").Loaded);
+  EXPECT_EQ(Files->BytesRead() - before - model.FileBytes->size(), 30u * 100);
+  ASSERT_EQ(messages.Texts.size(), kMaxBindingMessages + 1);
+  EXPECT_EQ(messages.Texts.back(), "20 more messages of this command were not shown.");
+}
+
 // 200 spellings of one plain picture make one texture, charged once.
 TEST_F(LoadCosts, OneTexturePerFileFoundNotPerSpelling) {
   std::vector<std::string> references = Spellings("models\\x\\skin", 100, ".\\");
