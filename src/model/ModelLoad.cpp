@@ -11,6 +11,8 @@
 #include "model/ModelFile.h"
 #include "model/ModelParts.h"
 #include "model/ModelSkin.h"
+#include "model/SkeletonPairing.h"
+#include "model/SkinFiles.h"
 #include "model/UnitMDC_Shaders.h"
 #include "shaders/ShaderTextures.h"
 #include "shaders/Torvik_Shader_System.h"
@@ -20,7 +22,8 @@ namespace {
 // The road of every model file into a record, the main model's and an attachment's alike: read
 // through the manager's game files (a locator of an archive member is read into memory), then
 // loaded by the reader its bytes name. Throws EInOutError when the file cannot be read.
-bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure) {
+bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure,
+                     const std::string& skeleton = "") {
   // A member that inflates so far that its own bytes pass its budget fails at the load's first
   // charge: it is refused here unread, so that even selecting it in the browser inflates nothing.
   if (const TGameFileEntry* e = FindGameFileLocator(manager.GameFiles(), fileName)) {
@@ -36,6 +39,7 @@ bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string
   ReadGameFileBytes(&manager.GameFiles(), fileName, bytes, kMaxGameFileBytes, &stored);
   TModelLoadOptions options;
   options.Files = &manager.GameFiles();  // a mesh's skeletons are looked for among the game's files
+  options.Skeleton = skeleton;
   return LoadModelFile(model, std::move(bytes), fileName, &failure, stored, options);
 }
 
@@ -125,15 +129,32 @@ std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager) {
   return failure;
 }
 
+// Whether every surface of a skeletal model names no shader of its own: its pictures come from
+// skins only.
+bool NamesNoShader(const TMDCFile& model) {
+  if (!IsSkeletalFormat(model.Format) || model.Surfaces.empty()) return false;
+  for (const TMDCSurface& s : model.Surfaces)
+    for (const TMDCShaderRef& r : s.ShaderRefs)
+      if (!MDCNameToString(r.Name).empty()) return false;
+  return true;
+}
+
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
-                                     const TModelLoadSteps& steps) {
+                                     const TModelLoadSteps& steps, const TModelLoadChoices& choices) {
   model.Loaded = false;
   model.Playing = false;
   if (steps.Unloaded) steps.Unloaded();
   model.Attachments.clear();  // they hung on the tags of the model before
   TModelLoadResult result;
   TMDCLoadFailure failure;
-  ReadModelRecord(model, manager, fileName, failure);
+  ReadModelRecord(model, manager, fileName, failure, choices.Skeleton);
+  if (model.Loaded && !choices.Animation.empty()) {
+    std::string why;
+    if (!SelectSkeletalAnimations(model, &manager.GameFiles(), choices.Animation, "", &why)) {
+      model.Loaded = false;
+      failure = TMDCLoadFailure{fileName + ": " + why, false};
+    }
+  }
   result.Loaded = model.Loaded;
   if (!result.Loaded) {
     result.Failure = failure.Reason;
@@ -141,7 +162,19 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
     return result;
   }
   if (steps.FileLoaded) steps.FileLoaded();
-  AssignSkin(model, nullptr);  // a new model wears its own shaders
+  // A new model wears its own shaders, or, naming none, its first skin.
+  TModelSkin skin;
+  bool skinned = false;
+  model.SkinFile.clear();
+  if (NamesNoShader(model)) {
+    const std::vector<TSkinFile> skins = FindModelSkins(manager.GameFiles(), fileName);
+    std::string error;
+    if (!skins.empty() && ReadSkinFile(&manager.GameFiles(), skins[0].Locator, skin, error)) {
+      skinned = true;
+      model.SkinFile = result.SkinFile = skins[0].Locator;
+    }
+  }
+  AssignSkin(model, skinned ? &skin : nullptr);
   result.ShaderFailure = RebindModelShaders(model, manager);
   return result;
 }

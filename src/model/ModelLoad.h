@@ -22,8 +22,15 @@ struct TModelLoadSteps {
   std::function<void()> FileLoaded;
 };
 
+// What a load is told beyond the file, for a skeletal mesh: the skeleton and the animation.
+struct TModelLoadChoices {
+  std::string Skeleton;   // an MDX to pose a mesh on (a path on disk or a locator); "" finds one
+  std::string Animation;  // a named animation of the mesh's group to play on both halves; "" none
+};
+
 struct TModelLoadResult {
   bool Loaded = false;        // model.Loaded after the load
+  std::string SkinFile;       // the skin the load put on (a mesh naming no shader), "" for none
   std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
   std::string Failure;        // why the file did not load; "" when it loaded
   bool FailureShown = false;  // the loader has shown Failure to the user already
@@ -40,8 +47,13 @@ struct TModelLoadResult {
 // Throws EInOutError when the file cannot be opened, after steps.Unloaded has run. Needs the
 // OpenGL context current for the shaders (steps.Unloaded may make it current). Safe on untrusted
 // files, as LoadModelFile is.
+// A skeletal mesh is paired with choices.Skeleton or the skeleton its game files give
+// (model/SkeletonPairing.h) and plays choices.Animation when given (a name its group lacks fails
+// the load, saying so); a model whose surfaces all name no shader (a skeletal mesh: its shaders
+// come from skins) starts wearing the first of its skins (FindModelSkins), named in SkinFile and
+// in the record's SkinFile, instead of its own.
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
-                                     const TModelLoadSteps& steps = {});
+                                     const TModelLoadSteps& steps = {}, const TModelLoadChoices& choices = {});
 
 // Puts skin on the loaded model and binds again, as "Load Model" binds: every surface the skin
 // names takes the skin's shader for all its references (a shader of that name, else a picture

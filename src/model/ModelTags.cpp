@@ -4,6 +4,7 @@
 
 #include "engine/AsciiCase.h"
 #include "model/DrawArrays.h"
+#include "model/SkeletalFrames.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ TTagAxes TagAxesFromAngles(const float angles[3]) {
 }
 
 TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format) {
-  if (format == TModelFormat::MD3) return TTagAxes{{tag.Axis[0], tag.Axis[1], tag.Axis[2]}};
+  // MD3 tags store their axes, and a skeletal model's posed tags are given as axes too.
+  if (format != TModelFormat::MDC) return TTagAxes{{tag.Axis[0], tag.Axis[1], tag.Axis[2]}};
   return TagAxesFromAngles(tag.Angles);
 }
 
@@ -52,6 +54,15 @@ std::int32_t FindTag(const TMDCFile& model, std::string_view name) {
 
 bool ShownTagPlacement(const TMDCFile& model, std::size_t tag, TTagPlacement& out) {
   if (!model.Loaded || tag >= model.Tags.size()) return false;
+  if (IsSkeletalFormat(model.Format)) {
+    // Posed from the bones the surfaces are skinned with now, lerp and torso included.
+    TMDCTag posed;
+    if (!SkeletalTagPose(model, static_cast<std::uint32_t>(tag), -1, posed)) return false;
+    if (!Finite(posed.Origin) || !Finite(posed.Axis[0]) || !Finite(posed.Axis[1]) || !Finite(posed.Axis[2])) return false;
+    out.Origin = posed.Origin;
+    for (int i = 0; i < 3; ++i) out.Axis[i] = posed.Axis[i];
+    return true;
+  }
   const std::vector<TMDCTag>& frames = model.Tags[tag];
   const auto inRange = [&frames](std::int32_t f) { return f >= 0 && static_cast<std::size_t>(f) < frames.size(); };
   if (!inRange(model.CurrentFrame) || !inRange(model.NextFrame)) return false;

@@ -23,7 +23,7 @@ struct TTagAxes {
 TTagAxes TagAxesFromAngles(const float angles[3]);
 
 // The axes of one frame of a tag as the model record holds them: from the angles of an MDC tag,
-// the axis matrix of an MD3 tag as stored.
+// the axis matrix of an MD3 tag as stored, or of a skeletal model's tag as posed.
 TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format);
 
 // A placement: a point v of what is placed lands at Origin + v.x * Axis[0] + v.y * Axis[1] +
@@ -41,7 +41,8 @@ std::int32_t FindTag(const TMDCFile& model, std::string_view name);
 // The placement of tag in model's axes as the model is shown now: the tag's stored origin and
 // axes of CurrentFrame and NextFrame, interpolated by the fraction the surfaces are drawn with
 // (LerpFraction of FrameTime), each axis then brought back to unit length (one of no length
-// stays as interpolated). Returns false, leaving out unchanged, when the model is not loaded, it
+// stays as interpolated). A skeletal model's tag is posed on the bones its surfaces are skinned
+// with now (model/SkeletalFrames.h). Returns false, leaving out unchanged, when the model is not loaded, it
 // has no such tag, the tag lacks either frame, or a value is not finite; never reads outside the
 // record's arrays.
 bool ShownTagPlacement(const TMDCFile& model, std::size_t tag, TTagPlacement& out);

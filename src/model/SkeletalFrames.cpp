@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/AsciiCase.h"
+#include "model/AnimationClock.h"
 #include "model/SkeletalPose.h"
 
 namespace {
@@ -15,52 +17,47 @@ const TSkeleton* HalfSkeleton(const TMDCFile& m, const TSkeletalHalf& half) {
   return list[static_cast<std::size_t>(half.Skeleton)].get();
 }
 
-const TSkeletalAnimation* HalfAnimation(const TMDCFile& m, const TSkeletalHalf& half) {
+// The animation one half plays: its named animation, or all frames of its skeleton at
+// kWholeModelFps.
+TNamedAnimation HalfAnimation(const TMDCFile& m, const TSkeletalHalf& half) {
   const auto& list = m.Skeletal.Animations;
-  if (half.Animation < 0 || static_cast<std::size_t>(half.Animation) >= list.size()) return nullptr;
-  return &list[static_cast<std::size_t>(half.Animation)];
-}
-
-// The bar positions of one half: its animation's frames, or all of its skeleton's.
-std::int32_t BarFrames(const TMDCFile& m, const TSkeletalHalf& half) {
+  if (half.Animation >= 0 && static_cast<std::size_t>(half.Animation) < list.size()) {
+    return list[static_cast<std::size_t>(half.Animation)].Anim;
+  }
   const TSkeleton* sk = HalfSkeleton(m, half);
-  if (sk == nullptr) return 0;
-  if (const TSkeletalAnimation* a = HalfAnimation(m, half)) return std::max(a->NumFrames, 1);
-  return sk->NumFrames;
+  return WholeModelAnimation(sk != nullptr ? sk->NumFrames : 1);
 }
 
-std::int32_t HalfFps(const TMDCFile& m, const TSkeletalHalf& half) {
-  const TSkeletalAnimation* a = HalfAnimation(m, half);
-  return a != nullptr ? std::max(a->Fps, 1) : kSkeletonFps;
+// The bar positions of one half: its animation's frames.
+std::int32_t BarFrames(const TMDCFile& m, const TSkeletalHalf& half) {
+  if (HalfSkeleton(m, half) == nullptr) return 0;
+  return AnimationBarFrames(HalfAnimation(m, half));
 }
 
 std::int32_t ModelFrameOf(const TMDCFile& m, const TSkeletalHalf& half, std::int32_t p) {
   const TSkeleton* sk = HalfSkeleton(m, half);
   if (sk == nullptr) return -1;
-  std::int64_t frame = p;
-  if (const TSkeletalAnimation* a = HalfAnimation(m, half)) {
-    frame = a->Reversed ? std::int64_t{a->FirstFrame} + a->NumFrames - 1 - p : std::int64_t{a->FirstFrame} + p;
-  }
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(frame, 0, sk->NumFrames - 1));
+  return AnimationModelFrame(HalfAnimation(m, half), p, sk->NumFrames);
 }
 
-// The pose one half shows after its clock's time: the whole skeleton loops; frames between are
-// lerped.
+// The pose one half shows after its clock's time, by the animation's rate and loop rule; frames
+// between are lerped. barFrame and barNext get the frame bar's positions.
 TSkeletalHalfPose HalfAtTime(const TMDCFile& m, const TSkeletalHalf& half, std::int32_t& barFrame,
                              std::int32_t& barNext) {
   TSkeletalHalfPose pose;
-  const std::int32_t count = BarFrames(m, half);
-  if (count <= 0) return pose;
-  double played = half.Seconds * HalfFps(m, half);
-  if (!(played >= 0.0) || !std::isfinite(played)) played = 0.0;
-  const double whole = std::floor(played);
-  const auto p = static_cast<std::int32_t>(std::fmod(whole, static_cast<double>(count)));
-  barFrame = p;
-  barNext = p + 1 < count ? p + 1 : 0;
+  const TSkeleton* sk = HalfSkeleton(m, half);
+  if (sk == nullptr) return pose;
+  const TNamedAnimation anim = HalfAnimation(m, half);
+  const TAnimationFrame at = AnimationFrameAtTime(anim, half.Seconds, sk->NumFrames);
+  const double played = std::clamp(half.Seconds, 0.0, kMaxAnimationSeconds) * AnimationFps(anim);
+  const auto elapsed = static_cast<std::int64_t>(std::isfinite(played) ? std::floor(played) : 0.0);
+  const std::int32_t last = std::max(anim.NumFrames - 1, 0);
+  barFrame = static_cast<std::int32_t>(std::clamp<std::int64_t>(AnimationLoopedFrame(anim, elapsed), 0, last));
+  barNext = static_cast<std::int32_t>(std::clamp<std::int64_t>(AnimationLoopedFrame(anim, elapsed + 1), 0, last));
   pose.Skeleton = half.Skeleton;
-  pose.From = ModelFrameOf(m, half, barFrame);
-  pose.To = ModelFrameOf(m, half, barNext);
-  pose.Lerp = static_cast<float>(played - whole);
+  pose.From = at.Frame;
+  pose.To = at.NextFrame;
+  pose.Lerp = at.Lerp;
   return pose;
 }
 
@@ -122,7 +119,11 @@ bool AttachSkeleton(TMDCFile& m, std::shared_ptr<const TSkeleton> skeleton, std:
     return fail(mesh->FileName + " names bone " + std::to_string(mesh->HighestBone) + ", past the " +
                 std::to_string(skeleton->NumBones) + " bones of " + skeleton->FileName);
   }
+  m.Skeletal.SkeletonFiles.assign(1, skeleton->FileName);
   m.Skeletal.Skeletons.assign(1, std::move(skeleton));
+  m.Skeletal.Paired = 0;
+  m.Skeletal.Animations.clear();
+  m.Skeletal.AnimationGroup.clear();
   m.Skeletal.Legs = m.Skeletal.Torso = TSkeletalHalf{};
   m.Skeletal.TorsoBarFrame = -1;
   ResetSkeletalFrames(m);
@@ -188,11 +189,9 @@ void AnimateSkeletal(TMDCFile& m, float seconds) {
   TSkeletalPart& part = m.Skeletal;
   if (!m.Playing || m.NumFrames < 2) return;
   const double step = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0;
-  // Played whole skeletons loop, so only the time within a long period matters; kept small so
-  // that the clock never loses its fraction.
-  constexpr double kPeriod = 86400.0;
-  part.Legs.Seconds = std::fmod(part.Legs.Seconds + step, kPeriod);
-  part.Torso.Seconds = std::fmod(part.Torso.Seconds + step, kPeriod);
+  // The clock counts up to its limit (AnimationClock.h); later times play as that one.
+  part.Legs.Seconds = std::min(part.Legs.Seconds + step, kMaxAnimationSeconds);
+  part.Torso.Seconds = std::min(part.Torso.Seconds + step, kMaxAnimationSeconds);
   std::int32_t legsBar = 0, legsNext = 0, torsoBar = 0, torsoNext = 0;
   const TSkeletalHalfPose legs = HalfAtTime(m, part.Legs, legsBar, legsNext);
   TSkeletalHalfPose torso = HalfAtTime(m, part.Torso, torsoBar, torsoNext);
@@ -209,9 +208,9 @@ void AnimateSkeletal(TMDCFile& m, float seconds) {
 
 void SetSkeletalBarTime(TMDCFile& m, std::int32_t p) {
   TSkeletalPart& part = m.Skeletal;
-  part.Legs.Seconds = static_cast<double>(p) / HalfFps(m, part.Legs);
+  part.Legs.Seconds = AnimationSecondsAtBarFrame(HalfAnimation(m, part.Legs), p);
   const std::int32_t tp = part.TorsoBarFrame >= 0 ? part.TorsoBarFrame : p;
-  part.Torso.Seconds = static_cast<double>(tp) / HalfFps(m, part.Torso);
+  part.Torso.Seconds = AnimationSecondsAtBarFrame(HalfAnimation(m, part.Torso), tp);
 }
 
 bool SkeletalTagPose(const TMDCFile& m, std::uint32_t t, std::int32_t frame, TMDCTag& out) {
@@ -229,4 +228,46 @@ bool SkeletalTagPose(const TMDCFile& m, std::uint32_t t, std::int32_t frame, TMD
 void HoldTorsoBarFrame(TMDCFile& m, std::int32_t p) {
   m.Skeletal.TorsoBarFrame = p < 0 ? -1 : p;
   for (TMDCSurface& s : m.Surfaces) s.CurVertsFrame = s.NextVertsFrame = -1;
+}
+
+std::int32_t FindSkeletalAnimation(const TMDCFile& m, std::string_view name) {
+  const auto& list = m.Skeletal.Animations;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (EqualIgnoringAsciiCase(list[i].Anim.Name, name)) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+bool PlaySkeletalAnimations(TMDCFile& m, std::int32_t legs, std::int32_t torso, std::string* why) {
+  TSkeletalPart& part = m.Skeletal;
+  TSkeletalHalf halves[2];
+  const std::int32_t picks[2] = {legs, torso};
+  for (int h = 0; h < 2; ++h) {
+    const std::int32_t a = picks[h];
+    if (a < -1 || a >= static_cast<std::int32_t>(part.Animations.size())) {
+      if (why) *why = "there is no animation " + std::to_string(a);
+      return false;
+    }
+    halves[h].Animation = a;
+    halves[h].Skeleton = a < 0 ? part.Paired : part.Animations[static_cast<std::size_t>(a)].Skeleton;
+    if (HalfSkeleton(m, halves[h]) == nullptr) {
+      if (why) *why = "the skeleton of animation " + (a < 0 ? std::string("(whole)") : part.Animations[static_cast<std::size_t>(a)].Anim.Name) + " is not read";
+      return false;
+    }
+  }
+  // Bone descriptions and skinning come from the legs' skeleton: it must have every bone the mesh
+  // names.
+  const TSkeleton* legsSkeleton = HalfSkeleton(m, halves[0]);
+  if (part.Mesh != nullptr && part.Mesh->HighestBone >= legsSkeleton->NumBones) {
+    if (why) {
+      *why = part.Mesh->FileName + " names bone " + std::to_string(part.Mesh->HighestBone) + ", past the " +
+             std::to_string(legsSkeleton->NumBones) + " bones of " + legsSkeleton->FileName;
+    }
+    return false;
+  }
+  part.Legs = halves[0];
+  part.Torso = halves[1];
+  part.TorsoBarFrame = -1;
+  ResetSkeletalFrames(m);
+  UpdateFrames(m);
+  return true;
 }

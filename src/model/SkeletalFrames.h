@@ -9,13 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/SkeletalModel.h"
 #include "model/UnitMDC.h"
-
-// Frames per second of a skeleton played whole (without a named animation).
-inline constexpr std::int32_t kSkeletonFps = 20;
 
 // After a load or a change of skeleton or animation: NumFrames becomes the legs' bar frames (0
 // without a skeleton), Frames one record per bar frame (bounds, local origin and radius of its
@@ -66,3 +64,14 @@ bool SkeletalTagPose(const TMDCFile& m, std::uint32_t t, std::int32_t frame, TMD
 // Holds the torso at bar frame p of its own animation while frames are picked (-1: the torso
 // follows the legs), and forgets the decoded frames so that the next UpdateFrames poses again.
 void HoldTorsoBarFrame(TMDCFile& m, std::int32_t p);
+
+// The index in Skeletal.Animations of the animation named name (ignoring ASCII case), -1 when
+// there is none.
+std::int32_t FindSkeletalAnimation(const TMDCFile& m, std::string_view name);
+
+// Plays animation legs on the legs and torso on the torso (indices into Skeletal.Animations; -1
+// plays the paired skeleton whole): both clocks start at 0, the frame bar runs over the legs'
+// animation, posed at its frame 0. The skeletons they play must be read already (Skeletons[i]
+// not null; model/SkeletonPairing.h reads them). False with *why, changing nothing, for an index
+// outside the animations or a skeleton not read.
+bool PlaySkeletalAnimations(TMDCFile& m, std::int32_t legs, std::int32_t torso, std::string* why);

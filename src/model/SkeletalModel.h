@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math3d.h"
+#include "model/NamedAnimation.h"
 #include "model/StoredName.h"
 
 // Limits every skeletal file is held to: the sizes of the game's own arrays and buffers. A file
@@ -152,20 +153,15 @@ struct TBonePose {
 
 // Which frames one half of the body plays: frames of one of the record's skeletons.
 struct TSkeletalHalf {
-  std::int32_t Skeleton = 0;  // index into TSkeletalPart::Skeletons
-  std::int32_t Animation = -1;  // index into TSkeletalPart::Animations; -1 the whole skeleton
+  std::int32_t Skeleton = 0;    // index into TSkeletalPart::Skeletons (the animation's, or Paired)
+  std::int32_t Animation = -1;  // index into TSkeletalPart::Animations; -1 the paired skeleton whole
   double Seconds = 0.0;         // time played
 };
 
-// A named run of frames of one skeleton.
+// A named animation of the model's animation group and the skeleton whose frames it plays.
 struct TSkeletalAnimation {
-  std::string Name;
+  TNamedAnimation Anim;
   std::int32_t Skeleton = 0;  // index into TSkeletalPart::Skeletons
-  std::int32_t FirstFrame = 0;
-  std::int32_t NumFrames = 1;
-  std::int32_t LoopFrames = 0;
-  std::int32_t Fps = 20;
-  bool Reversed = false;
 };
 
 // The frames one half is posed from: model frames of one of the record's skeletons.
@@ -187,12 +183,16 @@ struct TSkeletalPoseCache {
 // The record's skeletal part. A vertex model leaves it empty.
 struct TSkeletalPart {
   std::shared_ptr<const TSkeletalMesh> Mesh;  // null for a skeleton alone
-  // The skeletons the model plays; the first is the one the mesh was paired with (for an MDS its
-  // own). Empty for a mesh not paired yet.
+  // The skeletons the model may play, each null until it is needed and read; SkeletonFiles[i]
+  // is where Skeletons[i] is read from (the animation group's MDX files in its order, or the one
+  // skeleton paired; for an MDS its own file). Empty for a mesh not paired yet.
   std::vector<std::shared_ptr<const TSkeleton>> Skeletons;
+  std::vector<std::string> SkeletonFiles;
+  std::int32_t Paired = 0;  // the skeleton the mesh was paired with, played whole without animation
   // Where skeletons for the mesh may come from, the one taken first (locators or paths).
   std::vector<std::string> SkeletonChoices;
-  std::vector<TSkeletalAnimation> Animations;  // named animations, if a group gave any
+  std::string AnimationGroup;  // the group's game path when the pairing found one, else ""
+  std::vector<TSkeletalAnimation> Animations;  // the group's named animations, in its order
   TSkeletalHalf Legs, Torso;
   // A torso frame held while the frame is picked by hand: -1 follows the legs.
   std::int32_t TorsoBarFrame = -1;

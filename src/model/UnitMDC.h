@@ -220,6 +220,8 @@ struct TMDCFile {
   TModelFormat Format = TModelFormat::MDC;
   // Mesh, skeletons and animation state of a skeletal model; empty for a vertex model.
   TSkeletalPart Skeletal;
+  // The skin "Load Model" put on a model whose surfaces name no shader (a locator), "" otherwise.
+  std::string SkinFile;
   // The file as read, shared by copies of the record: the surfaces' vertex views point into it.
   std::shared_ptr<const std::vector<std::uint8_t>> FileBytes;
   // Playback state.

@@ -98,6 +98,7 @@ void ReadBody(TMDCFile& m, const TBinaryReader& whole, TMemoryBudget& budget, co
   SetRecordTags(m, *mesh, budget);
   m.Skeletal.Mesh = std::move(mesh);
   m.Skeletal.Skeletons.push_back(std::move(sk));
+  m.Skeletal.SkeletonFiles.push_back(fileName);
   ResetSkeletalFrames(m);
 }
 

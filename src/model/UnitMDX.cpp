@@ -57,6 +57,7 @@ std::shared_ptr<TSkeleton> ReadSkeleton(const TBinaryReader& whole, TMemoryBudge
 
 void ReadBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget, const std::string& fileName) {
   m.Skeletal.Skeletons.push_back(ReadSkeleton(in, budget, fileName));
+  m.Skeletal.SkeletonFiles.push_back(fileName);
   ResetSkeletalFrames(m);
 }
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../model/Fixtures.h"
+#include "../model/SkeletalFixtures.h"
 #include "RunReportTool.h"
 
 namespace {
@@ -140,6 +141,57 @@ TEST(Inspect, SkinShaderPerSurface) {
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find("models/nowhere.skin: no such skin file"), std::string::npos) << run.Err;
   EXPECT_EQ(RunReportTool("model " + path + " --skin", dir).Status, 2);
+}
+
+TEST(Inspect, SkeletalDocumentHoldsBonesSurfacesPosesAndTags) {
+  TTempDir dir;
+  const std::string skeleton = dir.Write("other.mdx", WriteMDX(TwoBoneSkeleton(0.0f, 1.0f)));
+  const std::string mesh = dir.Write("body.mdm", WriteMDM(TwoBoneMesh()));
+  const TRun run = RunReportTool("model --skeleton " + skeleton + " --torso-frame 0 " + mesh + " --frames 1", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json doc = nlohmann::json::parse(run.Out);
+  EXPECT_TRUE(doc["loaded"].get<bool>());
+  EXPECT_EQ(doc["header"]["ident"], "MDMW");
+  EXPECT_EQ(doc["header"]["numSurfaces"], 1);
+  ASSERT_EQ(doc["bones"].size(), 2u);
+  EXPECT_EQ(doc["bones"][1]["name"], "child");
+  EXPECT_EQ(doc["bones"][1]["parent"], 0);
+  EXPECT_EQ(doc["bones"][1]["torsoWeight"], 1.0);
+  EXPECT_EQ(doc["bones"][1]["parentDist"], 5.0);
+  const nlohmann::json& s = doc["surfaces"][0];
+  EXPECT_EQ(s["name"], "u_body");
+  EXPECT_EQ(s["shader"], "");
+  EXPECT_EQ(s["numVerts"], 3);
+  EXPECT_EQ(s["minLod"], 2);
+  EXPECT_EQ(s["boneReferences"], nlohmann::json::array({0, 1}));
+  EXPECT_EQ(s["triangles"][0], nlohmann::json::array({0, 1, 2}));
+  ASSERT_EQ(doc["decoded"].size(), 1u);
+  EXPECT_EQ(doc["decoded"][0]["frame"], 1);
+  // Legs at frame 1 (root unturned at z 20), the child's torso weight 1 takes torso frame 0.
+  const nlohmann::json& p = doc["decoded"][0]["surfaces"][0]["positions"];
+  EXPECT_NEAR(p[0][0].get<double>(), 1.0, 1e-5);
+  EXPECT_NEAR(p[2][1].get<double>(), 5.0, 1e-5);
+  EXPECT_NEAR(p[2][2].get<double>(), 21.0, 1e-5);
+  // Normals in the model's axes: vertex 0's (1, 0, 0) on the unturned root.
+  const nlohmann::json& n = doc["decoded"][0]["surfaces"][0]["normals"];
+  EXPECT_NEAR(n[0][0].get<double>(), 1.0, 1e-5);
+  EXPECT_NEAR(n[2][2].get<double>(), 1.0, 1e-5);
+  ASSERT_EQ(doc["tags"].size(), 1u);
+  EXPECT_EQ(doc["tags"][0]["name"], "tag_head");
+  ASSERT_EQ(doc["tags"][0]["frames"].size(), 1u);
+  EXPECT_NEAR(doc["tags"][0]["frames"][0]["origin"][1].get<double>(), 4.0, 1e-5);
+  EXPECT_EQ(doc["tags"][0]["frames"][0]["axis"].size(), 3u);
+
+  const TRun alone = RunReportTool("model " + skeleton + " --frames all", dir);
+  ASSERT_EQ(alone.Status, 0) << alone.Err;
+  const nlohmann::json sk = nlohmann::json::parse(alone.Out);
+  EXPECT_EQ(sk["header"]["numBones"], 2);
+  EXPECT_EQ(sk["decoded"].size(), 2u);
+  EXPECT_TRUE(sk["surfaces"].empty());
+
+  const TRun unknown = RunReportTool("model --skeleton " + skeleton + " --animation run " + mesh, dir);
+  EXPECT_EQ(unknown.Status, 1);
+  EXPECT_NE(unknown.Out.find("no animation named run"), std::string::npos) << unknown.Out;
 }
 
 TEST(Inspect, FloatsCarryNineSignificantDigits) {

@@ -8,14 +8,18 @@
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
+#include "SkeletalReport.h"
 #include "model/ModelFile.h"
+#include "model/SkeletalFrames.h"
+#include "model/SkeletonPairing.h"
 #include "model/SkinFiles.h"
 #include "model/UnitMDC.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velkor-inspect model [--game DIR] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
+    "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
+    "                            FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "velkor-inspect model: %s\n%s", why.c_str(), kUsage);
@@ -161,6 +165,8 @@ int RunModelReport(const std::vector<std::string>& args) {
   std::string game;
   bool haveFrames = false;
   std::string skinFile;
+  std::string skeleton, animation;
+  long long torsoFrame = -1;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--game") {
       if (i + 1 >= args.size()) return Usage("--game needs a folder");
@@ -172,6 +178,19 @@ int RunModelReport(const std::vector<std::string>& args) {
     } else if (args[i] == "--skin") {
       if (i + 1 >= args.size()) return Usage("--skin needs a skin file");
       skinFile = args[++i];
+    } else if (args[i] == "--skeleton") {
+      if (i + 1 >= args.size()) return Usage("--skeleton needs an MDX file");
+      skeleton = args[++i];
+    } else if (args[i] == "--animation") {
+      if (i + 1 >= args.size()) return Usage("--animation needs a name");
+      animation = args[++i];
+    } else if (args[i] == "--torso-frame") {
+      std::vector<long long> one;
+      if (i + 1 >= args.size() || !ParseFrameList(args[i + 1], one) || one.size() != 1) {
+        return Usage("--torso-frame needs a frame number");
+      }
+      torsoFrame = one[0];
+      ++i;
     } else if (args[i].rfind("--", 0) == 0) {
       return Usage("unknown option " + args[i]);
     } else if (file.empty()) {
@@ -187,7 +206,9 @@ int RunModelReport(const std::vector<std::string>& args) {
 
   // A file on disk is read as it is; any other name, of the model or the skin, is a game path,
   // looked up in the game folder and its archives (indexed only then).
-  if (!IsRegularFile(file) || (!skinFile.empty() && !IsRegularFile(skinFile))) {
+  // A mesh finds its skeletons among the game's files, so a named game folder is always opened.
+  if (!game.empty() || !IsRegularFile(file) || (!skinFile.empty() && !IsRegularFile(skinFile)) ||
+      (!skeleton.empty() && !IsRegularFile(skeleton))) {
     SetToolGameFolder(game);
     OpenGameFolder();
     for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect model: %s\n", e.c_str());
@@ -210,10 +231,29 @@ int RunModelReport(const std::vector<std::string>& args) {
   bool loaded = false;
   try {
     TMDCLoadFailure failure;
-    loaded = LoadModelFile(m, path, &failure);
+    TModelLoadOptions options;
+    options.Files = Engine.Files.get();
+    if (!skeleton.empty()) {
+      const std::string found = IsRegularFile(skeleton) ? skeleton : ResolveUserModelPath(skeleton);
+      options.Skeleton = found.empty() ? skeleton : found;
+    }
+    loaded = LoadModelFile(m, path, &failure, options);
     reason = failure.Reason;
+    if (loaded && !animation.empty()) {
+      loaded = SelectSkeletalAnimations(m, Engine.Files.get(), animation, "", &reason);
+    }
   } catch (const EInOutError& e) {
     reason = e.what();
+  }
+  if (loaded && IsSkeletalFormat(m.Format)) {
+    if (m.Skeletal.Mesh != nullptr)
+      for (const std::string& warning : m.Skeletal.Mesh->Warnings)
+        std::fprintf(stderr, "velkor-inspect model: %s: %s\n", file.c_str(), warning.c_str());
+    if (torsoFrame >= static_cast<long long>(m.NumFrames)) {
+      return Usage("torso frame " + std::to_string(torsoFrame) + " is out of range (the model has " +
+                   std::to_string(m.NumFrames) + " frames)");
+    }
+    if (torsoFrame >= 0) HoldTorsoBarFrame(m, static_cast<std::int32_t>(torsoFrame));
   }
   if (loaded) {
     if (allFrames) {
@@ -238,6 +278,10 @@ int RunModelReport(const std::vector<std::string>& args) {
   if (!loaded) {
     w.Key("error").String(reason);
     return Finish(w, 1);
+  }
+  if (IsSkeletalFormat(m.Format)) {
+    WriteSkeletalDocument(w, m, frameList);
+    return Finish(w, 0);
   }
   w.Key("header");
   WriteHeader(w, m);

@@ -15,7 +15,8 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: velkor-inspect model [--game DIR] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n"
+    "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
+    "                            FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n"
     "       velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n"
     "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n"
     "       velkor-inspect files --game DIR [--match GLOB]\n"

@@ -1,0 +1,140 @@
+#include "SkeletalReport.h"
+
+#include <string>
+
+#include "model/SkeletalFrames.h"
+
+namespace {
+
+void WriteHeader(TJsonWriter& w, const TMDCFile& m) {
+  const TSkeletalPart& part = m.Skeletal;
+  const TSkeleton* sk = part.Skeletons.empty() ? nullptr : part.Skeletons[static_cast<std::size_t>(part.Paired)].get();
+  const TSkeletalMesh* mesh = part.Mesh.get();
+  w.BeginObject();
+  w.Key("ident").String(std::string(m.Ident, 4));
+  w.Key("version").Int(static_cast<std::int32_t>(m.Version));
+  w.Key("name").String(MDCNameToString(m.Name));
+  const bool mds = m.Format == TModelFormat::MDS;
+  if (mesh != nullptr) {
+    w.Key("lodScale").Float(mesh->LodScale);
+    w.Key("lodBias").Float(mesh->LodBias);
+  }
+  if ((m.Format == TModelFormat::MDX || mds) && sk != nullptr) {
+    w.Key("numFrames").Int(sk->NumFrames);
+    w.Key("numBones").Int(sk->NumBones);
+    w.Key("ofsFrames").Int(sk->OfsFrames);
+    w.Key("ofsBones").Int(sk->OfsBones);
+    w.Key("torsoParent").Int(sk->TorsoParent);
+  }
+  if (mesh != nullptr) {
+    w.Key("numSurfaces").Int(mesh->NumSurfaces);
+    w.Key("ofsSurfaces").Int(mesh->OfsSurfaces);
+    w.Key("numTags").Int(mesh->NumTags);
+    w.Key("ofsTags").Int(mesh->OfsTags);
+    w.Key("ofsEnd").Int(mesh->OfsEnd);
+  } else if (sk != nullptr) {
+    w.Key("ofsEnd").Int(sk->OfsEnd);
+  }
+  w.EndObject();
+}
+
+void WriteBones(TJsonWriter& w, const TMDCFile& m) {
+  const TSkeletalPart& part = m.Skeletal;
+  w.BeginArray();
+  if (!part.Skeletons.empty() && part.Skeletons[static_cast<std::size_t>(part.Paired)] != nullptr) {
+    for (const TSkeletalBone& b : part.Skeletons[static_cast<std::size_t>(part.Paired)]->Bones) {
+      w.BeginObject();
+      w.Key("name").String(MDCNameToString(b.Name));
+      w.Key("parent").Int(b.Parent);
+      w.Key("torsoWeight").Float(b.TorsoWeight);
+      w.Key("parentDist").Float(b.ParentDist);
+      w.Key("flags").Int(b.Flags);
+      w.EndObject();
+    }
+  }
+  w.EndArray();
+}
+
+void WriteSurfaces(TJsonWriter& w, const TMDCFile& m) {
+  w.BeginArray();
+  const TSkeletalMesh* mesh = m.Skeletal.Mesh.get();
+  for (std::size_t i = 0; mesh != nullptr && i < mesh->Surfaces.size() && i < m.Surfaces.size(); ++i) {
+    const TSkeletalSurface& s = mesh->Surfaces[i];
+    const TMDCSurface& r = m.Surfaces[i];
+    w.BeginObject();
+    w.Key("name").String(MDCNameToString(s.Name));
+    w.Key("shader").String(MDCNameToString(s.Shader));
+    w.Key("numVerts").Int(s.NumVerts);
+    w.Key("numTriangles").Int(s.NumTriangles);
+    w.Key("minLod").Int(s.MinLod);
+    w.Key("boneReferences").BeginArray();
+    for (std::int32_t b : s.BoneReferences) w.Int(b);
+    w.EndArray();
+    w.Key("triangles").BeginArray();
+    for (const TMDCTriangle& t : r.Triangles) w.BeginArray().Int(t.Indices[0]).Int(t.Indices[1]).Int(t.Indices[2]).EndArray();
+    w.EndArray();
+    w.Key("texCoords").BeginArray();
+    for (const TTexCoord& tc : r.TexCoords) w.BeginArray().Float(tc.S).Float(tc.T).EndArray();
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+// Poses frame n as the frame bar does and writes the positions and normals, both in the
+// model's axes (the record keeps normals in the view's: (x, z, -y)).
+void WriteDecoded(TJsonWriter& w, TMDCFile& m, std::int32_t n) {
+  SelectFrame(m, n);
+  w.BeginObject();
+  w.Key("frame").Int(n);
+  w.Key("surfaces").BeginArray();
+  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) {
+    const std::vector<TMDCVertex>& verts = m.Surfaces[s].CurVerts;
+    w.BeginObject();
+    w.Key("positions").BeginArray();
+    for (const TMDCVertex& v : verts) w.Vec3(v.Position);
+    w.EndArray();
+    w.Key("normals").BeginArray();
+    for (const TMDCVertex& v : verts) w.Vec3(TVec3{v.Normal.x, -v.Normal.z, v.Normal.y});
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+}
+
+void WriteTags(TJsonWriter& w, const TMDCFile& m, const std::vector<long long>& frames) {
+  w.BeginArray();
+  for (std::uint32_t t = 0; t < m.NumTags && t < m.TagNames.size(); ++t) {
+    w.BeginObject();
+    w.Key("name").String(MDCNameToString(m.TagNames[t]));
+    w.Key("frames").BeginArray();
+    for (long long f : frames) {
+      TMDCTag tag{};
+      SkeletalTagPose(m, t, static_cast<std::int32_t>(f), tag);
+      w.BeginObject();
+      w.Key("origin").Vec3(tag.Origin);
+      w.Key("axis").BeginArray().Vec3(tag.Axis[0]).Vec3(tag.Axis[1]).Vec3(tag.Axis[2]).EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+}  // namespace
+
+void WriteSkeletalDocument(TJsonWriter& w, TMDCFile& m, const std::vector<long long>& frames) {
+  w.Key("header");
+  WriteHeader(w, m);
+  w.Key("bones");
+  WriteBones(w, m);
+  w.Key("surfaces");
+  WriteSurfaces(w, m);
+  w.Key("decoded").BeginArray();
+  for (long long f : frames) WriteDecoded(w, m, static_cast<std::int32_t>(f));
+  w.EndArray();
+  w.Key("tags");
+  WriteTags(w, m, frames);
+}
