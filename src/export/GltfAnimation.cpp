@@ -91,7 +91,18 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
   std::vector<const TMeshNode*> morphing;  // the meshes with targets
   for (const TMeshNode& mesh : meshNodes)
     if (mesh.Targets > 0) morphing.push_back(&mesh);
-  if (count < 2 || (morphing.empty() && tagNodes.empty())) return;
+  // The frames' origins, which every mesh node follows when they move.
+  std::vector<float> origins(3 * count);
+  bool moving = false;
+  for (std::size_t f = 0; f < count; ++f) {
+    const TVec3 o = GltfFrameOrigin(model, static_cast<std::uint32_t>(frames.First + f));
+    origins[3 * f] = o.x;
+    origins[3 * f + 1] = o.y;
+    origins[3 * f + 2] = o.z;
+    moving = moving || origins[3 * f] != origins[0] || origins[3 * f + 1] != origins[1] || origins[3 * f + 2] != origins[2];
+  }
+  moving = moving && !meshNodes.empty();
+  if (count < 2 || (morphing.empty() && tagNodes.empty() && !moving)) return;
 
   tinygltf::Animation animation;
   animation.name = "frames";
@@ -110,6 +121,13 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
     std::map<std::vector<std::uint32_t>, int> made;
     for (const TMeshNode* mesh : morphing)
       AddChannel(animation, mesh->Node, "weights", input, AddWeights(build, *mesh, count, onesView, made));
+  }
+
+  if (moving) {
+    TViewWriter view(build, 0);
+    view.Append(origins.data(), origins.size() * sizeof(float));
+    const int translation = AddAccessor(build, view.End(), 0, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count);
+    for (const TMeshNode& mesh : meshNodes) AddChannel(animation, mesh.Node, "translation", input, translation);
   }
 
   for (std::size_t t = 0; t < tagNodes.size(); ++t) {

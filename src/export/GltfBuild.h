@@ -140,9 +140,10 @@ std::string PercentEncodeUri(const std::string& name);
 std::vector<int> AddMaterials(TGltfBuild& build, const TGltfExportRequest& request,
                               const std::vector<std::size_t>& written);
 
-// One node and mesh per written surface, the node a child of the root, with one morph target per
-// frame after the first that shows other vertices than the frames before it (frames that name
-// the same vertex blocks share a target). Decodes the frames through each surface's CurVerts.
+// One node and mesh per written surface, the node a child of the root and translated by the
+// first frame's origin (GltfFrameOrigin), with one morph target per frame after the first that
+// shows other vertices than the frames before it (frames that name the same vertex blocks share
+// a target). Decodes the frames through each surface's CurVerts.
 // Returns the nodes made, the surfaces they are of and the targets their frames show, in the
 // same order; a surface without vertices or triangles that cover something gets none.
 struct TMeshNode {
@@ -155,12 +156,18 @@ std::vector<TMeshNode> AddSurfaceMeshes(TGltfBuild& build, TMDCFile& model, cons
                                         const std::vector<std::size_t>& written, const std::vector<int>& materials,
                                         const TFrameRange& frames);
 
+// The origin an MDC frame adds to every vertex, in glTF's axes (non-finite parts 0); none for an
+// MD3 frame (its origin is not added). A mesh node's translation, so that frames that name the
+// same blocks under other origins share their vertices.
+TVec3 GltfFrameOrigin(const TMDCFile& model, std::uint32_t frame);
+
 // One node per tag, a child of the root, posed as in the first frame written: its translation,
 // rotation and scale make the node's matrix the tag's stored axes. Returns the nodes.
 std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFrameRange& frames);
 
 // The animation "frames": the weights of every mesh node's targets (a sparse accessor of one
-// weight 1 per key, so they take space in proportion to the frames) and the translation,
+// weight 1 per key, so they take space in proportion to the frames), every mesh node's
+// translation when the frames' origins move (one accessor shared by all), and the translation,
 // rotation and scale of every tag node, keyed at f / 10 s. Nothing when one frame is written.
 void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vector<TMeshNode>& meshNodes,
                        const std::vector<int>& tagNodes, const TFrameRange& frames);

@@ -8,11 +8,11 @@
 // What is written, in glTF's axes (+Y up, the viewer's axes: a file position (x, y, z) becomes
 // (x, z, -y)): one scene whose root node is named after the model; under it one node and one
 // mesh per surface written, named after the surface (node names are unique: a name given
-// already gets ".1", ".2", …), each one indexed triangle primitive with POSITION of the first
-// exported frame, unit NORMAL, TEXCOORD_0 = the file's (s, t) as stored (the pictures are
+// already gets ".1", ".2", …; translated by an MDC frame's origin, animated when it moves), each
+// one indexed triangle primitive with POSITION of the first exported frame (less its origin), unit NORMAL, TEXCOORD_0 = the file's (s, t) as stored (the pictures are
 // written top row first, so they show as in the viewer), unsigned 16-bit indices where the
 // vertex count allows, else 32-bit, front faces counter-clockwise on the side the viewer shows;
-// per further frame whose vertex blocks no earlier frame showed a morph target of POSITION and
+// per further frame whose vertex blocks no earlier frame showed (whatever its origin) a morph target of POSITION and
 // NORMAL differences, named "frame N" in the mesh's extras, all weights 0; one animation
 // "frames" whose keys at f / 10 s (LINEAR) give frame f weight 1 on its target (a sparse
 // accessor: one index and one value per key); one node per tag, named after it, with the

@@ -1,11 +1,11 @@
 // The surfaces as meshes: positions, normals and texture coordinates of the first frame
 // written, one morph target of differences per further frame that shows other vertices, and the
-// triangles wound so that the side the viewer shows faces the viewer.
+// triangles wound so that the side the viewer shows faces the viewer. A frame's origin is the
+// node's translation, so its vertices are the surface's own and frames that name one block share.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
-#include <tuple>
+#include <utility>
 
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
@@ -50,16 +50,18 @@ void PutUnitNormal(const TVec3& n, float* out) {
   out[2] = v.z;
 }
 
-// The positions and unit normals of the frame now decoded in the surface's CurVerts.
-void TakeFrame(const TMDCSurface& surface, std::vector<float>& positions, std::vector<float>& normals) {
+// The positions (less the frame's origin, which the node's translation carries) and unit normals
+// of the frame now decoded in the surface's CurVerts.
+void TakeFrame(const TMDCSurface& surface, const TVec3& origin, std::vector<float>& positions, std::vector<float>& normals) {
   const std::size_t n = surface.CurVerts.size();
   positions.resize(3 * n);
   normals.resize(3 * n);
   for (std::size_t v = 0; v < n; ++v) {
     const TVec3 p = FileToGltf(surface.CurVerts[v].Position);
-    positions[3 * v] = Finite(p.x);
-    positions[3 * v + 1] = Finite(p.y);
-    positions[3 * v + 2] = Finite(p.z);
+    // Finite again: two large values of a hostile file can differ by more than a float holds.
+    positions[3 * v] = Finite(Finite(p.x) - origin.x);
+    positions[3 * v + 1] = Finite(Finite(p.y) - origin.y);
+    positions[3 * v + 2] = Finite(Finite(p.z) - origin.z);
     PutUnitNormal(surface.CurVerts[v].Normal, &normals[3 * v]);
   }
 }
@@ -80,20 +82,15 @@ int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std
   return AddAccessor(build, view.End(), 0, type, TINYGLTF_TYPE_SCALAR, indices.size());
 }
 
-// What a frame's decoded vertices depend on: its base block, its compressed block (none for
-// an MD3 frame or an MDC frame without one) and its origin. Frames with one key decode alike, so
-// a block that many frames share is written once, however many frames name it.
-using TFrameKey = std::tuple<const std::uint8_t*, const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t>;
+// What a frame's vertices depend on, its origin aside (the node's translation carries that): its
+// base block and its compressed block (none for an MD3 frame or an MDC frame without one). Frames
+// with one key decode alike, so a block that many frames share is written once, however many
+// frames name it, wherever their origins lie.
+using TFrameKey = std::pair<const std::uint8_t*, const std::uint8_t*>;
 
-TFrameKey KeyOf(const TMDCSurface& surface, const TMDCFile& model, std::uint32_t frame) {
+TFrameKey KeyOf(const TMDCSurface& surface, std::uint32_t frame) {
   const bool compressed = surface.CompFrameIndex[frame] != kNoCompFrame;
-  const TVec3 origin = model.Format == TModelFormat::MD3 ? TVec3{} : model.Frames[frame].LocalOrigin;
-  std::uint32_t bits[3];
-  std::memcpy(&bits[0], &origin.x, 4);
-  std::memcpy(&bits[1], &origin.y, 4);
-  std::memcpy(&bits[2], &origin.z, 4);
-  return {surface.BaseFrames[frame].Verts.data(), compressed ? surface.CompFrames[frame].Verts.data() : nullptr,
-          bits[0], bits[1], bits[2]};
+  return {surface.BaseFrames[frame].Verts.data(), compressed ? surface.CompFrames[frame].Verts.data() : nullptr};
 }
 
 // The mesh of one surface, with the target each key of the frame animation shows (0 the first
@@ -133,22 +130,22 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
   };
   std::vector<float> basePositions, baseNormals, positions, normals;
   DecodeSurfaceFrame(surface, false, model, static_cast<std::int32_t>(frames.First));
-  TakeFrame(surface, basePositions, baseNormals);
+  TakeFrame(surface, GltfFrameOrigin(model, frames.First), basePositions, baseNormals);
   primitive.attributes["POSITION"] = addVec3(basePositions, true);
   primitive.attributes["NORMAL"] = addVec3(baseNormals, false);
 
   tinygltf::Mesh mesh;
   tinygltf::Value::Array targetNames;
-  std::map<TFrameKey, std::uint32_t> known{{KeyOf(surface, model, frames.First), 0}};
+  std::map<TFrameKey, std::uint32_t> known{{KeyOf(surface, frames.First), 0}};
   keyTargets.assign(frames.Count(), 0);
   for (std::uint32_t f = frames.First + 1; f <= frames.Last; ++f) {
-    const auto [entry, added] = known.emplace(KeyOf(surface, model, f), static_cast<std::uint32_t>(primitive.targets.size() + 1));
+    const auto [entry, added] = known.emplace(KeyOf(surface, f), static_cast<std::uint32_t>(primitive.targets.size() + 1));
     keyTargets[f - frames.First] = entry->second;
     if (!added) continue;
     DecodeSurfaceFrame(surface, false, model, static_cast<std::int32_t>(f));
-    TakeFrame(surface, positions, normals);
+    TakeFrame(surface, GltfFrameOrigin(model, f), positions, normals);
     for (std::size_t k = 0; k < positions.size(); ++k) {
-      positions[k] -= basePositions[k];
+      positions[k] = Finite(positions[k] - basePositions[k]);
       normals[k] -= baseNormals[k];
     }
     std::map<std::string, int> target;
@@ -170,6 +167,12 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
 
 }  // namespace
 
+TVec3 GltfFrameOrigin(const TMDCFile& model, std::uint32_t frame) {
+  if (model.Format == TModelFormat::MD3 || frame >= model.Frames.size()) return TVec3{};
+  const TVec3 o = FileToGltf(model.Frames[frame].LocalOrigin);
+  return TVec3{Finite(o.x), Finite(o.y), Finite(o.z)};
+}
+
 std::vector<TMeshNode> AddSurfaceMeshes(TGltfBuild& build, TMDCFile& model, const TGltfExportRequest& request,
                                         const std::vector<std::size_t>& written, const std::vector<int>& materials,
                                         const TFrameRange& frames) {
@@ -186,6 +189,8 @@ std::vector<TMeshNode> AddSurfaceMeshes(TGltfBuild& build, TMDCFile& model, cons
     node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(model.Surfaces[i].Name)));
     written.name = node.name;
     node.mesh = mesh;
+    const TVec3 origin = GltfFrameOrigin(model, frames.First);
+    if (origin.x != 0.0f || origin.y != 0.0f || origin.z != 0.0f) node.translation = {origin.x, origin.y, origin.z};
     made.Targets = static_cast<std::uint32_t>(written.primitives[0].targets.size());
     build.Doc.nodes.push_back(std::move(node));
     made.Node = static_cast<int>(build.Doc.nodes.size() - 1);

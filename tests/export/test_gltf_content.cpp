@@ -62,9 +62,26 @@ int KeyTarget(const TGltfRead& r, const std::string& name, std::size_t key) {
   return -1;
 }
 
+// The translation of the node named name at key: its translation channel's, else its own.
+std::vector<double> NodeTranslation(const TGltfRead& r, const std::string& name, std::size_t key) {
+  const nlohmann::json& nodes = r.Json["nodes"];
+  if (r.Json.contains("animations")) {
+    const nlohmann::json& animation = r.Json["animations"][0];
+    for (const auto& channel : animation["channels"]) {
+      if (channel["target"]["path"] != "translation" || nodes[channel["target"]["node"].get<int>()]["name"] != name) continue;
+      const std::vector<double> out = r.Values(animation["samplers"][channel["sampler"].get<int>()]["output"]);
+      return {out[3 * key], out[3 * key + 1], out[3 * key + 2]};
+    }
+  }
+  for (const auto& node : nodes)
+    if (node["name"] == name) return node.value("translation", std::vector<double>{0, 0, 0});
+  ADD_FAILURE() << "no node " << name;
+  return {0, 0, 0};
+}
+
 // Every written frame of every surface against SelectFrame's decode of that frame: the first
-// frame's vertices plus the differences of the target its key shows. targets, when not -1, is
-// the number of targets each mesh has.
+// frame's vertices plus the differences of the target its key shows, moved by the node's
+// translation at that key. targets, when not -1, is the number of targets each mesh has.
 void ExpectFramesAsDecoded(TMDCFile& model, const TGltfRead& r, std::uint32_t first, std::uint32_t last,
                            int targets = -1) {
   for (const TMDCSurface& surface : model.Surfaces) {
@@ -89,6 +106,8 @@ void ExpectFramesAsDecoded(TMDCFile& model, const TGltfRead& r, std::uint32_t fi
           normals[k] += dn[k];
         }
       }
+      const std::vector<double> moved = NodeTranslation(r, name, f - first);
+      for (std::size_t k = 0; k < positions.size(); ++k) positions[k] += moved[k % 3];
       SelectFrame(model, static_cast<std::int32_t>(f));
       ASSERT_EQ(positions.size(), 3 * surface.CurVerts.size());
       for (std::size_t v = 0; v < surface.CurVerts.size(); ++v) {
@@ -127,7 +146,11 @@ TEST(GltfContent, FramesNormalsTexCoordsAndWindingAsTheDecoderHasThem) {
   EXPECT_EQ(r.Json["meshes"][0]["extras"]["targetNames"], nlohmann::json({"frame 1", "frame 2", "frame 3"}));
   EXPECT_EQ(r.Json["meshes"][0]["weights"], nlohmann::json({0.0, 0.0, 0.0}));
 
-  ExpectFramesAsDecoded(model, r, 0, 3, 3);
+  ExpectFramesAsDecoded(model, r, 0, 3);
+  // The body's four frames name four blocks; the head's name one, under moving origins (the
+  // node's translation): it needs no target at all.
+  EXPECT_EQ(Primitive(r, "body")["targets"].size(), 3u);
+  EXPECT_FALSE(Primitive(r, "head").contains("targets"));
 
   // Texture coordinates as stored; triangles turned round; the one that names a vertex twice
   // is gone; 16-bit indices.
@@ -152,7 +175,7 @@ TEST(GltfContent, TheAnimationStepsThroughTheFramesAtTenASecond) {
   ASSERT_EQ(r.Json["animations"].size(), 1u);
   const nlohmann::json& animation = r.Json["animations"][0];
   EXPECT_EQ(animation["name"], "frames");
-  int weightChannels = 0;
+  int weightChannels = 0, meshTranslations = 0;
   for (const auto& channel : animation["channels"]) {
     const nlohmann::json& sampler = animation["samplers"][channel["sampler"].get<int>()];
     EXPECT_EQ(sampler.value("interpolation", "LINEAR"), "LINEAR");
@@ -168,6 +191,18 @@ TEST(GltfContent, TheAnimationStepsThroughTheFramesAtTenASecond) {
       ASSERT_EQ(out.size(), 4u * 3u);
       for (int f = 0; f < 4; ++f)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(out[3 * f + k], f > 0 && k == f - 1 ? 1.0 : 0.0) << f << " " << k;
+      continue;
+    }
+    if (node.contains("mesh")) {
+      // A mesh node follows the frames' origins.
+      ASSERT_EQ(path, "translation");
+      ++meshTranslations;
+      for (std::size_t f = 0; f < 4; ++f) {
+        const TVec3 want = FileToGltf(model.Frames[f].LocalOrigin);
+        EXPECT_FLOAT_EQ(out[3 * f], want.x);
+        EXPECT_FLOAT_EQ(out[3 * f + 1], want.y);
+        EXPECT_FLOAT_EQ(out[3 * f + 2], want.z);
+      }
       continue;
     }
     ASSERT_EQ(node["name"], "tag_head");
@@ -187,8 +222,9 @@ TEST(GltfContent, TheAnimationStepsThroughTheFramesAtTenASecond) {
       }
     }
   }
-  EXPECT_EQ(weightChannels, 2);
-  EXPECT_EQ(animation["channels"].size(), 4u);
+  EXPECT_EQ(weightChannels, 1);  // the head has no targets
+  EXPECT_EQ(meshTranslations, 2);
+  EXPECT_EQ(animation["channels"].size(), 5u);
 }
 
 TEST(GltfContent, AFrameRangeStartsAtItsFirstFrame) {
@@ -200,7 +236,8 @@ TEST(GltfContent, AFrameRangeStartsAtItsFirstFrame) {
   request.LastFrame = 3;
   const TGltfRead r = Export(model, request, "animated-frames-1-3");
   EXPECT_EQ(r.Json["meshes"][0]["extras"]["targetNames"], nlohmann::json({"frame 2", "frame 3"}));
-  ExpectFramesAsDecoded(model, r, 1, 3, 2);
+  ExpectFramesAsDecoded(model, r, 1, 3);
+  EXPECT_EQ(Primitive(r, "body")["targets"].size(), 2u);
 
   // One frame: no targets, no animation; the tag stands as in that frame.
   request.FirstFrame = request.LastFrame = 3;

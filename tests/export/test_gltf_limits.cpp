@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "ExportFixtures.h"
 #include "GltfRead.h"
@@ -36,10 +37,11 @@ TMDCWriterModel SharedBlockModel(std::uint32_t surfaces, std::uint32_t verts, st
 
 TEST(GltfLimits, FramesThatShareTheirBlocksAreWrittenOnce) {
   // Before, every frame was a target of its own: 20 surfaces x 300 vertices x 24 bytes x 1 999
-  // targets = 288 MB, and 16 MB of weights, from a file of about 300 KB.
+  // targets = 288 MB, and 16 MB of weights, from a file of about 440 KB; the frames' origins
+  // move, which the nodes' translation carries.
   TGameFolder folder;
   TMDCFile model;
-  ASSERT_TRUE(LoadFixture(folder, "models/test/shared.mdc", SharedBlockModel(20, 300, 2000, false), model));
+  ASSERT_TRUE(LoadFixture(folder, "models/test/shared.mdc", SharedBlockModel(20, 300, 2000, true), model));
   const std::uint64_t fileBytes = model.FileBytes->size();
   std::vector<std::uint8_t> glb;
   std::string error;
@@ -51,15 +53,33 @@ TEST(GltfLimits, FramesThatShareTheirBlocksAreWrittenOnce) {
   const TGltfRead r = ParseGlb(glb);
   EXPECT_EQ(r.Bin.size(), report.BufferBytes);
   for (const auto& mesh : r.Json["meshes"]) EXPECT_FALSE(mesh["primitives"][0].contains("targets"));
-  EXPECT_FALSE(r.Json.contains("animations"));
+  // The frames' moving origins are the nodes' translation, one accessor for all 20.
+  std::set<int> outputs;
+  for (const auto& channel : r.Json["animations"][0]["channels"]) {
+    EXPECT_EQ(channel["target"]["path"], "translation");
+    outputs.insert(r.Json["animations"][0]["samplers"][channel["sampler"].get<int>()]["output"].get<int>());
+  }
+  EXPECT_EQ(r.Json["animations"][0]["channels"].size(), 20u);
+  EXPECT_EQ(outputs.size(), 1u);
 }
 
 TEST(GltfLimits, AnExportPastItsBudgetIsRefusedBeforeAnythingIsWritten) {
-  // Every frame its own origin: the shared block cannot be shared in the output, which would
-  // take 20 x 300 x 24 x 1 999 bytes.
+  // 40 base and 40 compressed blocks of 2 000 vertices, and 1 600 frames each naming another pair
+  // of them: a file of about 1 MB whose frames all differ, which would write 1 599 targets of
+  // 48 000 bytes, 77 MB.
+  TMDCWriterModel m = SharedBlockModel(1, 2000, 1600, false);
+  TMDCWriterSurface& s = m.Surfaces[0];
+  s.BaseBlocks.assign(40, s.BaseBlocks[0]);
+  for (std::size_t b = 0; b < 40; ++b) s.BaseBlocks[b][0].Z = static_cast<std::int16_t>(b);
+  s.CompBlocks.assign(40, std::vector<TMDCWriterCompVertex>(2000, TMDCWriterCompVertex{127, 127, 127, 0}));
+  for (std::size_t c = 0; c < 40; ++c) s.CompBlocks[c][0].X = static_cast<std::uint8_t>(c);
+  for (std::uint16_t f = 0; f < 1600; ++f) {
+    s.BaseFrameIndex[f] = static_cast<std::uint16_t>(f / 40);
+    s.CompFrameIndex[f] = static_cast<std::uint16_t>(f % 40);
+  }
   TGameFolder folder;
   TMDCFile model;
-  ASSERT_TRUE(LoadFixture(folder, "models/test/moving.mdc", SharedBlockModel(20, 300, 2000, true), model));
+  ASSERT_TRUE(LoadFixture(folder, "models/test/moving.mdc", m, model));
   const TGltfExportBudget budget = ExportBudget(model);
   EXPECT_EQ(budget.GeometryBytes, kGltfGeometryFloor + kGltfGeometryPerModelByte * model.FileBytes->size());
   const std::filesystem::path out = folder.Path() / "moving.glb";
@@ -69,7 +89,7 @@ TEST(GltfLimits, AnExportPastItsBudgetIsRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(out));
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".moving.glb.tmp"), std::string::npos) << entry.path();
-  // Fewer frames fit, and the model is left showing what it showed.
+  // Fewer frames fit.
   TGltfExportRequest some = WholeModelRequest(model, "moving");
   some.LastFrame = 99;
   std::vector<std::uint8_t> glb;
