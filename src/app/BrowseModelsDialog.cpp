@@ -42,6 +42,9 @@ TBrowseModelsDialog::TBrowseModelsDialog(const TGameFileIndex& files,
   ModelView->setSelectionBehavior(QAbstractItemView::SelectRows);
   ModelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ModelView->setAllColumnsShowFocus(true);
+  // A click on a column's header sorts by it; the list starts in the index's order, by name.
+  ModelView->header()->setSortIndicator(TGameModelList::NameColumn, Qt::AscendingOrder);
+  ModelView->setSortingEnabled(true);
   // The sources are few: their column is sized once from their names, never by visiting rows.
   QHeaderView* header = ModelView->header();
   header->setStretchLastSection(false);

@@ -1,6 +1,7 @@
 #include "app/FormMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -14,7 +15,9 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,7 @@
 #include "app/FormAboutNew.h"
 #include "app/GameNameText.h"
 #include "app/ModelFileTypes.h"
+#include "app/SurfaceList.h"
 #include "engine/Messages.h"
 #include "engine/ProgramData.h"
 #include "engine/Torvik_Filesystem.h"
@@ -118,6 +122,18 @@ void SizeModelDialog(QFileDialog& dialog) {
   }
 }
 
+// The status line after an export: what was written and where.
+QString ExportedText(const QString& file, int written, int surfaces, std::uint32_t frames) {
+  const QFileInfo info(file);
+  const bool gltf = info.suffix().compare("gltf", Qt::CaseInsensitive) == 0;
+  return QString("Exported %1%2: %3 of %4 surfaces, %5 frames, in %6")
+      .arg(info.fileName(), gltf ? " with its .bin and .png files beside it" : "")
+      .arg(written)
+      .arg(surfaces)
+      .arg(frames)
+      .arg(QDir::toNativeSeparators(info.absolutePath()));
+}
+
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -132,22 +148,35 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(1, 1, 1, 1);
   row->setSpacing(0);
-  Panel3 = new QWidget(Panel1);
-  Panel3->setFixedWidth(368);
+  // The panel and the view share the window across a splitter: a narrow window takes its width
+  // from the view only down to the view's own minimum, then from the panel.
+  Splitter1 = new QSplitter(Qt::Horizontal, Panel1);
+  Splitter1->setChildrenCollapsible(false);
+  row->addWidget(Splitter1);
+  Panel3 = new QWidget(Splitter1);
+  Panel3->setMinimumWidth(kPanelMinimumWidth);
   auto* left = new QVBoxLayout(Panel3);
   left->setContentsMargins(0, 0, 0, 0);
   PageControl1 = new QTabWidget(Panel3);
   left->addWidget(PageControl1);
-  row->addWidget(Panel3);
+  Splitter1->addWidget(Panel3);
 
   BuildSettingsTab();
   TabSheet1 = new QWidget;
   MDCSurfaces = new QListWidget(TabSheet1);
-  MDCSurfaces->setGeometry(0, 0, 353, 497);
+  ShowSurfaceDetails(*MDCSurfaces);  // each surface's shader and picture beneath its name
+  auto* surfaces = new QVBoxLayout(TabSheet1);
+  surfaces->setContentsMargins(0, 0, 0, 0);
+  surfaces->addWidget(MDCSurfaces);
   TabSheet3 = new QWidget;
   TagListBox = new QListWidget(TabSheet3);
-  TagListBox->setGeometry(0, 0, 353, 497);
   TagListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  TagOrigin = new QLabel(TabSheet3);
+  TagOrigin->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* tags = new QVBoxLayout(TabSheet3);
+  tags->setContentsMargins(0, 0, 0, 0);
+  tags->addWidget(TagListBox, 1);
+  tags->addWidget(TagOrigin);
   Attachments1 = new TAttachmentsTab(
       Model, [] { return Engine.ShaderManager.get(); },
       [this] {
@@ -158,12 +187,16 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   PageControl1->addTab(TabSheet3, "Tags");
   PageControl1->addTab(Attachments1, "Attachments");
 
-  ViewHolder = new QStackedWidget(Panel1);
+  ViewHolder = new QStackedWidget(Splitter1);
+  ViewHolder->setMinimumSize(kViewMinimumWidth, kViewMinimumHeight);
   ViewFailure = new QLabel(ViewHolder);
   ViewFailure->setAlignment(Qt::AlignCenter);
   ViewFailure->setWordWrap(true);
   ViewHolder->addWidget(ViewFailure);
-  row->addWidget(ViewHolder, 1);
+  Splitter1->addWidget(ViewHolder);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({kPanelWidth, width() - kPanelWidth});
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setFixedHeight(19);
@@ -180,6 +213,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::SpeedButton2Click);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::BlinkCheckBoxClick);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::SkinBoxChange);
+  connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::ShowTagOrigin);
   // Every click applies the check marks, also one on an item's text that changes none; a check
   // mark changed by the keyboard arrives as an item change only.
   connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
@@ -436,9 +470,11 @@ QString TFrmMain::AskModelFile() {
 
 QString TFrmMain::AskExportFile() {
   if (ExportGltfAnswer) return ExportGltfAnswer();
-  // A model from an archive has no folder on disk: the dialog opens where "Load Model" would.
+  // The folder of the last export; at first the model's own (a model from an archive has no
+  // folder on disk: then where "Load Model" would open).
   const QFileInfo loaded(GameNameText(LoadedFile));
-  const QString folder = IsDirectory(loaded.absolutePath().toStdString()) ? loaded.absolutePath() : ModelDialogFolder;
+  QString folder = IsDirectory(loaded.absolutePath().toStdString()) ? loaded.absolutePath() : ModelDialogFolder;
+  if (!ExportDialogFolder.isEmpty() && IsDirectory(ExportDialogFolder.toStdString())) folder = ExportDialogFolder;
   QFileDialog dialog(this, "Export glTF", folder);
   dialog.setNameFilters({"glTF binary (*.glb)", "glTF with its files beside it (*.gltf)"});
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -457,6 +493,7 @@ void TFrmMain::ExportGltf1Click() {
   if (!Model.Loaded || !Engine.ShaderManager) return;
   const QString file = AskExportFile();
   if (file.isEmpty()) return;
+  ExportDialogFolder = QFileInfo(file).absolutePath();
   TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(GameNameText(LoadedFile)).completeBaseName().toStdString());
   const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
   for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;
@@ -464,9 +501,14 @@ void TFrmMain::ExportGltf1Click() {
   request.Looks = ResolveModelLooks(Model, *Engine.ShaderManager);
   std::string error;
   if (!ExportGltf(Model, request, file.toStdString(), &error)) {
+    StatusBar1->clearMessage();
     ShowMessageBox(kApplicationTitle,
                    "The model could not be exported.\r\rFilename: " + file.toStdString() + "\rReason: " + error);
+    return;
   }
+  const auto written = static_cast<int>(std::count(request.Surfaces.begin(), request.Surfaces.end(), true));
+  StatusBar1->showMessage(ExportedText(file, written, static_cast<int>(request.Surfaces.size()),
+                                       request.LastFrame - request.FirstFrame + 1));
 }
 
 void TFrmMain::LoadModel1Click() {
@@ -545,14 +587,7 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   LoadedFile = file;
   FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
   FrameBarChange();
-  MDCSurfaces->blockSignals(true);
-  MDCSurfaces->clear();
-  for (std::uint32_t i = 0; i < Model.NumSurfaces; ++i) {
-    auto* item = new QListWidgetItem(StoredName(Model.Surfaces[i].Name), MDCSurfaces);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Model.Surfaces[i].Visible ? Qt::Checked : Qt::Unchecked);
-  }
-  MDCSurfaces->blockSignals(false);
+  FillSurfaceList(*MDCSurfaces, Model, ResolveModelLooks(Model, *Engine.ShaderManager, TLookPictures::FilesOnly));
   TagListBox->clear();
   FillTagList();
   Attachments1->ShowModel(file);
@@ -609,6 +644,23 @@ void TFrmMain::FrameBarChange() {
   const std::uint32_t last = Model.NumFrames - 1u;  // unsigned: a model of no frames shows 4294967295
   Label2->setText("Frames: " + QString::number(FrameBar->value()) + "/" + QString::number(last));
   if (!Model.Playing) SelectFrame(Model, FrameBar->value());
+  ShowTagOrigin();
+}
+
+void TFrmMain::ShowTagOrigin() {
+  const int tag = TagListBox->currentRow();
+  const auto frame = static_cast<std::size_t>(std::max(Model.CurrentFrame, 0));
+  if (!Model.Loaded || tag < 0 || static_cast<std::size_t>(tag) >= Model.Tags.size() ||
+      frame >= Model.Tags[static_cast<std::size_t>(tag)].size()) {
+    TagOrigin->clear();
+    return;
+  }
+  const TVec3& o = Model.Tags[static_cast<std::size_t>(tag)][frame].Origin;
+  TagOrigin->setText(QString("Origin: %1, %2, %3 (frame %4)")
+                         .arg(static_cast<double>(o.x))
+                         .arg(static_cast<double>(o.y))
+                         .arg(static_cast<double>(o.z))
+                         .arg(frame));
 }
 
 void TFrmMain::SpeedButton1Click() { Model.Playing = true; }
@@ -658,6 +710,7 @@ void TFrmMain::SkinBoxChange(int index) {
   if (MainView) MainView->makeCurrent();
   const std::string failure = ApplySkin(Model, *Engine.ShaderManager, index > 0 ? &skin : nullptr);
   WornSkin = index;
+  SetSurfaceLooks(*MDCSurfaces, ResolveModelLooks(Model, *Engine.ShaderManager, TLookPictures::FilesOnly));
   if (!failure.empty()) ShowMessageBox(kApplicationTitle, failure);
 }
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSplitter>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -56,6 +57,9 @@ class TFrmMain : public QMainWindow {
   // The folder the next "Load Model" dialog opens in: the game folder at first, then the folder
   // of the model file opened last (a model from an archive leaves it as it was).
   QString ModelDialogFolder;
+  // The folder the next "Export glTF…" dialog opens in: the one the last export went to; "" at
+  // first (the model's own folder).
+  QString ExportDialogFolder;
 
   // How a model that arrives is framed: as "Frame New Models" says (the "Load Model" dialog), or
   // always (the command line, the model browser, a drop: the model is seen whole at once).
@@ -88,7 +92,14 @@ class TFrmMain : public QMainWindow {
   void RequestFrame();
 
   // Components, as the window is laid out.
+  // The panel's width at start, and the least the panel and the view keep in a narrow window.
+  static constexpr int kPanelWidth = 368;
+  static constexpr int kPanelMinimumWidth = 150;
+  static constexpr int kViewMinimumWidth = 200;
+  static constexpr int kViewMinimumHeight = 150;
+
   QWidget* Panel1 = nullptr;
+  QSplitter* Splitter1 = nullptr;  // between the panel and the view
   QWidget* Panel3 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheet2 = nullptr;
@@ -107,6 +118,7 @@ class TFrmMain : public QMainWindow {
   QListWidget* MDCSurfaces = nullptr;
   QWidget* TabSheet3 = nullptr;
   QListWidget* TagListBox = nullptr;  // a tag carrying a model is bold, the model named after it
+  QLabel* TagOrigin = nullptr;  // the selected tag's origin in the frame shown
   TAttachmentsTab* Attachments1 = nullptr;  // the "Attachments" tab
   QStackedWidget* ViewHolder = nullptr;  // the view, or the message that replaces it
   TMainView* MainView = nullptr;
@@ -146,6 +158,8 @@ class TFrmMain : public QMainWindow {
   void TrackBar1Change();
   void MDCSurfacesClick();
   void BlinkCheckBoxClick();
+  // Shows the selected tag's origin in the current frame under the Tags list (nothing without one).
+  void ShowTagOrigin();
   // Puts on the skin chosen in the Skin box (item 0: the model's own shaders) and binds again,
   // as "Load Model" binds. A skin that cannot be read says why in one message box and the box
   // goes back to the skin worn.

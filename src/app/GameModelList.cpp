@@ -25,6 +25,8 @@ TGameModelList::TGameModelList(const TGameFileIndex& files, QObject* parent)
   }
   ShownRows.resize(Models.size());
   for (std::size_t i = 0; i < Models.size(); ++i) ShownRows[i] = static_cast<int>(i);
+  Sorted = ShownRows;  // the index's order: by lower-cased game path
+  Rank = ShownRows;
 }
 
 int TGameModelList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Shown(); }
@@ -56,8 +58,8 @@ void TGameModelList::SetFilter(const QString& text) {
     for (int i : ShownRows)
       if (Models[static_cast<std::size_t>(i)].Lower.contains(lower)) shown.push_back(i);
   } else {
-    for (std::size_t i = 0; i < Models.size(); ++i)
-      if (Models[i].Lower.contains(lower)) shown.push_back(static_cast<int>(i));
+    for (int i : Sorted)
+      if (Models[static_cast<std::size_t>(i)].Lower.contains(lower)) shown.push_back(i);
   }
   ShownRows = std::move(shown);
   FilterText = text;
@@ -73,8 +75,50 @@ std::string TGameModelList::Locator(int row) const {
 int TGameModelList::ModelAt(int row) const { return row >= 0 && row < Shown() ? ShownRows[static_cast<std::size_t>(row)] : -1; }
 
 int TGameModelList::RowOf(int model) const {
-  const auto at = std::lower_bound(ShownRows.begin(), ShownRows.end(), model);
+  if (model < 0 || model >= Total()) return -1;
+  const int rank = Rank[static_cast<std::size_t>(model)];
+  const auto at = std::lower_bound(ShownRows.begin(), ShownRows.end(), rank,
+                                   [this](int shown, int r) { return Rank[static_cast<std::size_t>(shown)] < r; });
   return at != ShownRows.end() && *at == model ? static_cast<int>(at - ShownRows.begin()) : -1;
+}
+
+void TGameModelList::sort(int column, Qt::SortOrder order) {
+  if (column != NameColumn && column != SourceColumn) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  // The views' rows are kept by the models they show.
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int> held;
+  held.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& i : before) held.push_back(ModelAt(i.row()));
+  // Within a source its models go by name; descending is the ascending order reversed.
+  const QStringList lowerSources = [this] {
+    QStringList l;
+    for (const QString& s : Sources) l << s.toLower();
+    return l;
+  }();
+  auto comesFirst = [&](int a, int b) {
+    const TModel& x = Models[static_cast<std::size_t>(a)];
+    const TModel& y = Models[static_cast<std::size_t>(b)];
+    if (column == SourceColumn && x.Source != y.Source) {
+      const int c = lowerSources[x.Source].compare(lowerSources[y.Source]);
+      if (c != 0) return c < 0;
+      return x.Source < y.Source;
+    }
+    return a < b;  // the index's order is by lower-cased game path
+  };
+  std::sort(Sorted.begin(), Sorted.end(), comesFirst);
+  if (order == Qt::DescendingOrder) std::reverse(Sorted.begin(), Sorted.end());
+  for (std::size_t r = 0; r < Sorted.size(); ++r) Rank[static_cast<std::size_t>(Sorted[r])] = static_cast<int>(r);
+  std::sort(ShownRows.begin(), ShownRows.end(),
+            [this](int a, int b) { return Rank[static_cast<std::size_t>(a)] < Rank[static_cast<std::size_t>(b)]; });
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (qsizetype k = 0; k < before.size(); ++k) {
+    const int row = RowOf(held[static_cast<std::size_t>(k)]);
+    after << (row < 0 ? QModelIndex() : index(row, before[k].column()));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QStringList TGameModelList::SourceNames() const { return Sources; }

@@ -1,7 +1,8 @@
 // The models of a game's file index as a two-column list (name, source) for the game model
-// browser, with a substring filter that ignores case. Built once from the index; a filter
-// change is one pass over precomputed lower-cased names (or over the rows shown, when the new
-// text only adds to the old), so a keystroke stays quick with tens of thousands of models.
+// browser, with a substring filter that ignores case, sorted by either column. Built once from
+// the index; a filter change is one pass over precomputed lower-cased names (or over the rows
+// shown, when the new text only adds to the old), so a keystroke stays quick with tens of
+// thousands of models.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -28,6 +29,9 @@ class TGameModelList : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Orders the rows by the column's text ignoring case (a source's models by name within it),
+  // ascending or descending; the filter and the views' current rows follow their models.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   // Shows only the models whose name holds text, ignoring case (all for an empty text). Resets
   // the model.
@@ -40,8 +44,8 @@ class TGameModelList : public QAbstractTableModel {
 
   // The locator of the model shown in row (GameFileLookup.h), "" outside the rows.
   std::string Locator(int row) const;
-  // The model's place among all models for row, -1 outside the rows; and the row that shows
-  // the model at place, -1 when the filter hides it.
+  // The model's place among all models (in the index's order, whatever the sorting) for row, -1
+  // outside the rows; and the row that shows the model at place, -1 when the filter hides it.
   int ModelAt(int row) const;
   int RowOf(int model) const;
 
@@ -60,6 +64,8 @@ class TGameModelList : public QAbstractTableModel {
   const TGameFileIndex& Files;
   std::vector<TModel> Models;
   QStringList Sources;  // [0] the folder, then one per archive of the index
-  std::vector<int> ShownRows;  // into Models, ascending
+  std::vector<int> ShownRows;  // into Models, in the order of Rank
+  std::vector<int> Sorted;     // every model's place in Models, in the sorted order
+  std::vector<int> Rank;       // by place in Models: its position in Sorted
   QString FilterText, FilterLower;
 };

@@ -24,8 +24,9 @@ constexpr float kHalfAlphaStep = 0.5f / 255.0f;
 // The game's files the pictures are found in; decoded pictures by locator, a picture several
 // surfaces show read once; and the memory they may hold together, as the viewer's textures may.
 struct TPictureCache {
-  explicit TPictureCache(const TGameFileIndex& files) : Files(files) {}
+  TPictureCache(const TGameFileIndex& files, TLookPictures pictures) : Files(files), Read(pictures) {}
   const TGameFileIndex& Files;
+  TLookPictures Read;
   std::map<std::string, std::shared_ptr<const TDecodedImage>> Pictures;
   TTextureBudget Budget;
 };
@@ -58,7 +59,13 @@ std::shared_ptr<const TDecodedImage> ReadPicture(const std::string& path, TPictu
 bool TakePicture(TSurfaceLook& look, const std::string& name, const std::string& path, TPictureCache& cache) {
   if (path.empty()) {
     look.Problems.push_back(name + ": no picture of that name");
+    look.Missing.push_back(name);
     return false;
+  }
+  if (cache.Read == TLookPictures::FilesOnly) {
+    look.PictureName = name;
+    look.PictureFile = path;
+    return true;
   }
   look.Picture = ReadPicture(path, cache, look.Problems);
   if (!look.Picture) return false;
@@ -163,9 +170,9 @@ const TShader* FindOrParseShader(TShaderManager& manager, const std::string& nam
 
 }  // namespace
 
-std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManager& manager) {
+std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManager& manager, TLookPictures pictures) {
   std::vector<TSurfaceLook> looks(model.Surfaces.size());
-  TPictureCache cache(manager.GameFiles());
+  TPictureCache cache(manager.GameFiles(), pictures);
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
     const TMDCSurface& surface = model.Surfaces[i];
     TSurfaceLook& look = looks[i];

@@ -42,7 +42,12 @@ struct TSurfaceLook {
   bool InvertAlpha = false;  // for Mask: the stage keeps alpha below its reference ("lt128")
   TLookSide Side = TLookSide::Outside;
   std::vector<std::string> Problems;  // pictures named but not found or not decodable
+  std::vector<std::string> Missing;   // the names of those pictures that found no file at all
 };
+
+// What ResolveModelLooks does with the pictures it finds: reads and decodes them (the export),
+// or only finds their files (the viewer's surface list, which shows where each comes from).
+enum class TLookPictures { Decoded, FilesOnly };
 
 // The look of every surface of a loaded model, in surface order, as the viewer draws the
 // surface's first shader reference, or the shader a skin gives the surface (SkinShader, see
@@ -57,6 +62,8 @@ struct TSurfaceLook {
 // viewer finds them, among the
 // manager's game files (PictureFiles.h), read and decoded once per file; together they may hold what the viewer's
 // textures may (kTextureMemoryLimit), a picture beyond that being left out with the budget's
-// message. Needs the shader keyword table and the engine paths set; never throws for file or
-// decode problems, which go to Problems. Safe on untrusted files.
-std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManager& manager);
+// message. With TLookPictures::FilesOnly nothing is read: a picture counts once its file is found,
+// and Picture stays null. Needs the shader keyword table and the engine paths set; never throws
+// for file or decode problems, which go to Problems (and Missing). Safe on untrusted files.
+std::vector<TSurfaceLook> ResolveModelLooks(const TMDCFile& model, TShaderManager& manager,
+                                            TLookPictures pictures = TLookPictures::Decoded);

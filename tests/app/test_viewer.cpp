@@ -24,6 +24,7 @@
 #include "app/FormAboutNew.h"
 #include "app/FormMain.h"
 #include "app/MessageBoxHook.h"
+#include "app/SurfaceList.h"
 #include "app/Torvik_Credits.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -280,6 +281,67 @@ class TViewerTest : public QObject {
       if (static_cast<std::int32_t>(i) != Model.BlinkSurface) shown << StoredName(Model.Surfaces[i].Name);
     QCOMPARE(meshes, shown);
     QVERIFY(json["images"].toArray().size() > 0);
+    // The status line says what was written and where; the next dialog opens there.
+    const QString said = Window->StatusBar1->currentMessage();
+    QVERIFY2(said.startsWith("Exported head.glb: ") && said.contains(QString::fromStdString(Dir.Path.string())),
+             qPrintable(said));
+    QCOMPARE(Window->ExportDialogFolder, QString::fromStdString(Dir.Path.string()));
+  }
+
+  // Each surface shows the shader it is drawn with and the picture that shader draws; one whose
+  // picture is missing is marked, with the files looked for as its tooltip. The Tags list shows
+  // the selected tag's origin in the frame shown.
+  void surfacesSayWhatTheyDraw() {
+    QVERIFY(Window->OpenModelFile(DemoLantern()));
+    auto item = [this](const QString& name) -> QListWidgetItem* {
+      for (int i = 0; i < Window->MDCSurfaces->count(); ++i)
+        if (Window->MDCSurfaces->item(i)->text() == name) return Window->MDCSurfaces->item(i);
+      return nullptr;
+    };
+    QListWidgetItem* stone = item("l_stone");
+    QVERIFY(stone);
+    const QString draws = stone->data(kSurfaceDrawsRole).toString();
+    QVERIFY2(draws.startsWith("models/velkor/lantern/stone \u2192 ") && draws.endsWith("models/velkor/lantern/stone.jpg"),
+             qPrintable(draws));
+    QVERIFY(stone->icon().isNull());
+    QVERIFY(Window->TagListBox->count() == 2);
+    Window->TagListBox->setCurrentRow(1);
+    const TVec3 o = Model.Tags[1][static_cast<std::size_t>(Model.CurrentFrame)].Origin;
+    QCOMPARE(Window->TagOrigin->text(), QString("Origin: %1, %2, %3 (frame %4)")
+                                            .arg(static_cast<double>(o.x))
+                                            .arg(static_cast<double>(o.y))
+                                            .arg(static_cast<double>(o.z))
+                                            .arg(Model.CurrentFrame));
+    Window->TagListBox->setCurrentRow(-1);
+    QVERIFY(Window->TagOrigin->text().isEmpty());
+
+    const QString box = QString::fromStdString(Dir.Write("nowhere.mdc", BoxModel({-1, -1, 0}, {1, 1, 2}, "models/test/nowhere.tga")));
+    QVERIFY(Window->OpenModelFile(box));
+    Messages.clear();
+    QListWidgetItem* lost = Window->MDCSurfaces->item(0);
+    QVERIFY(!lost->icon().isNull());
+    QVERIFY2(lost->data(kSurfaceDrawsRole).toString().contains("picture missing: models/test/nowhere.tga"),
+             qPrintable(lost->data(kSurfaceDrawsRole).toString()));
+    QVERIFY2(lost->toolTip().contains("looked for as models/test/nowhere.bmp, models/test/nowhere.dds, "
+                                      "models/test/nowhere.tga, models/test/nowhere.jpg"),
+             qPrintable(lost->toolTip()));
+    LoadDemoHead();
+  }
+
+  // A splitter divides the window: at 400 x 300 the view keeps a usable size and the panel
+  // gives up width for it.
+  void aNarrowWindowKeepsAUsableView() {
+    const QSize before = Window->size();
+    Window->resize(400, 300);
+    QTRY_COMPARE(Window->size(), QSize(400, 300));
+    QTRY_VERIFY(Window->MainView->width() >= TFrmMain::kViewMinimumWidth);
+    QVERIFY(Window->MainView->height() >= TFrmMain::kViewMinimumHeight);
+    QVERIFY(Window->Panel3->width() >= TFrmMain::kPanelMinimumWidth);
+    QCOMPARE(ViewWidth, Window->MainView->width() * Window->MainView->devicePixelRatio());
+    Window->resize(before);
+    QTRY_COMPARE(Window->size(), before);
+    Window->Splitter1->setSizes({TFrmMain::kPanelWidth, before.width() - TFrmMain::kPanelWidth});
+    QTRY_COMPARE(Window->Panel3->width(), TFrmMain::kPanelWidth);
   }
 
   // The Skin box lists the model's own shaders and the skins of its folder, refreshed at each

@@ -4,6 +4,8 @@
 // the program's one engine record, opened on this game folder from the start.
 #include <QtTest/QtTest>
 
+#include <QHeaderView>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
@@ -191,6 +193,32 @@ class TViewerGameTest : public QObject {
                                 "models/test/broken.mdc | z_extra.pk3", "models/velkor/lantern/lantern.mdc | pak0.pk3",
                                 "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
     QCOMPARE(d->CountLabel->text(), QString("6 models"));
+    // A click on a column's header sorts by it, a second one the other way; the current model
+    // stays current, and the filter keeps the order.
+    auto column = [d](int c) {
+      QStringList names;
+      for (int r = 0; r < d->Models->rowCount(); ++r) names << d->Models->index(r, c).data().toString();
+      return names;
+    };
+    auto clickHeader = [d](int c) {
+      QHeaderView* header = d->ModelView->header();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(c) + 10, header->height() / 2));
+    };
+    d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/sentinel/sentinel.mdc"), 0));
+    clickHeader(TGameModelList::SourceColumn);
+    QCOMPARE(column(1), (QStringList{"(folder)", "pak0.pk3", "pak0.pk3", "pak0.pk3", "z_extra.pk3", "z_extra.pk3"}));
+    QCOMPARE(column(0)[1], QString("models/mapobjects/velkor/lantern.md3"));  // by name within a source
+    QCOMPARE(d->ModelView->currentIndex().data().toString(), QString("models/velkor/sentinel/sentinel.mdc"));
+    clickHeader(TGameModelList::SourceColumn);
+    QCOMPARE(column(1).first(), QString("z_extra.pk3"));
+    QCOMPARE(column(0).first(), QString("models/test/broken.mdc"));
+    d->Models->SetFilter("lantern");
+    QCOMPARE(column(0), (QStringList{"models/velkor/lantern/lantern.mdc", "models/mapobjects/velkor/lantern.md3"}));
+    d->Models->SetFilter("");
+    clickHeader(TGameModelList::NameColumn);
+    QCOMPARE(d->ModelView->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(0).first(), QString("models/loose/Crate.MDC"));
     // Typed into the filter box: a part of the name in any case.
     d->FilterEdit->setFocus();
     QTest::keyClicks(d->FilterEdit, "SENT");
