@@ -246,6 +246,9 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::RequestFrame);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::RequestFrame);
+  connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::RequestFrame);  // the tag's mark
+  connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::RequestFrame);
+  connect(Attachments1, &TAttachmentsTab::TagSelected, this, &TFrmMain::RequestFrame);
   Exposure = new TWindowExposure(this);
   connect(Exposure, &TWindowExposure::Changed, this, &TFrmMain::RequestFrame);
 
