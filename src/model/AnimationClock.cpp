@@ -11,6 +11,10 @@ bool HoldsAt(const TNamedAnimation& anim, std::int64_t elapsedFrames) {
   return anim.LoopFrames <= 0 && elapsedFrames >= NumFramesOf(anim) - 1;
 }
 
+std::int32_t BarPosition(const TNamedAnimation& anim, std::int64_t elapsedFrames) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(AnimationLoopedFrame(anim, elapsedFrames), 0, NumFramesOf(anim) - 1));
+}
+
 }  // namespace
 
 double AnimationFps(const TNamedAnimation& anim) {
@@ -38,20 +42,36 @@ TAnimationFrame AnimationFrameAt(const TNamedAnimation& anim, std::int64_t elaps
   const std::int64_t f = std::max<std::int64_t>(elapsedFrames, 0);
   TAnimationFrame out;
   out.Frame = AnimationModelFrame(anim, f, modelFrames);
+  out.BarFrame = BarPosition(anim, f);
   if (HoldsAt(anim, f)) {
     out.NextFrame = out.Frame;
+    out.BarNextFrame = out.BarFrame;
     out.Held = true;
     return out;
   }
   out.NextFrame = AnimationModelFrame(anim, f + 1, modelFrames);
+  out.BarNextFrame = BarPosition(anim, f + 1);
   // A NaN fraction fails both comparisons and is read as 0.
   out.Lerp = fraction > 0.0f ? std::min(fraction, 1.0f) : 0.0f;
   return out;
 }
 
-TAnimationFrame AnimationFrameAtTime(const TNamedAnimation& anim, double seconds, std::int32_t modelFrames) {
+namespace {
+
+// seconds·Fps with seconds clamped to 0 … kMaxAnimationSeconds (NaN as 0), at most kMaxAnimationFrames.
+double FramesPlayed(const TNamedAnimation& anim, double seconds) {
   const double t = seconds > 0.0 ? std::min(seconds, kMaxAnimationSeconds) : 0.0;
-  const double frames = std::min(t * AnimationFps(anim), kMaxAnimationFrames);
+  return std::min(t * AnimationFps(anim), kMaxAnimationFrames);
+}
+
+}  // namespace
+
+std::int64_t AnimationElapsedFrames(const TNamedAnimation& anim, double seconds) {
+  return static_cast<std::int64_t>(std::floor(FramesPlayed(anim, seconds)));
+}
+
+TAnimationFrame AnimationFrameAtTime(const TNamedAnimation& anim, double seconds, std::int32_t modelFrames) {
+  const double frames = FramesPlayed(anim, seconds);
   const double whole = std::floor(frames);
   // The fraction stays below 1 even where float rounding of frames − whole would reach it.
   const float fraction = std::min(static_cast<float>(frames - whole), std::nextafter(1.0f, 0.0f));

@@ -39,6 +39,11 @@ struct TAnimationFrame {
   std::int32_t NextFrame = 0;  // the model frame it lerps towards (Frame itself when held)
   float Lerp = 0.0f;           // 0 … 1 from Frame to NextFrame; 0 when held
   bool Held = false;           // a play-once animation has reached its last frame and stays
+  // The frame bar's positions of Frame and NextFrame (see AnimationBarFrames): the relative frames
+  // after the loop rule, before Reversed, within 0 … NumFrames−1 (a loop reaching before the
+  // animation shows as position 0).
+  std::int32_t BarFrame = 0;
+  std::int32_t BarNextFrame = 0;
 };
 
 // The relative frame after the loop rule for elapsedFrames frames played (negative counts as 0).
@@ -54,6 +59,10 @@ std::int32_t AnimationModelFrame(const TNamedAnimation& anim, std::int64_t elaps
 // holds its last frame both are that frame and Lerp is 0.
 TAnimationFrame AnimationFrameAt(const TNamedAnimation& anim, std::int64_t elapsedFrames, float fraction,
                                  std::int32_t modelFrames);
+
+// The whole frames played after seconds at the animation's Fps (AnimationFps): floor(seconds·Fps),
+// with seconds as AnimationFrameAtTime takes them and at most kMaxAnimationFrames.
+std::int64_t AnimationElapsedFrames(const TNamedAnimation& anim, double seconds);
 
 // The frames after seconds of playing at the animation's Fps (AnimationFps): seconds·Fps frames,
 // split into whole frames and the fraction. Negative or NaN seconds count as 0, more than

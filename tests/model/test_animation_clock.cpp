@@ -113,6 +113,30 @@ TEST(AnimationClock, TheFrameBarRunsOverTheAnimation) {
   EXPECT_DOUBLE_EQ(AnimationSecondsAtBarFrame(a, 3), 0.3);
   EXPECT_DOUBLE_EQ(AnimationSecondsAtBarFrame(a, 99), 0.4);
   EXPECT_EQ(AnimationFrameAtTime(a, AnimationSecondsAtBarFrame(a, 3), 100).Frame, 21);
+
+  // While playing, the bar shows the looped relative frame; a loop reaching before the animation
+  // shows at its start.
+  struct TCase {
+    TNamedAnimation A;
+    double Seconds;
+    std::int32_t Bar, BarNext;
+  };
+  const TCase cases[] = {
+      {a, 0.35, 3, 4},                        // reversed: positions count up as frames count down
+      {a, 0.45, 4, 3},                        // the last position lerps into the loop of two
+      {Anim(2088, 3, 13), 0.25, 2, 0},        // into the loop before the animation
+      {Anim(2088, 3, 13), 1.25, 0, 0},        // relative −1, then 0
+      {Anim(2088, 3, 13), 1.35, 0, 1},        // the animation again
+      {Anim(10, 4, 0), 99.0, 3, 3},           // held
+  };
+  for (const TCase& c : cases) {
+    const TAnimationFrame f = AnimationFrameAtTime(c.A, c.Seconds, 5000);
+    EXPECT_EQ(f.BarFrame, c.Bar) << c.Seconds;
+    EXPECT_EQ(f.BarNextFrame, c.BarNext) << c.Seconds;
+  }
+  EXPECT_EQ(AnimationElapsedFrames(a, 0.35), 3);
+  EXPECT_EQ(AnimationElapsedFrames(Anim(0, 1, 0, 3.0e38f), 1e300), static_cast<std::int64_t>(kMaxAnimationFrames));
+  EXPECT_EQ(AnimationElapsedFrames(a, -std::numeric_limits<double>::infinity()), 0);
 }
 
 TEST(NamedAnimation, WholeModelFitsAndClamping) {
