@@ -23,6 +23,9 @@ std::string StripImageExtension(const std::string& name) {
 }
 
 void ReclaimTextures(TShaderManager& manager, std::uint64_t needed) {
+  // Within a load textures only become used: once none is left unused, none comes back, and a
+  // load refusing thousands of pictures looks for one only once.
+  if (manager.TextureRoundReclaimed == manager.TextureRound) return;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> unused;  // (last round used, texture)
   for (const auto& [texture, use] : manager.TextureUses)
     if (use.Round != manager.TextureRound) unused.emplace_back(use.Round, texture);
@@ -35,6 +38,7 @@ void ReclaimTextures(TShaderManager& manager, std::uint64_t needed) {
     manager.TextureUses.erase(texture);
     gone.push_back(texture);
   }
+  if (gone.size() == unused.size()) manager.TextureRoundReclaimed = manager.TextureRound;
   if (gone.empty()) return;
   DeleteTextures(gone);
   const std::unordered_set<std::uint32_t> deleted(gone.begin(), gone.end());

@@ -353,6 +353,7 @@ class TShaderManager {
   };
   std::unordered_map<std::uint32_t, TTextureUse> TextureUses;
   std::uint64_t TextureRound = 0;  // counts the loads of requested shaders
+  std::uint64_t TextureRoundReclaimed = 0;  // the last round that gave back every texture it did not use
   // Marks texture (one of TextureTable's) as used by the load at hand.
   void UseTexture(std::uint32_t texture) {
     const auto it = TextureUses.find(texture);
