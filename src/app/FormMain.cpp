@@ -37,6 +37,7 @@
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
+#include "files/ModelGameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
@@ -200,6 +201,8 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setFixedHeight(19);
+  GameFolderLabel = new QLabel(StatusBar1);
+  StatusBar1->addPermanentWidget(GameFolderLabel);  // beside the messages, which come and go
   setStatusBar(StatusBar1);
   BuildMenus();
   TopBarImageHolder = MakeBanner();
@@ -223,6 +226,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::FillTagList);
   connect(LoadModel1, &QAction::triggered, this, &TFrmMain::LoadModel1Click);
   connect(BrowseGameModels1, &QAction::triggered, this, &TFrmMain::BrowseGameModels1Click);
+  connect(OpenGameFolder1, &QAction::triggered, this, &TFrmMain::OpenGameFolder1Click);
   connect(ExportGltf1, &QAction::triggered, this, &TFrmMain::ExportGltf1Click);
   connect(Exit1, &QAction::triggered, this, &TFrmMain::Exit1Click);
   connect(BackgroundColour2, &QAction::triggered, this, &TFrmMain::BackgroundColour2Click);
@@ -306,6 +310,7 @@ void TFrmMain::BuildMenus() {
   LoadModel1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   BrowseGameModels1 = File1->addAction("Browse Game Models\u2026");
   BrowseGameModels1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  OpenGameFolder1 = File1->addAction("Open Game Folder\u2026");
   ExportGltf1 = File1->addAction("Export glTF…");
   N2 = File1->addSeparator();
   Exit1 = File1->addAction("Exit");
@@ -330,17 +335,17 @@ void TFrmMain::BuildMenus() {
 }
 
 void TFrmMain::FormCreate(const TViewerStart& start) {
-  // The folder of --game, else the game folder beside the executable, else the installed one
-  // (share/velkor/RTCW).
-  SetEngineGameFolder(start.GameFolder.empty()
-                          ? DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString())
-                          : start.GameFolder);
+  // The folder of --game, else the game folder the command line's model file lies in, else the
+  // game folder beside the executable, else the installed one (share/velkor/RTCW).
+  SetEngineGameFolder(ChooseGameFolder(start.GameFolder, start.Model,
+                                       DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString())));
   // The game folder's files and archives are indexed once, before the view makes its shader
   // manager over them.
   OpenGameFolder();
   StartModel = start.Model;
   // The first "Load Model" dialog opens in the game folder: the demo models are there.
   ModelDialogFolder = QString::fromStdString(EngineGameFolder());
+  ShowGameFolder();
   SetCaption(QString());
   PageControl1->setCurrentWidget(TabSheet2);
   const QString failure = ContextFailure();
@@ -376,13 +381,58 @@ void TFrmMain::MainViewInitialised() {
     ViewHolder->setCurrentWidget(ViewFailure);
     return;
   }
+  ReportGameFolderErrors();
+  // Loaded once the set-up has returned: the load may show a message box of its own.
+  if (!StartModel.empty()) QTimer::singleShot(0, this, &TFrmMain::OpenStartModel);
+}
+
+void TFrmMain::ReportGameFolderErrors() {
   // An archive or a script that could not be read is reported once; the viewer runs on with
   // the rest of the game.
   std::string lines;
   for (const std::string& e : GameFolderErrors()) lines += (lines.empty() ? "" : "\r") + e;
   if (!lines.empty()) ShowMessageBox(kApplicationTitle, lines);
-  // Loaded once the set-up has returned: the load may show a message box of its own.
-  if (!StartModel.empty()) QTimer::singleShot(0, this, &TFrmMain::OpenStartModel);
+}
+
+void TFrmMain::ShowGameFolder() { GameFolderLabel->setText("Game folder: " + GameNameText(EngineGameFolder())); }
+
+void TFrmMain::OpenGameFolder1Click() {
+  const QString folder = OpenGameFolderAnswer
+                             ? OpenGameFolderAnswer()
+                             : QFileDialog::getExistingDirectory(this, "Open Game Folder",
+                                                                 QString::fromStdString(EngineGameFolder()));
+  if (!folder.isEmpty()) ChangeGameFolder(folder);
+}
+
+bool TFrmMain::ChangeGameFolder(const QString& folder) {
+  const std::string path = folder.toStdString();
+  if (!IsDirectory(path)) {
+    ShowMessageBox(kApplicationTitle, "The game folder could not be opened.\r\rFolder: " + path + "\rReason: no such folder");
+    return false;
+  }
+  if (BrowseModels) BrowseModels->close();
+  delete BrowseModels;  // its list and previews are of the old folder
+  // The record's bindings name the old manager's textures: it draws nothing until it is loaded
+  // again.
+  const std::string reload = Model.Loaded && IsRegularFile(LoadedFile) ? LoadedFile : std::string();
+  Model.Loaded = false;
+  Model.Playing = false;
+  UpdateIdleState();
+  const bool viewUp = MainView && ViewReady && MainView->Failure().isEmpty();
+  if (viewUp) MainView->makeCurrent();
+  SwitchGameFolder(path);
+  if (viewUp) MainView->doneCurrent();
+  ModelDialogFolder = QString::fromStdString(EngineGameFolder());
+  ShowGameFolder();
+  ReportGameFolderErrors();
+  if (reload.empty()) {
+    LoadedFile.clear();
+    ShowNoModel();
+  } else {
+    OpenModelFile(reload);
+  }
+  emit GameFolderChanged(QString::fromStdString(EngineGameFolder()));
+  return true;
 }
 
 void TFrmMain::OpenStartModel() {
@@ -603,6 +653,15 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
 }
 
 void TFrmMain::ShowFailedLoad(const std::string& file, const TModelLoadResult& load) {
+  ShowNoModel();
+  // The loader shows its header error itself; every other failure is told here, once.
+  if (!load.FailureShown) {
+    ShowMessageBox(kApplicationTitle, "The model could not be loaded.\r\rFilename: " + file +
+                                          "\rReason: " + load.Failure);
+  }
+}
+
+void TFrmMain::ShowNoModel() {
   SetCaption(QString());
   MDCSurfaces->blockSignals(true);
   MDCSurfaces->clear();
@@ -614,11 +673,6 @@ void TFrmMain::ShowFailedLoad(const std::string& file, const TModelLoadResult& l
   PageControl1->setCurrentWidget(TabSheet2);
   SetIsEditable();
   if (MainView) MainView->update();  // the plain face replaces the last frame
-  // The loader shows its header error itself; every other failure is told here, once.
-  if (!load.FailureShown) {
-    ShowMessageBox(kApplicationTitle, "The model could not be loaded.\r\rFilename: " + file +
-                                          "\rReason: " + load.Failure);
-  }
 }
 
 void TFrmMain::FillTagList() {

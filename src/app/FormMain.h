@@ -52,6 +52,7 @@ class TFrmMain : public QMainWindow {
   // handlers run; only the modal question is skipped). An empty file name means "cancelled".
   std::function<QString()> OpenModelAnswer;
   std::function<QString()> ExportGltfAnswer;  // the file "Export glTF…" writes
+  std::function<QString()> OpenGameFolderAnswer;  // the folder "Open Game Folder…" opens
   std::function<std::optional<QColor>(const QColor&)> ColourAnswer;
 
   // The folder the next "Load Model" dialog opens in: the game folder at first, then the folder
@@ -75,6 +76,16 @@ class TFrmMain : public QMainWindow {
   bool OpenModelFile(const QString& file, TArrivalFraming framing = TArrivalFraming::AsFrameNewModels) {
     return OpenModelFile(file.toStdString(), framing);
   }
+
+  // Makes folder the game folder, by the road start-up takes: the index of its files and
+  // archives and its scripts are read anew (SwitchGameFolder), the status line names it, and
+  // what went wrong reading it is told once. A model loaded from a file on disk is loaded again
+  // with the new folder's shaders (the "Load Model" dialog then opens in its folder); one from the
+  // old folder's archives is dropped (the window as at start) and the dialog opens in the new
+  // folder; the "Browse Game Models…" dialog closes. A
+  // folder that does not exist says so in one message box and changes nothing. Returns whether
+  // the folder changed; then GameFolderChanged is emitted with the folder in use.
+  bool ChangeGameFolder(const QString& folder);
 
   // The open "Browse Game Models…" dialog, null while there is none.
   TBrowseModelsDialog* BrowseDialog() const { return BrowseModels; }
@@ -128,6 +139,8 @@ class TFrmMain : public QMainWindow {
   QMenu* File1 = nullptr;
   QAction* LoadModel1 = nullptr;
   QAction* BrowseGameModels1 = nullptr;
+  QAction* OpenGameFolder1 = nullptr;
+  QLabel* GameFolderLabel = nullptr;  // on the status line: the game folder in use
   QAction* ExportGltf1 = nullptr;  // shown while a model is loaded
   QAction* N2 = nullptr;
   QAction* Exit1 = nullptr;
@@ -148,6 +161,8 @@ class TFrmMain : public QMainWindow {
   void LoadModel1Click();
   // Opens the game model browser, or brings the open one to the front.
   void BrowseGameModels1Click();
+  // Asks for a folder and makes it the game folder (ChangeGameFolder).
+  void OpenGameFolder1Click();
   // Writes the loaded model as glTF (a .glb, or a .gltf with its files beside it) to a file the
   // user picks, leaving out the surfaces without a check mark in "Visible Surfaces"; a failure
   // says why in one message box.
@@ -181,6 +196,11 @@ class TFrmMain : public QMainWindow {
   void About1Click();
   void Exit1Click();
 
+ signals:
+  // The game folder changed to folder (absolute, native separators), by "Open Game Folder…" or
+  // ChangeGameFolder: for remembering it.
+  void GameFolderChanged(const QString& folder);
+
  protected:
   // A single model file (.mdc, .md3) dragged onto the window is accepted and loaded.
   void dragEnterEvent(QDragEnterEvent* e) override;
@@ -201,6 +221,12 @@ class TFrmMain : public QMainWindow {
   QString AskExportFile();
   // A failed load: the window as at start, and one message unless the loader showed one.
   void ShowFailedLoad(const std::string& file, const TModelLoadResult& load);
+  // The window as at start: no file in the caption, empty lists, the model's menus and tabs hidden.
+  void ShowNoModel();
+  // What went wrong reading the game folder, in one message box; none when all went well.
+  void ReportGameFolderErrors();
+  // The status line's game folder.
+  void ShowGameFolder();
   void BuildMenus();
   void BuildSettingsTab();
   void MainViewInitialised();

@@ -24,8 +24,9 @@ struct TViewerCommandLine {
 inline constexpr const char* kViewerUsage =
     "usage: velkor [--game DIR] [MODEL]\n"
     "Shows an MDC or MD3 model animated with its game shaders in an OpenGL window.\n"
-    "  --game DIR  the game folder: its loose files and the .pk3 archives in it (default: RTCW\n"
-    "              beside the executable, else ../share/velkor/RTCW)\n"
+    "  --game DIR  the game folder: its loose files and the .pk3 archives in it (default: the\n"
+    "              game folder a MODEL file lies in, else RTCW beside the executable, else\n"
+    "              ../share/velkor/RTCW)\n"
     "  MODEL       a model loaded at start, as File > Load Model loads it: a file, or a game\n"
     "              path such as models/mapobjects/lamp.mdc found in the game folder\n"
     "  --help      print this text; --version prints the version\n"

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+
 #include "engine/Random.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -71,12 +73,8 @@ void InitView() {
   CameraPitch = 0.0f;
   CameraYaw = 0.0f;
   CameraDistance = -90.0f;
-  // The objects live for the whole run; a tool may have made its own already. The game folder is
-  // indexed before the manager scans its scripts in it.
-  if (!Engine.Files) OpenGameFolder();
-  if (!Engine.ShaderManager)
-    Engine.ShaderManager =
-        MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
+  // The objects live for the whole run; a tool may have made its own already.
+  OpenGameData();
   if (!Engine.Timer) Engine.Timer = MakeEngineOwned<THiResTimer>();
   ViewReady = true;
   SetProjection(ViewWidth, ViewHeight);
@@ -84,6 +82,29 @@ void InitView() {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   Randomize();
+}
+
+void OpenGameData() {
+  // The game folder is indexed before the manager scans its scripts in it.
+  if (!Engine.Files) OpenGameFolder();
+  if (!Engine.ShaderManager)
+    Engine.ShaderManager =
+        MakeEngineOwned<TShaderManager>(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
+}
+
+void SwitchGameFolder(const std::string& gameFolder) {
+  if (Engine.ShaderManager && ViewReady) {
+    // Several keys may share a texture: each object is deleted once.
+    std::vector<GLuint> textures;
+    for (const auto& [key, texture] : Engine.ShaderManager->TextureTable)
+      if (texture != 0) textures.push_back(texture);
+    std::sort(textures.begin(), textures.end());
+    textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+    if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+  }
+  SetEngineGameFolder(gameFolder);
+  OpenGameFolder();  // drops the manager over the old index with it
+  if (ViewReady) OpenGameData();
 }
 
 std::vector<std::string> GameFolderErrors() {

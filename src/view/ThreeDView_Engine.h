@@ -52,6 +52,19 @@ std::string CheckViewContext();
 // ViewHeight and the engine paths must be set first.
 void InitView();
 
+// The game's data the view draws with, each made unless it exists: the game folder's index
+// (OpenGameFolder) and the shader manager over it, which finds and cuts its scripts. The view's
+// set-up makes them so at start-up, and SwitchGameFolder again. The engine paths must be set.
+void OpenGameData();
+
+// Points the program at another game folder while it runs, by the road start-up takes: the
+// textures of the shader manager's table are deleted (the view's context must be current when
+// the view is set up), the engine paths are set to gameFolder (SetEngineGameFolder), and the
+// index and, once the view is set up, the manager are made anew (OpenGameData; before that the
+// view's set-up makes the manager). The caller loads its model again or drops it: its bindings
+// name the deleted textures. Problems of the new folder are in GameFolderErrors().
+void SwitchGameFolder(const std::string& gameFolder);
+
 // What went wrong while the game folder was indexed and its scripts were read: the index's
 // texts ("zz_mod.pk3: not a zip archive"), then one per script that could not be read. The
 // window shows them once after the view set-up; the tools print them.

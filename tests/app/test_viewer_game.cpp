@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTreeView>
 
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "files/GameFolder.h"
 #include "files/Pk3Writer.h"
 #include "model/UnitMDC.h"
+#include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
 #include "view/ThreeDView_Engine.h"
@@ -311,6 +313,53 @@ class TViewerGameTest : public QObject {
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
     d->close();
     QTRY_VERIFY(!Window->BrowseDialog());  // closed, with its previews
+  }
+
+  // "Open Game Folder…" reads the other game by the start-up's road: a model file on disk is
+  // loaded again with the new game's shaders (the same box, red in mygame, green in other), the
+  // status line and the dialog's folder follow, and the change is told to whoever remembers it.
+  void openGameFolderSwitchesTheGame() {
+    const fs::path other = Dir.Path / "other";
+    const std::string box = (other / "models/test/box.mdc").string();
+    for (const char* folder : {"models/test", "scripts", "textures/test"}) fs::create_directories(other / folder);
+    QVERIFY(SaveBytes(box, BoxModel({-8, -8, 0}, {8, 8, 16})));
+    QVERIFY(SaveBytes((other / "scripts/box.shader").string(),
+                      Pk3Bytes("models/test/box\n{\n{\nmap textures/test/green.tga\n}\n}\n")));
+    QVERIFY(SaveBytes((other / "textures/test/green.tga").string(),
+                      WriteTGA(TDecodedImage{2, 2, 3, {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0}}, false)));
+    QVERIFY(Window->OpenModelFile(box));
+    QTest::qWait(100);
+    QVERIFY(RedPixels(SceneOf(Window->MainView->grabFramebuffer())) > 500);  // mygame's shader
+
+    QSignalSpy changed(Window.get(), &TFrmMain::GameFolderChanged);
+    Window->OpenGameFolderAnswer = [&] { return QString::fromStdString(other.string()); };
+    Window->OpenGameFolder1->trigger();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), QString::fromStdString(other.string()));
+    QCOMPARE(EngineGameFolder(), other.string());
+    QCOMPARE(Window->GameFolderLabel->text(), "Game folder: " + QString::fromStdString(other.string()));
+    QCOMPARE(Window->ModelDialogFolder, QString::fromStdString((other / "models/test").string()));  // loaded again
+    QVERIFY(Model.Loaded);
+    QCOMPARE(Window->windowTitle(), Caption("box.mdc"));
+    QVERIFY(Engine.ShaderManager && Engine.ShaderManager->SourceCount() == 1);  // only other's script
+    QTest::qWait(100);
+    const QImage scene = SceneOf(Window->MainView->grabFramebuffer());
+    QCOMPARE(RedPixels(scene), 0);
+    int green = 0;
+    for (int y = 0; y < scene.height(); ++y)
+      for (int x = 0; x < scene.width(); ++x) {
+        const QColor c = scene.pixelColor(x, y);
+        if (c.green() > 200 && c.red() < 60 && c.blue() < 60) ++green;
+      }
+    QVERIFY(green > 500);
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+
+    // A folder that is not there changes nothing and says so once.
+    QVERIFY(!Window->ChangeGameFolder(QString::fromStdString((Dir.Path / "nowhere").string())));
+    QCOMPARE(Messages.size(), std::size_t{1});
+    QCOMPARE(EngineGameFolder(), other.string());
+    QCOMPARE(changed.count(), 1);
+    Messages.clear();
   }
 };
 

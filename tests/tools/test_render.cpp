@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 
+#include "../common/BoxModel.h"
 #include "../model/Fixtures.h"
 #include "files/Pk3Writer.h"
 #include "textures/ImageWriters.h"
@@ -226,6 +227,29 @@ TEST(Thumbnail, EveryDemoModelIsFramedOnATransparentSquare) {
       EXPECT_NEAR((c.MinX + c.MaxX + 1) / 2.0, size / 2.0, size * 0.12);
       EXPECT_NEAR((c.MinY + c.MaxY + 1) / 2.0, size / 2.0, size * 0.12);
     }
+}
+
+// The file manager names a model of a player's game by its path only: without --game, the game
+// folder it lies in gives the scripts and pictures (the demo folder has no red box).
+TEST(Thumbnail, AModelInAGameFolderTakesThatGamesPictures) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  std::filesystem::create_directories(game / "models" / "test");
+  const std::vector<std::uint8_t> red = WriteTGA(TDecodedImage{2, 2, 3, {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0}}, false);
+  ASSERT_TRUE(SaveBytes((game / "pak0.pk3").string(),
+                        WritePk3({{"scripts/box.shader", Pk3Bytes("models/test/box\n{\n{\nmap textures/test/red.tga\n}\n}\n"),
+                                   TPk3Method::Deflate, ""},
+                                  {"textures/test/red.tga", red, TPk3Method::Store, ""}})));
+  const std::string box = (game / "models" / "test" / "box.mdc").string();
+  ASSERT_TRUE(SaveBytes(box, BoxModel({-8, -8, 0}, {8, 8, 16})));
+  const std::string out = (dir.Path / "t.png").string();
+  ASSERT_EQ(RunRender("--thumbnail 64 " + box + " " + out), 0);
+  TDecodedImage picture;
+  ASSERT_TRUE(ReadPNGFile(out, picture));
+  std::size_t reds = 0;
+  for (std::size_t i = 0; i + 3 < picture.Pixels.size(); i += 4)
+    if (picture.Pixels[i + 3] > 128 && picture.Pixels[i] > 150 && picture.Pixels[i + 1] < 80 && picture.Pixels[i + 2] < 80) ++reds;
+  EXPECT_GT(reds, Coverage(picture).Covered / 2);
 }
 
 // Files that are no model, or declare far more than they hold, and a run that outlasts its time

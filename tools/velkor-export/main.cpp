@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] MODEL OUT.glb|OUT.gltf\n"
-    "  MODEL is an MDC or MD3 file, or a path in the game folder (default: RTCW beside this program, else\n"
-    "  ../share/velkor/RTCW). --skin takes the materials from a .skin file's shaders (a file, or a path\n"
+    "  MODEL is an MDC or MD3 file, or a path in the game folder (default: the one a MODEL file lies in,\n"
+    "  else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials from a .skin file's shaders (a file, or a path\n"
     "  in the game folder).\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
@@ -108,7 +108,7 @@ int Main(int argc, char** argv) {
 
   // The game folder with its archives; the model is the path itself when it names a file, else
   // the game path among the game's files.
-  SetToolGameFolder(o.Game);
+  SetToolGameFolder(o.Game, o.ModelFile);
   OpenGameFolder();
   for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
   BuildShaderValueTable();

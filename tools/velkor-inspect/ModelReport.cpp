@@ -206,10 +206,11 @@ int RunModelReport(const std::vector<std::string>& args) {
 
   // A file on disk is read as it is; any other name, of the model or the skin, is a game path,
   // looked up in the game folder and its archives (indexed only then).
-  // A mesh finds its skeletons among the game's files, so a named game folder is always opened.
+  // A mesh finds its skeletons among the game's files, so a named game folder, or the one the
+  // model file lies in, is always opened.
   if (!game.empty() || !IsRegularFile(file) || (!skinFile.empty() && !IsRegularFile(skinFile)) ||
-      (!skeleton.empty() && !IsRegularFile(skeleton))) {
-    SetToolGameFolder(game);
+      (!skeleton.empty() && !IsRegularFile(skeleton)) || !FindModelGameFolder(file).empty()) {
+    SetToolGameFolder(game, file);
     OpenGameFolder();
     for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect model: %s\n", e.c_str());
   }

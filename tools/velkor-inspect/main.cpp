@@ -22,8 +22,9 @@ constexpr const char* kUsage =
     "       velkor-inspect files --game DIR [--match GLOB]\n"
     "Prints what the viewer reads from a model file, a game folder's shader scripts, a picture or\n"
     "a game folder's files and archives, as one JSON document. A model that is no file on disk is\n"
-    "looked up as a game path (models/mapobjects/lamp.mdc) in the game folder (default: RTCW\n"
-    "beside the executable). Exit status: 0 done, 1 failed load or unreadable archive, 2 usage error.\n";
+    "looked up as a game path (models/mapobjects/lamp.mdc) in the game folder (default: the one a\n"
+    "model file lies in, else RTCW beside the executable). Exit status: 0 done, 1 failed load or\n"
+    "unreadable archive, 2 usage error.\n";
 
 int Main(int argc, char** argv) {
   PinLocalTimeZone();

@@ -50,7 +50,8 @@ constexpr const char* kUsage =
     "within a time limit (default 10 s). --skin draws the model with a .skin file's shaders (a\n"
     "file, or a path in the game folder). --attach hangs a model (a file or a game path) on the\n"
     "model's tag TAG, as the viewer's \"Attach Model…\" does; repeat it for more. The game folder\n"
-    "defaults to RTCW beside the executable, else ../share/velkor/RTCW.\n";
+    "defaults to the one a MODEL file lies in, else RTCW beside the executable, else\n"
+    "../share/velkor/RTCW.\n";
 
 // Thumbnails are drawn this many times larger in each direction and shrunk, for smooth edges,
 // as long as the drawing stays within kThumbnailDrawingSide.
@@ -214,7 +215,7 @@ TDecodedImage DrawThumbnail(const THeadlessGL& gl, const TOptions& o) {
 // status; the OpenGL context is gone when it returns.
 int Render(const TOptions& o) {
   // The game folder, indexed with its archives before the view makes the shader manager.
-  SetToolGameFolder(o.Game);
+  SetToolGameFolder(o.Game, o.ModelFile);
   OpenGameFolder();
   BuildShaderValueTable();
 
