@@ -322,6 +322,24 @@ bool WriteGltfFiles(TMDCFile& model, const TGltfExportRequest& request, const st
   return true;
 }
 
+// Runs an export: its report handed out on success; a limit, running out of memory or a failed
+// write turned into false with the reason.
+template <typename TRun>
+bool Guarded(std::string* error, TGltfExportReport* report, TRun&& run) {
+  TGltfExportReport made;
+  try {
+    if (!run(made)) return false;
+  } catch (const EGltfLimit& e) {
+    return Fail(error, std::string("cannot export: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "cannot export: out of memory");
+  } catch (const std::exception& e) {
+    return Fail(error, e.what());
+  }
+  if (report) *report = std::move(made);
+  return true;
+}
+
 }  // namespace
 
 bool GlbCanHold(std::uint64_t jsonBytes, std::uint64_t bufferBytes, std::uint64_t* total) {
@@ -354,41 +372,17 @@ bool ExportGltf(TMDCFile& model, const TGltfExportRequest& request, const std::s
                 TGltfExportReport* report) {
   const TContainer container = ContainerOf(path);
   if (container == TContainer::Unknown) return Fail(error, path + " ends in neither .glb nor .gltf");
-  TGltfExportReport made;
-  try {
-    const bool ok = container == TContainer::Glb ? WriteGlbFile(model, request, path, error, made)
-                                                 : WriteGltfFiles(model, request, path, error, made);
-    if (ok && report) *report = std::move(made);
-    return ok;
-  } catch (const EGltfLimit& e) {
-    return Fail(error, std::string("cannot export: ") + e.what());
-  } catch (const std::bad_alloc&) {
-    return Fail(error, "cannot export: out of memory");
-  } catch (const std::exception& e) {
-    return Fail(error, e.what());
-  }
+  return Guarded(error, report, [&](TGltfExportReport& made) {
+    return container == TContainer::Glb ? WriteGlbFile(model, request, path, error, made)
+                                        : WriteGltfFiles(model, request, path, error, made);
+  });
 }
 
 bool ExportGlb(TMDCFile& model, const TGltfExportRequest& request, std::vector<std::uint8_t>& out, std::string* error,
                TGltfExportReport* report) {
   out.clear();
   TMemorySink sink(out);
-  TGltfExportReport made;
-  try {
-    if (!WriteGlb(model, request, sink, error, made)) {
-      out.clear();
-      return false;
-    }
-    if (report) *report = std::move(made);
-    return true;
-  } catch (const EGltfLimit& e) {
-    out.clear();
-    return Fail(error, std::string("cannot export: ") + e.what());
-  } catch (const std::bad_alloc&) {
-    out.clear();
-    return Fail(error, "cannot export: out of memory");
-  } catch (const std::exception& e) {
-    out.clear();
-    return Fail(error, e.what());
-  }
+  const bool ok = Guarded(error, report, [&](TGltfExportReport& made) { return WriteGlb(model, request, sink, error, made); });
+  if (!ok) out.clear();
+  return ok;
 }
