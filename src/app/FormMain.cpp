@@ -37,7 +37,6 @@
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
-#include "files/ModelGameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
@@ -336,9 +335,9 @@ void TFrmMain::BuildMenus() {
 
 void TFrmMain::FormCreate(const TViewerStart& start) {
   // The folder of --game, else the game folder the command line's model file lies in, else the
-  // game folder beside the executable, else the installed one (share/velkor/RTCW).
-  SetEngineGameFolder(ChooseGameFolder(start.GameFolder, start.Model,
-                                       DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString())));
+  // remembered one, else the game folder beside the executable, else the installed one
+  // (share/velkor/RTCW).
+  SetEngineGameFolder(StartGameFolder(start, DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString())));
   // The game folder's files and archives are indexed once, before the view makes its shader
   // manager over them.
   OpenGameFolder();
@@ -424,7 +423,8 @@ bool TFrmMain::ChangeGameFolder(const QString& folder) {
   if (viewUp) MainView->doneCurrent();
   ModelDialogFolder = QString::fromStdString(EngineGameFolder());
   ShowGameFolder();
-  ReportGameFolderErrors();
+  // Before the view is set up, its set-up reports them, the scripts' with them.
+  if (ViewReady) ReportGameFolderErrors();
   if (reload.empty()) {
     LoadedFile.clear();
     ShowNoModel();

@@ -82,7 +82,8 @@ class TFrmMain : public QMainWindow {
   // what went wrong reading it is told once. A model loaded from a file on disk is loaded again
   // with the new folder's shaders (the "Load Model" dialog then opens in its folder); one from the
   // old folder's archives is dropped (the window as at start) and the dialog opens in the new
-  // folder; the "Browse Game Models…" dialog closes. A
+  // folder; the "Browse Game Models…" dialog closes. Called before the view is set up (a
+  // remembered folder), it replaces the start-up folder and the set-up reports the problems. A
   // folder that does not exist says so in one message box and changes nothing. Returns whether
   // the folder changed; then GameFolderChanged is emitted with the folder in use.
   bool ChangeGameFolder(const QString& folder);

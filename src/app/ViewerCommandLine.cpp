@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/Torvik_Filesystem.h"
+#include "files/ModelGameFolder.h"
 
 namespace {
 
@@ -77,4 +78,9 @@ TViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) 
     haveModel = true;
   }
   return c;
+}
+
+std::string StartGameFolder(const TViewerStart& start, const std::string& defaultFolder) {
+  const bool remembered = !start.RememberedGameFolder.empty() && IsDirectory(start.RememberedGameFolder);
+  return ChooseGameFolder(start.GameFolder, start.Model, remembered ? start.RememberedGameFolder : defaultFolder);
 }

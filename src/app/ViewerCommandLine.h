@@ -10,6 +10,9 @@
 struct TViewerStart {
   std::string GameFolder;  // --game DIR as given (relative to the current folder)
   std::string Model;       // MODEL as given: a path on disk or a game path
+  // The game folder of the last run, for whatever remembers it between runs ("" for none):
+  // used when neither --game nor a MODEL file names one and the folder still exists.
+  std::string RememberedGameFolder;
 };
 
 enum class TViewerCommand { Run, UsageError };
@@ -31,6 +34,11 @@ inline constexpr const char* kViewerUsage =
     "              path such as models/mapobjects/lamp.mdc found in the game folder\n"
     "  --help      print this text; --version prints the version\n"
     "Qt's own options (-platform, -style, ...) are accepted as well.\n";
+
+// The game folder the viewer starts with: --game DIR, else the game folder a MODEL file lies in
+// (ChooseGameFolder, files/ModelGameFolder.h), else the remembered one when it is a folder, else
+// defaultFolder (the one beside the executable, else the installed one).
+std::string StartGameFolder(const TViewerStart& start, const std::string& defaultFolder);
 
 // Reads args (the arguments after the program name). "--game DIR" or "--game=DIR" names the
 // game folder, which must be an existing folder; one further argument is MODEL; "--" ends the

@@ -315,6 +315,18 @@ class TViewerGameTest : public QObject {
     QTRY_VERIFY(!Window->BrowseDialog());  // closed, with its previews
   }
 
+  // Which game folder the viewer starts with: --game, else the one a MODEL file lies in, else the
+  // remembered one while it exists, else the default.
+  void theStartGameFolder() {
+    const std::string model = (Game / "models/loose/Crate.MDC").string();
+    const std::string remembered = Dir.Path.string(), gone = (Dir.Path / "gone").string();
+    QCOMPARE(StartGameFolder({"named", model, remembered}, "default"), std::string("named"));
+    QCOMPARE(StartGameFolder({"", model, remembered}, "default"), Game.string());
+    QCOMPARE(StartGameFolder({"", "models/test/box.mdc", remembered}, "default"), remembered);  // a game path
+    QCOMPARE(StartGameFolder({"", "", gone}, "default"), std::string("default"));
+    QCOMPARE(StartGameFolder({}, "default"), std::string("default"));
+  }
+
   // "Open Game Folder…" reads the other game by the start-up's road: a model file on disk is
   // loaded again with the new game's shaders (the same box, red in mygame, green in other), the
   // status line and the dialog's folder follow, and the change is told to whoever remembers it.
