@@ -123,15 +123,18 @@ void SizeModelDialog(QFileDialog& dialog) {
 }
 
 // The status line after an export: what was written and where.
-QString ExportedText(const QString& file, int written, int surfaces, std::uint32_t frames) {
+QString ExportedText(const QString& file, int written, int surfaces, std::uint32_t frames, std::uint64_t degenerate) {
   const QFileInfo info(file);
   const bool gltf = info.suffix().compare("gltf", Qt::CaseInsensitive) == 0;
-  return QString("Exported %1%2: %3 of %4 surfaces, %5 frames, in %6")
-      .arg(info.fileName(), gltf ? " with its .bin and .png files beside it" : "")
-      .arg(written)
-      .arg(surfaces)
-      .arg(frames)
-      .arg(QDir::toNativeSeparators(info.absolutePath()));
+  QString text = QString("Exported %1%2: %3 of %4 surfaces, %5 frames, in %6")
+                     .arg(info.fileName(), gltf ? " with its .bin and .png files beside it" : "")
+                     .arg(written)
+                     .arg(surfaces)
+                     .arg(frames)
+                     .arg(QDir::toNativeSeparators(info.absolutePath()));
+  // Triangles that name one vertex twice cover nothing; the export leaves them out.
+  if (degenerate > 0) text += QString("; left out %1 triangles that name one vertex twice").arg(degenerate);
+  return text;
 }
 
 double SteadySeconds() {
@@ -553,7 +556,8 @@ void TFrmMain::ExportGltf1Click() {
   // The shaders are the ones the view draws with: the manager holds them parsed already.
   request.Looks = ResolveModelLooks(Model, *Engine.ShaderManager);
   std::string error;
-  if (!ExportGltf(Model, request, file.toStdString(), &error)) {
+  TGltfExportReport report;
+  if (!ExportGltf(Model, request, file.toStdString(), &error, &report)) {
     StatusBar1->clearMessage();
     ShowMessageBox(kApplicationTitle,
                    "The model could not be exported.\r\rFilename: " + file.toStdString() + "\rReason: " + error);
@@ -561,7 +565,7 @@ void TFrmMain::ExportGltf1Click() {
   }
   const auto written = static_cast<int>(std::count(request.Surfaces.begin(), request.Surfaces.end(), true));
   StatusBar1->showMessage(ExportedText(file, written, static_cast<int>(request.Surfaces.size()),
-                                       request.LastFrame - request.FirstFrame + 1));
+                                       request.LastFrame - request.FirstFrame + 1, report.DegenerateTriangles));
 }
 
 void TFrmMain::LoadModel1Click() {
