@@ -213,6 +213,7 @@ TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
   } else {
     r.Status = TGameFileReadStatus::Failed;
     r.Bytes.clear();
+    ReadBytes += entry.Size;  // inflating stops at the declared size: the most it can have cost
     r.Error = "cannot read " + std::string(entry.Name) + " from " + ArchiveNames[entry.Archive] + ": " + reason;
   }
   return r;

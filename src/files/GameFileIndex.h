@@ -103,7 +103,9 @@ class TGameFileIndex {
   TGameFileRead Read(std::string_view gamePath) const;
 
   // The bytes every Read of this index has delivered so far (an archive member's inflated bytes,
-  // a loose file's bytes; a failed read counts nothing): the measure of work that tests bound.
+  // a loose file's bytes; a member whose read failed counts its declared size, the most that
+  // inflating it can have made; a loose file that failed counts nothing): the measure of work
+  // that tests bound.
   std::uint64_t BytesRead() const { return ReadBytes; }
 
   // Where the data of entry, an archive member, lies: its archive and local header. Names of

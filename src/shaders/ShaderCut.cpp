@@ -1,4 +1,5 @@
 // Cutting script files into named source blocks.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -99,12 +100,17 @@ void NormaliseScriptLines(std::vector<std::string>& lines) {
   lines.swap(out);
 }
 
+namespace {
+// The unreadable scripts named one by one in ScriptReadErrors; the rest are counted.
+constexpr std::size_t kMaxScriptReadErrors = 10;
+}  // namespace
+
 void TShaderManager::ReadAllScripts() {
   Sources.clear();
   ScriptReadErrors.clear();
   TScriptBudget budget;
   std::string firstLeftOut;
-  std::size_t leftOut = 0;
+  std::size_t leftOut = 0, unreadable = 0;
   // Where the members read so far keep their data, to read one member's data once however
   // many names it has: one lookup per script.
   std::set<std::pair<std::uint32_t, std::uint64_t>> places;
@@ -124,10 +130,15 @@ void TShaderManager::ReadAllScripts() {
     } catch (const EFileTooLarge&) {
       if (leftOut++ == 0) firstLeftOut = path;
     } catch (const EInOutError& e) {
-      // One unreadable script must not cost the user every other script.
-      ScriptReadErrors.emplace_back(e.what());
+      // One unreadable script must not cost the user every other script; what it cost to find
+      // out (a member inflated up to its declared size) counts as text read.
+      const TGameFileEntry* entry = Files != nullptr ? FindGameFileLocator(*Files, path) : nullptr;
+      if (entry != nullptr) budget.TextBytes -= std::min(budget.TextBytes, entry->Size);
+      if (unreadable++ < kMaxScriptReadErrors) ScriptReadErrors.emplace_back(e.what());
     }
   }
+  if (unreadable > kMaxScriptReadErrors)
+    ScriptReadErrors.push_back(std::to_string(unreadable - kMaxScriptReadErrors) + " more scripts could not be read");
   if (leftOut > 0) {
     ScriptReadErrors.push_back(
         firstLeftOut + (leftOut > 1 ? " and " + std::to_string(leftOut - 1) + " more scripts" : std::string()) +

@@ -295,7 +295,9 @@ class TShaderManager {
   bool AddScriptFiles(const std::string& pattern, const std::string& folder);
   // Reads every script of ScriptFiles within one TScriptBudget. A script larger than the text
   // left is not read; the lines or blocks running out cut the script at hand there and leave
-  // the rest out; either way ScriptReadErrors gets one message for all that is left out. An
+  // the rest out; either way ScriptReadErrors gets one message for all that is left out. A
+  // script that cannot be read counts its declared size as text read; the first ten are named
+  // in ScriptReadErrors, the rest counted in one more line ("N more scripts could not be read"). An
   // archive member whose data an earlier script of the list had already (several names of a
   // central directory pointing at one member's data, see TGameFileIndex::DataPlace) is not read
   // again: its blocks would all be hidden by the earlier ones of the same names.

@@ -76,3 +76,27 @@ inline std::vector<std::uint8_t> WithMoreNames(const std::vector<std::uint8_t>& 
   put(out, tail + 12, 4, static_cast<std::uint32_t>(directorySize + added));
   return out;
 }
+
+// archive (one our writer made, without ZIP64 records) with the CRC-32 of member changed in its
+// directory record and its local header alike: the member opens and inflates whole, and its
+// read then fails the CRC check. Returns an empty vector when member is not there.
+inline std::vector<std::uint8_t> WithWrongCrc(std::vector<std::uint8_t> archive, const std::string& member) {
+  auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | archive[at + static_cast<std::size_t>(i)];
+    return v;
+  };
+  for (std::size_t at = 0; at + 46 <= archive.size(); ++at) {
+    if (!(archive[at] == 'P' && archive[at + 1] == 'K' && archive[at + 2] == 1 && archive[at + 3] == 2)) continue;
+    const std::size_t name = le(at + 28, 2);
+    if (at + 46 + name > archive.size() ||
+        std::string(archive.begin() + static_cast<std::ptrdiff_t>(at + 46),
+                    archive.begin() + static_cast<std::ptrdiff_t>(at + 46 + name)) != member)
+      continue;
+    const std::size_t local = le(at + 42, 4);
+    archive[at + 16] ^= 0x5A;
+    archive[local + 14] ^= 0x5A;
+    return archive;
+  }
+  return {};
+}

@@ -65,6 +65,18 @@ TEST(ScriptCosts, ScriptsAreBoundedTogetherAndEachMemberIsReadOnce) {
          return WithMoreNames(WritePk3({Deflated("scripts/a.shader", oneMegabyte)}), "scripts/a.shader", names);
        },
        oneMegabyte.size(), static_cast<std::int32_t>(oneMegabyte.size() / kStageBlock.size()), false},
+      // 40 members of 1 MiB that inflate whole and then fail their CRC check: what they cost
+      // counts, so after 32 of them the rest are refused unread.
+      {"unreadable",
+       [] {
+         std::vector<TPk3WriteMember> members;
+         for (int i = 0; i < 40; ++i)
+           members.push_back(Deflated("scripts/a" + std::to_string(10 + i) + ".shader", Repeated("a\n", 1u << 20)));
+         TBytes archive = WritePk3(members);
+         for (int i = 0; i < 40; ++i) archive = WithWrongCrc(archive, "scripts/a" + std::to_string(10 + i) + ".shader");
+         return archive;
+       },
+       kMaxScriptTextBytes, 0, true},
   };
   for (const TScriptCostCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -77,6 +89,14 @@ TEST(ScriptCosts, ScriptsAreBoundedTogetherAndEachMemberIsReadOnce) {
     EXPECT_LE(game.Indexes.back()->BytesRead(), c.MostRead);
     if (c.Blocks >= 0) {
       EXPECT_EQ(m.SourceCount(), c.Blocks);
+    }
+    if (std::string(c.Label) == "unreadable") {
+      // Ten named, the other 22 that were tried counted, and the eight left out unread.
+      ASSERT_EQ(m.ScriptReadErrors.size(), 12u);
+      EXPECT_EQ(m.ScriptReadErrors[10], "22 more scripts could not be read");
+      EXPECT_NE(m.ScriptReadErrors[11].find("pak0.pk3/scripts/a42.shader and 7 more scripts: not read"), std::string::npos)
+          << m.ScriptReadErrors[11];
+      continue;
     }
     ASSERT_EQ(m.ScriptReadErrors.size(), c.LeftOutMessage ? 1u : 0u);
     if (c.LeftOutMessage) {
