@@ -7,11 +7,13 @@
 
 #include "../common/ExpectVec.h"
 #include "Fixtures.h"
+#include "SkeletalFixtures.h"
 #include "model/ModelAttachments.h"
 #include "model/ModelBounds.h"
 #include "model/ModelFile.h"
 #include "model/ModelParts.h"
 #include "model/ModelTags.h"
+#include "model/SkeletalFrames.h"
 
 namespace {
 
@@ -189,6 +191,25 @@ TEST(Attachments, TagPlacementOfAModelThatLacksIt) {
   ExpectVec(p.Origin, 7, 7, 7);
   EXPECT_EQ(FindTag(body, "Tag_Weapon"), 1);
   EXPECT_EQ(FindTag(body, "tag_weapo"), -1);
+}
+
+// A skeletal parent places its attachment on the tag's bone as posed now, frame after frame.
+TEST(Attachments, OnASkeletalModelsTagAsPosed) {
+  TTempDir dir;
+  dir.Write("body.mdx", WriteMDX(TwoBoneSkeleton()));
+  TMDCFile body;
+  ASSERT_TRUE(LoadModelFile(body, dir.Write("body.mdm", WriteMDM(TwoBoneMesh()))));
+  ASSERT_TRUE(AddAttachment(body, {}, Part(Flash(dir), "tag_head")));
+  for (const std::int32_t frame : {0, 1}) {
+    SelectFrame(body, frame);
+    PlaceAttachments(body);
+    TMDCTag posed;
+    ASSERT_TRUE(SkeletalTagPose(body, 0, frame, posed));
+    const TTagPlacement& at = body.Attachments[0].Placement;
+    ASSERT_TRUE(body.Attachments[0].Shown);
+    ExpectVecNear(at.Origin, posed.Origin.x, posed.Origin.y, posed.Origin.z, 1e-5f);
+    for (int i = 0; i < 3; ++i) ExpectVecNear(at.Axis[i], posed.Axis[i].x, posed.Axis[i].y, posed.Axis[i].z, 1e-5f);
+  }
 }
 
 TEST(Parts, OfferedByTheirFileNames) {
