@@ -115,15 +115,13 @@ double PlayAndCount(TFrmMain& window, const char* name, int seconds) {
 int DemoFrames(TFrmMain& window) {
   const int seconds = BenchSeconds();
   const std::string models = Engine.Main.ProgramDir + "/RTCW/models/";
-  double bodyAlone = 0.0;
   for (const char* model : {"sentinel/sentinel.mdc", "lantern/lantern.mdc"}) {
     const QString path = QString::fromStdString(models + "velkor/") + model;
     if (!window.OpenModelFile(path)) {
       std::fprintf(stderr, "bench_viewer: %s did not load\n", qPrintable(path));
       return 1;
     }
-    const double fps = PlayAndCount(window, model, seconds);
-    if (bodyAlone == 0.0) bodyAlone = fps;
+    PlayAndCount(window, model, seconds);
   }
   // The head as a character's body with five accessories (BenchAccessory.h), in the same binary.
   if (!window.OpenModelFile(QString::fromStdString(models + "velkor/sentinel/sentinel.mdc"))) return 1;
@@ -139,9 +137,20 @@ int DemoFrames(TFrmMain& window) {
       return 1;
     }
   }
-  const double assembled = PlayAndCount(window, "sentinel + 5 attached", seconds);
-  std::printf("%-24s %7.1f %% of the frame rate of sentinel.mdc alone\n", "assembled sentinel",
-              100.0 * assembled / bodyAlone);
+  // The machine is shared: the head alone (its accessories hidden) and assembled take turns, a
+  // third of the time each, three times over, and the median of the three ratios is printed.
+  const int turn = std::max(1, seconds / 3);
+  std::vector<double> ratios;
+  for (int round = 0; round < 3; ++round) {
+    for (TModelAttachment& a : Model.Attachments) a.Visible = false;
+    const double alone = PlayAndCount(window, "sentinel, parts hidden", turn);
+    for (TModelAttachment& a : Model.Attachments) a.Visible = true;
+    const double assembled = PlayAndCount(window, "sentinel + 5 attached", turn);
+    ratios.push_back(assembled / alone);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%-24s %7.1f %% of the frame rate of the head alone (median of 3 turns; %.1f to %.1f %%)\n",
+              "assembled sentinel", 100.0 * ratios[1], 100.0 * ratios[0], 100.0 * ratios[2]);
   return 0;
 }
 

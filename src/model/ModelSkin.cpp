@@ -73,7 +73,7 @@ bool ParseSkin(std::string_view text, TModelSkin& out, std::string* error) {
       continue;
     }
     const bool surfaceOk = TakeName(line.substr(0, comma), surface);
-    // Attachments name models, not shaders; the viewer draws no attachments.
+    // These lines name models to attach, not shaders; a skin attaches nothing.
     if (surfaceOk && (StartsWithIgnoringCase(surface, "tag_") || StartsWithIgnoringCase(surface, "md3_"))) continue;
     if (!surfaceOk || !TakeName(line.substr(comma + 1), shader)) {
       ++out.SkippedLines;
