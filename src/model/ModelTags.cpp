@@ -23,6 +23,10 @@ TVec3 Sum(const TVec3& a, const TVec3& b) { return TVec3{a.x + b.x, a.y + b.y, a
 // A file position in the view's axes.
 TVec3 ToView(const TVec3& p) { return TVec3{p.x, p.z, -p.y}; }
 
+// Tag a at fraction 0 to tag b at 1, each axis back to unit length; false when a value is not
+// finite.
+bool Interpolated(const TMDCTag& a, const TMDCTag& b, TModelFormat format, float f, TTagPlacement& out);
+
 }  // namespace
 
 TTagAxes TagAxesFromAngles(const float angles[3]) {
@@ -55,21 +59,33 @@ std::int32_t FindTag(const TMDCFile& model, std::string_view name) {
 bool ShownTagPlacement(const TMDCFile& model, std::size_t tag, TTagPlacement& out) {
   if (!model.Loaded || tag >= model.Tags.size()) return false;
   if (IsSkeletalFormat(model.Format)) {
-    // Posed from the bones the surfaces are skinned with now, lerp and torso included.
-    TMDCTag posed;
-    if (!SkeletalTagPose(model, static_cast<std::uint32_t>(tag), -1, posed)) return false;
-    if (!Finite(posed.Origin) || !Finite(posed.Axis[0]) || !Finite(posed.Axis[1]) || !Finite(posed.Axis[2])) return false;
-    out.Origin = posed.Origin;
-    for (int i = 0; i < 3; ++i) out.Axis[i] = posed.Axis[i];
-    return true;
+    // The clock skins its lerped pose into both arrays and marks them as no bar frame's (-1): the
+    // tag is posed on the same bones. Frames picked on the bar are drawn lerped as a vertex
+    // model's, and so is the tag (arrays a frame step swapped into place may hold another pose
+    // than the last one skinned).
+    if (tag > UINT32_MAX) return false;
+    const auto t = static_cast<std::uint32_t>(tag);
+    const bool clockPose = model.Playing || model.Surfaces.empty() || model.Surfaces[0].CurVertsFrame < 0;
+    TMDCTag a, b;
+    if (clockPose) {
+      if (!SkeletalTagPose(model, t, -1, a)) return false;
+      b = a;
+    } else if (!SkeletalTagPose(model, t, model.CurrentFrame, a) || !SkeletalTagPose(model, t, model.NextFrame, b)) {
+      return false;
+    }
+    return Interpolated(a, b, model.Format, clockPose ? 0.0f : LerpFraction(model.FrameTime), out);
   }
   const std::vector<TMDCTag>& frames = model.Tags[tag];
   const auto inRange = [&frames](std::int32_t f) { return f >= 0 && static_cast<std::size_t>(f) < frames.size(); };
   if (!inRange(model.CurrentFrame) || !inRange(model.NextFrame)) return false;
-  const TMDCTag& a = frames[static_cast<std::size_t>(model.CurrentFrame)];
-  const TMDCTag& b = frames[static_cast<std::size_t>(model.NextFrame)];
-  const float f = LerpFraction(model.FrameTime);
-  const TTagAxes axesA = TagAxes(a, model.Format), axesB = TagAxes(b, model.Format);
+  return Interpolated(frames[static_cast<std::size_t>(model.CurrentFrame)],
+                      frames[static_cast<std::size_t>(model.NextFrame)], model.Format, LerpFraction(model.FrameTime), out);
+}
+
+namespace {
+
+bool Interpolated(const TMDCTag& a, const TMDCTag& b, TModelFormat format, float f, TTagPlacement& out) {
+  const TTagAxes axesA = TagAxes(a, format), axesB = TagAxes(b, format);
   TTagPlacement shown;
   shown.Origin = Lerp(a.Origin, b.Origin, f);
   for (int i = 0; i < 3; ++i) {
@@ -82,6 +98,8 @@ bool ShownTagPlacement(const TMDCFile& model, std::size_t tag, TTagPlacement& ou
   out = shown;
   return true;
 }
+
+}  // namespace
 
 TTagPlacement ComposePlacement(const TTagPlacement& parent, const TTagPlacement& local) {
   TTagPlacement out;

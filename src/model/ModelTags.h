@@ -41,8 +41,9 @@ std::int32_t FindTag(const TMDCFile& model, std::string_view name);
 // The placement of tag in model's axes as the model is shown now: the tag's stored origin and
 // axes of CurrentFrame and NextFrame, interpolated by the fraction the surfaces are drawn with
 // (LerpFraction of FrameTime), each axis then brought back to unit length (one of no length
-// stays as interpolated). A skeletal model's tag is posed on the bones its surfaces are skinned
-// with now (model/SkeletalFrames.h). Returns false, leaving out unchanged, when the model is not loaded, it
+// stays as interpolated). A skeletal model's tag is posed on its bone (model/SkeletalFrames.h): in
+// the pose the clock skinned last, or, after frames were picked, in the poses of the two frames,
+// interpolated so. Returns false, leaving out unchanged, when the model is not loaded, it
 // has no such tag, the tag lacks either frame, or a value is not finite; never reads outside the
 // record's arrays.
 bool ShownTagPlacement(const TMDCFile& model, std::size_t tag, TTagPlacement& out);

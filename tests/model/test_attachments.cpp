@@ -210,6 +210,18 @@ TEST(Attachments, OnASkeletalModelsTagAsPosed) {
     ExpectVecNear(at.Origin, posed.Origin.x, posed.Origin.y, posed.Origin.z, 1e-5f);
     for (int i = 0; i < 3; ++i) ExpectVecNear(at.Axis[i], posed.Axis[i].x, posed.Axis[i].y, posed.Axis[i].z, 1e-5f);
   }
+  // Played a quarter of a frame on and paused, it hangs on the pose between the frames.
+  SelectFrame(body, 0);
+  body.Playing = true;
+  AnimateModel(body, 0.0125f);
+  body.Playing = false;
+  PlaceAttachments(body);
+  TMDCTag between;
+  ASSERT_TRUE(SkeletalTagPose(body, 0, -1, between));
+  ExpectVecNear(body.Attachments[0].Placement.Origin, between.Origin.x, between.Origin.y, between.Origin.z, 1e-5f);
+  TMDCTag first;
+  ASSERT_TRUE(SkeletalTagPose(body, 0, 0, first));
+  EXPECT_GT(std::abs(between.Origin.z - first.Origin.z), 1e-3f);
 }
 
 TEST(Parts, OfferedByTheirFileNames) {
