@@ -157,7 +157,7 @@ std::vector<TMeshNode> AddSurfaceMeshes(TGltfBuild& build, TMDCFile& model, cons
                                         const TFrameRange& frames);
 
 // The origin an MDC frame adds to every vertex, in glTF's axes (non-finite parts 0); none for an
-// MD3 frame (its origin is not added). A mesh node's translation, so that frames that name the
+// MD3 or a skeletal model's frame (its origin is not added). A mesh node's translation, so that frames that name the
 // same blocks under other origins share their vertices.
 TVec3 GltfFrameOrigin(const TMDCFile& model, std::uint32_t frame);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "export/GltfAxes.h"
@@ -83,14 +84,16 @@ int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std
 }
 
 // What a frame's vertices depend on, its origin aside (the node's translation carries that): its
-// base block and its compressed block (none for an MD3 frame or an MDC frame without one). Frames
+// base block and its compressed block (none for an MD3 frame or an MDC frame without one), or, for
+// a skeletal model's pose, which has no stored block, its frame number (-1 for the others). Frames
 // with one key decode alike, so a block that many frames share is written once, however many
 // frames name it, wherever their origins lie.
-using TFrameKey = std::pair<const std::uint8_t*, const std::uint8_t*>;
+using TFrameKey = std::tuple<const std::uint8_t*, const std::uint8_t*, std::int64_t>;
 
-TFrameKey KeyOf(const TMDCSurface& surface, std::uint32_t frame) {
+TFrameKey KeyOf(const TMDCSurface& surface, const TMDCFile& model, std::uint32_t frame) {
+  if (IsSkeletalFormat(model.Format)) return {nullptr, nullptr, frame};
   const bool compressed = surface.CompFrameIndex[frame] != kNoCompFrame;
-  return {surface.BaseFrames[frame].Verts.data(), compressed ? surface.CompFrames[frame].Verts.data() : nullptr};
+  return {surface.BaseFrames[frame].Verts.data(), compressed ? surface.CompFrames[frame].Verts.data() : nullptr, -1};
 }
 
 // The mesh of one surface, with the target each key of the frame animation shows (0 the first
@@ -136,10 +139,10 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
 
   tinygltf::Mesh mesh;
   tinygltf::Value::Array targetNames;
-  std::map<TFrameKey, std::uint32_t> known{{KeyOf(surface, frames.First), 0}};
+  std::map<TFrameKey, std::uint32_t> known{{KeyOf(surface, model, frames.First), 0}};
   keyTargets.assign(frames.Count(), 0);
   for (std::uint32_t f = frames.First + 1; f <= frames.Last; ++f) {
-    const auto [entry, added] = known.emplace(KeyOf(surface, f), static_cast<std::uint32_t>(primitive.targets.size() + 1));
+    const auto [entry, added] = known.emplace(KeyOf(surface, model, f), static_cast<std::uint32_t>(primitive.targets.size() + 1));
     keyTargets[f - frames.First] = entry->second;
     if (!added) continue;
     DecodeSurfaceFrame(surface, false, model, static_cast<std::int32_t>(f));
@@ -168,7 +171,8 @@ int AddSurfaceMesh(TGltfBuild& build, TMDCFile& model, std::size_t index, bool k
 }  // namespace
 
 TVec3 GltfFrameOrigin(const TMDCFile& model, std::uint32_t frame) {
-  if (model.Format == TModelFormat::MD3 || frame >= model.Frames.size()) return TVec3{};
+  // Only an MDC frame's origin moves its vertices; MD3 and skeletal frames keep theirs apart.
+  if (model.Format != TModelFormat::MDC || frame >= model.Frames.size()) return TVec3{};
   const TVec3 o = FileToGltf(model.Frames[frame].LocalOrigin);
   return TVec3{Finite(o.x), Finite(o.y), Finite(o.z)};
 }

@@ -129,16 +129,6 @@ std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager) {
   return failure;
 }
 
-// Whether every surface of a skeletal model names no shader of its own: its pictures come from
-// skins only.
-bool NamesNoShader(const TMDCFile& model) {
-  if (!IsSkeletalFormat(model.Format) || model.Surfaces.empty()) return false;
-  for (const TMDCSurface& s : model.Surfaces)
-    for (const TMDCShaderRef& r : s.ShaderRefs)
-      if (!MDCNameToString(r.Name).empty()) return false;
-  return true;
-}
-
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps, const TModelLoadChoices& choices) {
   model.Loaded = false;
@@ -164,16 +154,8 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   if (steps.FileLoaded) steps.FileLoaded();
   // A new model wears its own shaders, or, naming none, its first skin.
   TModelSkin skin;
-  bool skinned = false;
-  model.SkinFile.clear();
-  if (NamesNoShader(model)) {
-    const std::vector<TSkinFile> skins = FindModelSkins(manager.GameFiles(), fileName);
-    std::string error;
-    if (!skins.empty() && ReadSkinFile(&manager.GameFiles(), skins[0].Locator, skin, error)) {
-      skinned = true;
-      model.SkinFile = result.SkinFile = skins[0].Locator;
-    }
-  }
+  const bool skinned = ReadStartingSkin(manager.GameFiles(), model, fileName, skin, model.SkinFile);
+  result.SkinFile = model.SkinFile;
   AssignSkin(model, skinned ? &skin : nullptr);
   result.ShaderFailure = RebindModelShaders(model, manager);
   return result;

@@ -50,8 +50,8 @@ struct TModelLoadResult {
 // A skeletal mesh is paired with choices.Skeleton or the skeleton its game files give
 // (model/SkeletonPairing.h) and plays choices.Animation when given (a name its group lacks fails
 // the load, saying so); a model whose surfaces all name no shader (a skeletal mesh: its shaders
-// come from skins) starts wearing the first of its skins (FindModelSkins), named in SkinFile and
-// in the record's SkinFile, instead of its own.
+// come from skins) starts wearing the first of its skins that reads (ReadStartingSkin), named in
+// SkinFile and in the record's SkinFile, instead of its own.
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps = {}, const TModelLoadChoices& choices = {});
 

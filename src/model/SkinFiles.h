@@ -44,3 +44,10 @@ bool ReadSkinFile(const TGameFileIndex* files, const std::string& locator, TMode
 // ResolveUserModelPath), read as ReadSkinFile reads it; false with *error when neither exists or
 // the read fails.
 bool ReadUserSkinFile(const std::string& arg, TModelSkin& out, std::string& error);
+
+// The skin a model whose surfaces all name no shader starts with (a skeletal mesh, whose
+// pictures come from skins only): the first of FindModelSkins that reads, into skin, its locator
+// into skinFile. False, with both left empty, for a model that is not skeletal, has a surface
+// naming a shader, or has no skin that reads. Safe on untrusted files.
+bool ReadStartingSkin(const TGameFileIndex& files, const TMDCFile& model, const std::string& modelLocator,
+                      TModelSkin& skin, std::string& skinFile);

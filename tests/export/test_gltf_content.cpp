@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "../model/SkeletalFixtures.h"
 #include "ExportFixtures.h"
 #include "GltfRead.h"
 #include "export/GltfAxes.h"
 #include "export/GltfExport.h"
+#include "model/ModelFile.h"
 
 namespace {
 
@@ -165,6 +167,14 @@ TEST(GltfContent, FramesNormalsTexCoordsAndWindingAsTheDecoderHasThem) {
   }
   EXPECT_EQ(r.Values(Primitive(r, "body")["indices"]), std::vector<double>({0, 2, 1, 0, 3, 2, 0, 4, 3}));
   EXPECT_EQ(r.Values(Primitive(r, "head")["indices"]), std::vector<double>({0, 2, 1}));
+}
+
+TEST(GltfContent, ASkeletalModelIsWrittenWithItsPosesAsFrames) {
+  TTempDir dir;
+  TMDCFile model;
+  ASSERT_TRUE(LoadModelFile(model, dir.Write("body.mds", WriteMDS(TwoBoneMDS()))));
+  const TGltfRead r = Export(model, WholeModelRequest(model, "body"), "skeletal");
+  ExpectFramesAsDecoded(model, r, 0, 1, 1);
 }
 
 TEST(GltfContent, TheAnimationStepsThroughTheFramesAtTenASecond) {

@@ -14,6 +14,7 @@
 #include "../common/ArchiveFixtures.h"
 #include "../textures/GLFixture.h"
 #include "Fixtures.h"
+#include "SkeletalFixtures.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
@@ -292,6 +293,29 @@ TEST_F(GameFolder, ASkinBindsSurfacesStoredWithoutShaders) {
   EXPECT_EQ(ApplySkin(model, manager, nullptr), "");
   EXPECT_TRUE(model.Surfaces[1].Textures.empty());
   EXPECT_TRUE(model.Surfaces[2].Textures.empty());
+}
+
+TEST_F(GameFolder, AMeshNamingNoShaderStartsWithItsFirstSkinOnTheSkeletonBesideIt) {
+  Put("models/players/test/body.tga", Picture(90));
+  Put("models/players/test/body.mdm", WriteMDM(TwoBoneMesh()));
+  Put("models/players/test/body.mdx", WriteMDX(TwoBoneSkeleton()));
+  Put("models/players/test/body_red.skin", "u_body,models/players/test/body.tga\n");
+  Put("models/players/test/other.skin", "u_body,models/players/test/none.tga\n");
+  TShaderManager& manager = Open();
+  TMDCFile model;
+  const TModelLoadResult load = LoadModelAndShaders(model, manager, ResolveUserModelPath("models/players/test/body.mdm"));
+  ASSERT_TRUE(load.Loaded) << load.Failure;
+  EXPECT_EQ(model.Format, TModelFormat::MDM);
+  EXPECT_NE(load.SkinFile.find("body_red.skin"), std::string::npos) << load.SkinFile;
+  EXPECT_EQ(model.SkinFile, load.SkinFile);
+  ASSERT_EQ(model.Surfaces[0].Textures.size(), 1u);
+  EXPECT_EQ(Red(model.Surfaces[0].Textures[0].TextureId), 90);
+  // A named animation the mesh's files do not give fails the load, saying so.
+  TModelLoadChoices choices;
+  choices.Animation = "relaxed_idle_2h_1";
+  const TModelLoadResult named = LoadModelAndShaders(model, manager, ResolveUserModelPath("models/players/test/body.mdm"), {}, choices);
+  EXPECT_FALSE(named.Loaded);
+  EXPECT_NE(named.Failure.find("no animation named relaxed_idle_2h_1"), std::string::npos) << named.Failure;
 }
 
 }  // namespace

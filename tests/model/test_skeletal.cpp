@@ -8,7 +8,10 @@
 #include "../common/MessageCapture.h"
 #include "Fixtures.h"
 #include "SkeletalFixtures.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
 #include "model/ModelFile.h"
+#include "model/SkeletonPairing.h"
 #include "model/SkeletalFrames.h"
 #include "model/SkeletalPose.h"
 #include "model/UnitMDM.h"
@@ -240,6 +243,62 @@ TEST(Skeletal, LoadModelFilePicksTheReaderByIdentThenExtension) {
   EXPECT_FALSE(LoadMDX(m, path));
   ASSERT_EQ(messages.Texts.size(), 1u);
   EXPECT_EQ(messages.Texts[0], "Header Error:\r\rFilename: " + path + "\rID: MDXW\rVersion: 3");
+}
+
+// A game whose character wears the two-bone mesh with an animation group over two skeletons:
+// a.mdx (the two-bone skeleton) and b.mdx (its frames the other way round, and a third).
+TGameFileIndex CharacterGame() {
+  auto text = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
+  std::swap(b.Frames[0], b.Frames[1]);
+  b.Frames.push_back(b.Frames[1]);
+  return TGameFileIndex(
+      {{"characters/soldier.char", text("characterDef { mesh models/players/soldier/body.mdm animationgroup "
+                                        "animations/soldier.anim }")},
+       {"animations/soldier.anim",
+        text("animgroup {\n animfile animations/a.mdx {\n  idle 0 2 0 10 0 0 0\n  back 0 2 2 20 0 0 1\n }\n"
+             " animfile animations/b.mdx {\n  wave 1 2 0 5 0 0 0\n }\n}\n")},
+       {"animations/a.mdx", WriteMDX(TwoBoneSkeleton(0.0f, 1.0f))},
+       {"animations/b.mdx", WriteMDX(b)},
+       {"models/players/soldier/body.mdm", WriteMDM(TwoBoneMesh())}},
+      {});
+}
+
+TEST(Skeletal, ACharacterGivesTheSkeletonAndItsNamedAnimations) {
+  const TGameFileIndex game = CharacterGame();
+  const std::string mesh = FindGameFile(game, "models/players/soldier/body.mdm");
+  std::vector<std::uint8_t> bytes;
+  ReadGameFileBytes(&game, mesh, bytes);
+  TModelLoadOptions options;
+  options.Files = &game;
+  TMDCFile m;
+  TMDCLoadFailure failure;
+  ASSERT_TRUE(LoadModelFile(m, bytes, mesh, &failure, UINT64_MAX, options)) << failure.Reason;
+  ASSERT_EQ(m.Skeletal.Animations.size(), 3u);
+  EXPECT_EQ(m.Skeletal.AnimationGroup, "animations/soldier.anim");
+  EXPECT_EQ(m.Skeletal.Skeletons[1], nullptr);  // b.mdx is read when an animation needs it
+  EXPECT_EQ(m.NumFrames, 2u);                   // a.mdx played whole
+
+  std::string why;
+  ASSERT_TRUE(SelectSkeletalAnimations(m, &game, "BACK", "", &why)) << why;
+  EXPECT_EQ(m.NumFrames, 2u);
+  // Played backwards: bar frame 0 shows frame 1 (nothing turned, the root at z 20).
+  ExpectVec(m.Surfaces[0].CurVerts[0].Position, 1, 0, 20, "reversed");
+
+  // Legs and torso apart: the child (torso weight 1) follows wave on b.mdx, frame 1 of it being
+  // a.mdx's frame 0 (the child turned and to the left).
+  ASSERT_TRUE(SelectSkeletalAnimations(m, &game, "idle", "wave", &why)) << why;
+  ASSERT_NE(m.Skeletal.Skeletons[1], nullptr);
+  EXPECT_EQ(m.Skeletal.Animations[2].Anim.NumFrames, 2);
+  ExpectVec(m.Surfaces[0].CurVerts[0].Position, 0, -1, 10, "legs: idle frame 0");
+  ExpectVec(m.Surfaces[0].CurVerts[2].Position, 0, 5, 11, "torso: wave frame 0 = b.mdx frame 1");
+  // wave plays at 5 frames a second, idle at 10: after 0.1 s the legs are on frame 1, the torso
+  // halfway to its frame 1.
+  m.Playing = true;
+  AnimateModel(m, 0.1f);
+  EXPECT_EQ(m.CurrentFrame, 1);
+  EXPECT_FALSE(SelectSkeletalAnimations(m, &game, "run", "", &why));
+  EXPECT_NE(why.find("no animation named run"), std::string::npos) << why;
 }
 
 }  // namespace

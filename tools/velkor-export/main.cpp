@@ -19,6 +19,7 @@
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
 #include "model/ModelFile.h"
+#include "model/SkeletonPairing.h"
 #include "model/SkinFiles.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
@@ -26,10 +27,22 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] MODEL OUT.glb|OUT.gltf\n"
-    "  MODEL is an MDC or MD3 file, or a path in the game folder (default: the one a MODEL file lies in,\n"
-    "  else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials from a .skin file's shaders (a file, or a path\n"
-    "  in the game folder).\n"
+    "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]
+"
+    "                     MODEL OUT.glb|OUT.gltf
+"
+    "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL
+"
+    "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials
+"
+    "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no
+"
+    "  shader takes its first skin without it. --skeleton poses an MDM mesh on that MDX file; --animation
+"
+    "  exports that named animation of the mesh's group, --frames counting within it. A skeletal model is
+"
+    "  written with its posed frames as morph targets.
+"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
@@ -38,6 +51,7 @@ constexpr const char* kUsage =
 struct TOptions {
   std::string Game, ModelFile, Out;
   std::string Skin;  // the skin file whose shaders the materials show; "" for the model's own
+  std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
   bool AllFrames = true;
   long First = 0, Last = 0;
 };
@@ -83,6 +97,12 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     } else if (a == "--skin") {
       if (i + 1 >= argc) return "--skin needs a skin file";
       o.Skin = argv[++i];
+    } else if (a == "--skeleton") {
+      if (i + 1 >= argc) return "--skeleton needs an MDX file";
+      o.Skeleton = argv[++i];
+    } else if (a == "--animation") {
+      if (i + 1 >= argc) return "--animation needs a name";
+      o.Animation = argv[++i];
     } else if (a == "--frames") {
       if (i + 1 >= argc || !ParseFrames(argv[++i], o)) return "--frames needs all or A-B (A <= B)";
     } else if (a.rfind("--", 0) == 0) {
@@ -123,7 +143,17 @@ int Main(int argc, char** argv) {
   TMDCFile model;
   TMDCLoadFailure failure;
   try {
-    if (!LoadModelFile(model, path, &failure)) {
+    TModelLoadOptions options;
+    options.Files = Engine.Files.get();
+    if (!o.Skeleton.empty()) {
+      const std::string skeleton = ResolveUserModelPath(o.Skeleton);
+      options.Skeleton = skeleton.empty() ? o.Skeleton : skeleton;
+    }
+    bool loaded = LoadModelFile(model, path, &failure, options);
+    if (loaded && !o.Animation.empty()) {
+      loaded = SelectSkeletalAnimations(model, Engine.Files.get(), o.Animation, "", &failure.Reason);
+    }
+    if (!loaded) {
       // A header error has been shown already (on stderr, through the message hook).
       if (!failure.Shown) std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), failure.Reason.c_str());
       return 1;
@@ -133,7 +163,12 @@ int Main(int argc, char** argv) {
     return 1;
   }
 
-  if (!o.Skin.empty()) AssignSkin(model, &skin);  // the looks follow the skin's shaders
+  if (!o.Skin.empty()) {
+    AssignSkin(model, &skin);  // the looks follow the skin's shaders
+  } else {
+    std::string skinFile;  // a mesh naming no shader wears its first skin, as "Load Model" puts on
+    if (ReadStartingSkin(*Engine.Files, model, path, skin, skinFile)) AssignSkin(model, &skin);
+  }
 
   TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
   if (!o.AllFrames) {

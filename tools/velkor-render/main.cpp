@@ -41,11 +41,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
     "                     [--distance D] [--height H] [--size WxH] [--no-overlay] [--skin FILE]\n"
-    "                     [--attach TAG=MODEL]... MODEL OUT.png\n"
+    "                     [--skeleton MDX] [--animation NAME] [--attach TAG=MODEL]... MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
-    "                     [--time-limit SECONDS] [--skin FILE] [--attach TAG=MODEL]... MODEL OUT.png\n"
-    "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC\n"
-    "or an MD3 file, or a game path such as models/mapobjects/lamp.mdc found in the game folder.\n"
+    "                     [--time-limit SECONDS] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
+    "                     [--attach TAG=MODEL]... MODEL OUT.png\n"
+    "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC,\n"
+    "MD3, MDX, MDM or MDS file, or a game path such as models/mapobjects/lamp.mdc in the game folder.\n"
+    "--skeleton poses an MDM mesh on that MDX skeleton instead of the one its game files give;\n"
+    "--animation plays that named animation of the mesh's group, --frame counting within it.\n"
     "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
     "within a time limit (default 10 s). --skin draws the model with a .skin file's shaders (a\n"
     "file, or a path in the game folder). --attach hangs a model (a file or a game path) on the\n"
@@ -64,6 +67,7 @@ constexpr TFrameFit kThumbnailFit{0.95f};  // the box's corners stand out beyond
 struct TOptions {
   std::string Game, ModelFile, Out;
   std::string Skin;  // the skin file to draw with; "" for the model's own shaders
+  std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
   std::vector<TToolAttachment> Attach;  // --attach, in order
   long Frame = 0;
   double Time = 0.0;
@@ -136,6 +140,12 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     } else if (a == "--skin") {
       if (i + 1 >= argc) return "--skin needs a skin file";
       o.Skin = argv[++i];
+    } else if (a == "--skeleton") {
+      if (i + 1 >= argc) return "--skeleton needs an MDX file";
+      o.Skeleton = argv[++i];
+    } else if (a == "--animation") {
+      if (i + 1 >= argc) return "--animation needs a name";
+      o.Animation = argv[++i];
     } else if (a == "--attach") {
       TToolAttachment attach;
       if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) return "--attach needs TAG=MODEL";
@@ -241,7 +251,13 @@ int Render(const TOptions& o) {
   const std::string found = ResolveUserModelPath(o.ModelFile);
   TModelLoadResult load;
   try {
-    load = LoadModelAndShaders(Model, *Engine.ShaderManager, found.empty() ? o.ModelFile : found);
+    TModelLoadChoices choices;
+    if (!o.Skeleton.empty()) {
+      const std::string skeleton = ResolveUserModelPath(o.Skeleton);
+      choices.Skeleton = skeleton.empty() ? o.Skeleton : skeleton;
+    }
+    choices.Animation = o.Animation;
+    load = LoadModelAndShaders(Model, *Engine.ShaderManager, found.empty() ? o.ModelFile : found, {}, choices);
   } catch (const EInOutError& e) {
     return Failure(e.what());
   }
