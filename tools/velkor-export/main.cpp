@@ -27,22 +27,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]
-"
-    "                     MODEL OUT.glb|OUT.gltf
-"
-    "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL
-"
-    "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials
-"
-    "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no
-"
-    "  shader takes its first skin without it. --skeleton poses an MDM mesh on that MDX file; --animation
-"
-    "  exports that named animation of the mesh's group, --frames counting within it. A skeletal model is
-"
-    "  written with its posed frames as morph targets.
-"
+    "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
+    "                     MODEL OUT.glb|OUT.gltf\n"
+    "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL\n"
+    "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials\n"
+    "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no\n"
+    "  shader takes its first skin without it. --skeleton poses an MDM mesh on that MDX file; --animation\n"
+    "  exports that named animation of the mesh's group, --frames counting within it. A skeletal model is\n"
+    "  written with its posed frames as morph targets.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
