@@ -39,6 +39,8 @@
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
+#include "model/VertexAnimation.h"
+#include "model/WeaponConfig.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "view/CameraControl.h"
@@ -218,6 +220,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::SpeedButton2Click);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::BlinkCheckBoxClick);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::SkinBoxChange);
+  connect(AnimationBox, &QComboBox::currentIndexChanged, this, &TFrmMain::AnimationBoxChange);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::ShowTagOrigin);
   // Every click applies the check marks, also one on an item's text that changes none; a check
   // mark changed by the keyboard arrives as an item change only.
@@ -251,6 +254,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::RequestFrame);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::RequestFrame);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
+  connect(AnimationBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::RequestFrame);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::RequestFrame);  // the tag's mark
   connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::RequestFrame);
@@ -302,6 +306,10 @@ void TFrmMain::BuildSettingsTab() {
   SkinBox->setGeometry(16, 168, 321, 22);
   SkinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   FillSkinBox(std::string());
+  AnimationBox = new QComboBox(TabSheet2);
+  AnimationBox->setGeometry(166, 60, 171, 22);
+  AnimationBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  AnimationBox->hide();
 }
 
 void TFrmMain::BuildMenus() {
@@ -650,6 +658,7 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   Attachments1->ShowModel(file);
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   FillSkinBox(file);
+  FillAnimationBox(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
   SetIsEditable();
   if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
@@ -673,6 +682,7 @@ void TFrmMain::ShowNoModel() {
   TagListBox->clear();
   Attachments1->ShowModel(std::string());
   FillSkinBox(std::string());
+  FillAnimationBox(std::string());
   Label2->setText("Frame: 0/0");
   PageControl1->setCurrentWidget(TabSheet2);
   SetIsEditable();
@@ -752,6 +762,32 @@ void TFrmMain::FillSkinBox(const std::string& file) {
   SkinBox->setEnabled(!file.empty());
   SkinBox->blockSignals(false);
   WornSkin = 0;
+}
+
+void TFrmMain::FillAnimationBox(const std::string& file) {
+  WeaponAnimations.clear();
+  const std::string config =
+      file.empty() || !Engine.ShaderManager ? std::string() : FindWeaponConfigBeside(Engine.ShaderManager->GameFiles(), file);
+  TWeaponConfig weapon;
+  std::string error;
+  if (!config.empty() && ReadWeaponConfig(&Engine.ShaderManager->GameFiles(), config, weapon, error))
+    WeaponAnimations = weapon.Animations;
+  AnimationBox->blockSignals(true);
+  AnimationBox->clear();
+  AnimationBox->addItem("(all frames)");
+  for (const TNamedAnimation& a : WeaponAnimations)
+    AnimationBox->addItem(QString::fromLatin1(a.Name) + "  (" + QString::number(a.FirstFrame) + "–" +
+                          QString::number(a.FirstFrame + a.NumFrames - 1) + ")");
+  AnimationBox->setCurrentIndex(0);
+  AnimationBox->blockSignals(false);
+  AnimationBox->setVisible(!WeaponAnimations.empty());
+}
+
+void TFrmMain::AnimationBoxChange(int index) {
+  if (!Model.Loaded || index < 0 || index > static_cast<int>(WeaponAnimations.size())) return;
+  PlayNamedAnimation(Model, index > 0 ? &WeaponAnimations[static_cast<std::size_t>(index - 1)] : nullptr);
+  FrameBar->setValue(Model.CurrentFrame);
+  FrameBarChange();
 }
 
 void TFrmMain::SkinBoxChange(int index) {

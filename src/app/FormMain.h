@@ -31,6 +31,7 @@
 #include "app/ViewerCommandLine.h"
 #include "app/WindowExposure.h"
 #include "engine/math3d.h"
+#include "model/NamedAnimation.h"
 #include "model/SkinFiles.h"
 #include "view/FramePacer.h"
 
@@ -126,6 +127,9 @@ class TFrmMain : public QMainWindow {
   QCheckBox* BlinkCheckBox = nullptr;
   QLabel* SkinLabel = nullptr;
   QComboBox* SkinBox = nullptr;  // "(model's own)", then the skins found for the loaded model
+  // "(all frames)", then the named animations of the weapon config beside the model; shown only
+  // when there is one.
+  QComboBox* AnimationBox = nullptr;
   QWidget* TabSheet1 = nullptr;
   QListWidget* MDCSurfaces = nullptr;
   QWidget* TabSheet3 = nullptr;
@@ -180,6 +184,8 @@ class TFrmMain : public QMainWindow {
   // as "Load Model" binds. A skin that cannot be read says why in one message box and the box
   // goes back to the skin worn.
   void SkinBoxChange(int index);
+  // Plays the animation chosen in the Animation box (item 0: all frames) from its start.
+  void AnimationBoxChange(int index);
   void MainViewMouseDown(Qt::MouseButton button, int x, int y);
   void MainViewMouseMove(int x, int y);
   void MainViewMouseUp(Qt::MouseButton button, int x, int y);
@@ -241,6 +247,10 @@ class TFrmMain : public QMainWindow {
   // Fills the Skin box with the skins found for the model at file (none for an empty file),
   // the model's own shaders chosen, without applying anything.
   void FillSkinBox(const std::string& file);
+  // Fills the Animation box from the weapon config beside the model at file ("" : none) and shows
+  // it when the config gives an animation; one that cannot be read leaves it hidden.
+  void FillAnimationBox(const std::string& file);
+  std::vector<TNamedAnimation> WeaponAnimations;  // the Animation box's items after the first
   // Refills the Tags list, marking the tags that carry a model, keeping its selection.
   void FillTagList();
   // The view marks the tag selected in the Tags list or the Attachments tree.

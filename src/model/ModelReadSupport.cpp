@@ -176,6 +176,8 @@ bool LoadModelBytes(TMDCFile& m, std::vector<std::uint8_t>&& bytes, const std::s
   const TBinaryReader in{bytes.data(), bytes.size()};
   m.Loaded = false;
   m.CurrentFrame = 0;
+  m.Named.reset();  // a new file plays all its frames until an animation is chosen
+  m.NamedSeconds = 0.0;
   m.FrameTime = 0.0f;
   if (!in.SpanFits(0, 1, format.HeaderSize)) {
     return failed("the file is shorter than its " + std::to_string(format.HeaderSize) + "-byte header");

@@ -12,6 +12,7 @@
 #include "files/GameFolder.h"
 #include "model/ModelReadSupport.h"
 #include "model/SkeletalFrames.h"
+#include "model/VertexAnimation.h"
 
 TMDCFile Model;
 
@@ -242,6 +243,10 @@ void AnimateModel(TMDCFile& model, float seconds) {
   if (model.BlinkEnabled) AdvanceBlink(model, seconds);
   if (IsSkeletalFormat(model.Format)) {
     AnimateSkeletal(model, seconds);  // at the animation's own rate, lerped as the game lerps
+    return;
+  }
+  if (model.Named) {
+    AnimateNamed(model, seconds);  // a weapon's animation, at its own rate
     return;
   }
   if (!model.Playing || model.NumFrames < 2) return;

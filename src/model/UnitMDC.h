@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/DrawVertex.h"
 #include "engine/math3d.h"
+#include "model/NamedAnimation.h"
 #include "model/SkeletalModel.h"
 #include "model/StoredName.h"
 
@@ -234,6 +236,10 @@ struct TMDCFile {
   bool BlinkEnabled = false;
   float BlinkTime = 0.0f;
   std::int32_t BlinkSurface = -1;
+  // A named animation the model plays instead of all its frames (a weapon's from its weapon
+  // config; model/VertexAnimation.h) and the time it has played; all frames at 0.1 s each without.
+  std::optional<TNamedAnimation> Named;
+  double NamedSeconds = 0.0;
   // The models hung on this model's tags, each with its own (model/ModelAttachments.h). The
   // readers leave them alone; a new main model starts without any.
   std::vector<TModelAttachment> Attachments;

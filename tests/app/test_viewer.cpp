@@ -854,7 +854,18 @@ class TViewerTest : public QObject {
                                                                 {{"tag_barrel", {3, 0, 0}}, {"tag_flash", {5, 0, 0}}}));
     Dir.Write("gun/v_gun_barrel.mdc", BoxModel({0, 0, 0}, {1, 1, 1}));
     Dir.Write("gun/gun_flash.mdc", BoxModel({0, 0, 0}, {1, 1, 1}));
+    const std::string config = "newfmt\n0 1 20 0 0 0 0 // IDLE1\n0 1 10 1 0 0 0 // ATTACK1 fires\n";
+    Dir.Write("gun/weapon.cfg", std::vector<std::uint8_t>(config.begin(), config.end()));
+    QVERIFY(!Window->AnimationBox->isVisibleTo(Window.get()));
     QVERIFY(Window->OpenModelFile(hand));
+    // The weapon config beside the hand names its animations in the Animation box.
+    QVERIFY(Window->AnimationBox->isVisibleTo(Window.get()));
+    QCOMPARE(Window->AnimationBox->count(), 3);
+    QCOMPARE(Window->AnimationBox->itemText(2), QString("ATTACK1  (0–0)"));
+    Window->AnimationBox->setCurrentIndex(2);
+    QVERIFY(Model.Named && Model.Named->Name == "ATTACK1");
+    Window->AnimationBox->setCurrentIndex(0);
+    QVERIFY(!Model.Named);
     TAttachmentsTab& tab = *Window->Attachments1;
     QTreeWidgetItem* root = tab.Tree->topLevelItem(0);
     QVERIFY(root);
@@ -906,9 +917,10 @@ class TViewerTest : public QObject {
     QCOMPARE(Model.Attachments.size(), std::size_t{1});
     QCOMPARE(Model.Attachments[0].Model.Attachments.size(), std::size_t{0});
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
-    // A new model starts bare.
+    // A new model starts bare, and one without a weapon config has no Animation box.
     LoadDemoHead();
     QVERIFY(Model.Attachments.empty());
+    QVERIFY(!Window->AnimationBox->isVisibleTo(Window.get()));
     QCOMPARE(tab.Tree->topLevelItem(0)->childCount(), static_cast<int>(Model.NumTags));
   }
 

@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "engine/Random.h"
 #include "model/UnitMDC.h"
+#include "model/VertexAnimation.h"
 
 namespace {
 
@@ -15,6 +16,50 @@ TMDCFile Loaded(const TTempDir& dir, std::uint32_t frames, bool blink) {
   TMDCFile m;
   EXPECT_TRUE(LoadMDC(m, dir.Write("c.mdc", WriteMDC(SimpleModel(frames, surfaces)))));
   return m;
+}
+
+// A weapon's named animation: frames 4 to 7 at 20 a second, the last two looped; the decoded
+// arrays follow, and choosing no animation plays all frames again from frame 0.
+TEST(AnimateModel, ANamedAnimationPlaysItsFramesAtItsRate) {
+  TTempDir dir;
+  TMDCFile m = Loaded(dir, 10, false);
+  TNamedAnimation reload;
+  reload.Name = "RELOAD1";
+  reload.FirstFrame = 4;
+  reload.NumFrames = 4;
+  reload.LoopFrames = 2;
+  reload.Fps = 20.0f;
+  PlayNamedAnimation(m, &reload);
+  EXPECT_EQ(m.CurrentFrame, 4);
+  AnimateModel(m, 0.5f);
+  EXPECT_EQ(m.CurrentFrame, 4);  // paused
+  m.Playing = true;
+  struct TStep {
+    float Seconds;
+    std::int32_t Current, Next;
+    float FrameTime;
+  };
+  const TStep steps[] = {{0.025f, 4, 5, 0.05f}, {0.05f, 5, 6, 0.05f}, {0.1f, 7, 6, 0.05f}, {0.05f, 6, 7, 0.05f}};
+  for (const TStep& step : steps) {
+    AnimateModel(m, step.Seconds);
+    EXPECT_EQ(m.CurrentFrame, step.Current);
+    EXPECT_EQ(m.NextFrame, step.Next);
+    EXPECT_NEAR(m.FrameTime, step.FrameTime, 1e-4f);
+    EXPECT_EQ(m.Surfaces[0].CurVertsFrame, step.Current);
+    EXPECT_EQ(m.Surfaces[0].NextVertsFrame, step.Next);
+  }
+  // Frames past the model are never shown: an animation beyond its last frame holds the last.
+  reload.FirstFrame = 8;
+  PlayNamedAnimation(m, &reload);
+  AnimateModel(m, 10.0f);
+  EXPECT_LE(m.CurrentFrame, 9);
+  EXPECT_LE(m.NextFrame, 9);
+  PlayNamedAnimation(m, nullptr);
+  EXPECT_FALSE(m.Named);
+  EXPECT_EQ(m.CurrentFrame, 0);
+  AnimateModel(m, 0.15f);
+  AnimateModel(m, 0.0f);
+  EXPECT_EQ(m.CurrentFrame, 1);  // all frames at 0.1 s each again
 }
 
 TEST(AnimateModel, FramesAdvanceAndWrap) {
