@@ -240,14 +240,19 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(Disable3DView1, &QAction::triggered, this, &TFrmMain::Disable3DView1Click);
   connect(FrameModel1, &QAction::triggered, this, &TFrmMain::FrameModel1Click);
   connect(LimitFrameRate1, &QAction::triggered, this, &TFrmMain::LimitFrameRate1Click);
+  connect(ResetSettings1, &QAction::triggered, this, &TFrmMain::ResetSettings1Click);
   connect(About1, &QAction::triggered, this, &TFrmMain::About1Click);
   RedrawTimer.setInterval(0);
   // Never early: the frame-rate limit waits whole milliseconds until the next frame is due.
   RedrawTimer.setTimerType(Qt::PreciseTimer);
   connect(&RedrawTimer, &QTimer::timeout, this, &TFrmMain::Idle);
+  connect(this, &TFrmMain::GameFolderChanged, this, &TFrmMain::SaveSettings);
   // Whatever can change the picture asks for a frame, after its handler has run: with "Limit
   // Frame Rate" the view draws nothing else while the scene stands still.
   for (QAction* action : findChildren<QAction*>()) connect(action, &QAction::triggered, this, &TFrmMain::RequestFrame);
+  // Every command but the reset keeps what it changed for the next run.
+  for (QAction* action : findChildren<QAction*>())
+    if (action != ResetSettings1) connect(action, &QAction::triggered, this, &TFrmMain::SaveSettings);
   connect(TrackBar1, &QSlider::valueChanged, this, &TFrmMain::RequestFrame);
   connect(FrameBar, &QSlider::valueChanged, this, &TFrmMain::RequestFrame);
   connect(SpeedButton1, &QToolButton::clicked, this, &TFrmMain::RequestFrame);
@@ -339,6 +344,8 @@ void TFrmMain::BuildMenus() {
   FrameNewModels1->setCheckable(true);
   LimitFrameRate1 = Options1->addAction("Limit Frame Rate");
   LimitFrameRate1->setCheckable(true);
+  Options1->addSeparator();
+  ResetSettings1 = Options1->addAction("Reset Settings");
   Help1 = menuBar()->addMenu("&Help");
   About1 = Help1->addAction("About");
   About1->setShortcut(QKeySequence(Qt::Key_F1));
@@ -346,9 +353,15 @@ void TFrmMain::BuildMenus() {
 
 void TFrmMain::FormCreate(const TViewerStart& start) {
   // The folder of --game, else the game folder the command line's model file lies in, else the
-  // remembered one, else the game folder beside the executable, else the installed one
-  // (share/velkor/RTCW).
-  SetEngineGameFolder(StartGameFolder(start, DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString())));
+  // remembered one (the settings' unless the caller names one), else the game folder beside the
+  // executable, else the installed one (share/velkor/RTCW).
+  SettingsFile = QString::fromStdString(start.SettingsFile);
+  StartSettings = ReadViewerSettings(SettingsFile);
+  const std::string firstRun = DefaultGameFolder(QCoreApplication::applicationDirPath().toStdString());
+  FirstRunGameFolder = QString::fromStdString(firstRun);
+  TViewerStart remembered = start;
+  if (remembered.RememberedGameFolder.empty()) remembered.RememberedGameFolder = StartSettings.GameFolder.toStdString();
+  SetEngineGameFolder(StartGameFolder(remembered, firstRun));
   // The game folder's files and archives are indexed once, before the view makes its shader
   // manager over them.
   OpenGameFolder();
@@ -356,6 +369,14 @@ void TFrmMain::FormCreate(const TViewerStart& start) {
   // The first "Load Model" dialog opens in the game folder: the demo models are there.
   ModelDialogFolder = QString::fromStdString(EngineGameFolder());
   ShowGameFolder();
+  if (!StartSettings.ModelFolder.isEmpty()) ModelDialogFolder = StartSettings.ModelFolder;
+  ExportDialogFolder = StartSettings.ExportFolder;
+  if (StartSettings.FrameNewModels) FrameNewModels1->setChecked(*StartSettings.FrameNewModels);
+  if (StartSettings.LimitFrameRate) LimitFrameRate1->setChecked(*StartSettings.LimitFrameRate);
+  if (StartSettings.Disable3DView) {
+    View3DEnabled = !*StartSettings.Disable3DView;
+    Disable3DView1->setChecked(!View3DEnabled);
+  }
   SetCaption(QString());
   PageControl1->setCurrentWidget(TabSheet2);
   const QString failure = ContextFailure();
@@ -391,6 +412,10 @@ void TFrmMain::MainViewInitialised() {
     ViewHolder->setCurrentWidget(ViewFailure);
     return;
   }
+  // The set-up gave the view its first-run colours; the last run's take their place.
+  if (StartSettings.BackgroundColour) BackgroundColour = ColourToVec3(*StartSettings.BackgroundColour);
+  if (StartSettings.GridColour) GridColour = ColourToVec3(*StartSettings.GridColour);
+  if (StartSettings.FontColour) FontColour = ColourToVec3(*StartSettings.FontColour);
   ReportGameFolderErrors();
   // Loaded once the set-up has returned: the load may show a message box of its own.
   if (!StartModel.empty()) QTimer::singleShot(0, this, &TFrmMain::OpenStartModel);
@@ -572,6 +597,7 @@ void TFrmMain::ExportGltf1Click() {
     return;
   }
   const auto written = static_cast<int>(std::count(request.Surfaces.begin(), request.Surfaces.end(), true));
+  SaveSettings();  // the export's folder
   StatusBar1->showMessage(ExportedText(file, written, static_cast<int>(request.Surfaces.size()),
                                        request.LastFrame - request.FirstFrame + 1, report.DegenerateTriangles));
 }
@@ -660,6 +686,7 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   FillSkinBox(file);
   FillAnimationBox(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
+  SaveSettings();  // the folder of the file opened
   SetIsEditable();
   if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
   return true;
@@ -877,6 +904,49 @@ void TFrmMain::FrameModel1Click() {
 void TFrmMain::LimitFrameRate1Click() {
   RedrawPacer.Reset();
   if (!LimitFrameRate1->isChecked()) RedrawTimer.setInterval(0);  // back to drawing back to back
+}
+
+void TFrmMain::ResetSettings1Click() {
+  // The first run's game folder first: changing it loads the model again, which saves.
+  if (QString::fromStdString(EngineGameFolder()) != FirstRunGameFolder) ChangeGameFolder(FirstRunGameFolder);
+  StartSettings = TViewerSettings{};
+  if (!View3DEnabled) Disable3DView1Click();
+  FrameNewModels1->setChecked(false);
+  LimitFrameRate1->setChecked(false);
+  LimitFrameRate1Click();
+  if (ViewReady) SetDefaultViewColours();
+  ModelDialogFolder = QString::fromStdString(EngineGameFolder());
+  ExportDialogFolder.clear();
+  ForgetViewerSettings(SettingsFile);
+  RequestFrame();
+}
+
+void TFrmMain::SaveSettings() {
+  if (SettingsFile.isEmpty()) return;
+  TViewerSettings s;
+  if (!View3DEnabled) s.Disable3DView = true;
+  if (FrameNewModels1->isChecked()) s.FrameNewModels = true;
+  if (LimitFrameRate1->isChecked()) s.LimitFrameRate = true;
+  // Before the view is set up its colours are not made yet: those of the last run stand.
+  auto colour = [](const TVec3& now, std::uint32_t first, const std::optional<std::uint32_t>& before) {
+    if (!ViewReady) return before;
+    const std::uint32_t value = Vec3ToColour(now);
+    return value == first ? std::optional<std::uint32_t>() : value;
+  };
+  s.BackgroundColour = colour(BackgroundColour, kDefaultBackgroundColour, StartSettings.BackgroundColour);
+  s.GridColour = colour(GridColour, kDefaultGridColour, StartSettings.GridColour);
+  s.FontColour = colour(FontColour, kDefaultFontColour, StartSettings.FontColour);
+  const QString game = QString::fromStdString(EngineGameFolder());
+  if (game != FirstRunGameFolder) s.GameFolder = game;
+  if (ModelDialogFolder != game) s.ModelFolder = ModelDialogFolder;
+  s.ExportFolder = ExportDialogFolder;
+  const bool any = s.Disable3DView || s.FrameNewModels || s.LimitFrameRate || s.BackgroundColour || s.GridColour ||
+                   s.FontColour || !s.GameFolder.isEmpty() || !s.ModelFolder.isEmpty() || !s.ExportFolder.isEmpty();
+  if (any) {
+    WriteViewerSettings(SettingsFile, s);
+  } else {
+    ForgetViewerSettings(SettingsFile);
+  }
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* e) {

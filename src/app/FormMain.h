@@ -29,6 +29,7 @@
 #include "app/BrowseModelsDialog.h"
 #include "app/MainView.h"
 #include "app/ViewerCommandLine.h"
+#include "app/ViewerSettings.h"
 #include "app/WindowExposure.h"
 #include "engine/math3d.h"
 #include "model/NamedAnimation.h"
@@ -158,6 +159,7 @@ class TFrmMain : public QMainWindow {
   QAction* FrameModel1 = nullptr;
   QAction* FrameNewModels1 = nullptr;  // checkable, off at start
   QAction* LimitFrameRate1 = nullptr;  // checkable, off at start
+  QAction* ResetSettings1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
   QPixmap TopBarImageHolder;  // the About box's banner; never shown in this window
@@ -200,6 +202,14 @@ class TFrmMain : public QMainWindow {
   // height bar follows. Nothing without a loaded model or a view.
   void FrameModel1Click();
   void LimitFrameRate1Click();
+  // "Options" → "Reset Settings": the settings file is forgotten, and the game folder, the
+  // options, the colours and the dialogs' folders go back to their first-run values (the game
+  // folder by ChangeGameFolder, which loads a model from a file again).
+  void ResetSettings1Click();
+  // Writes the settings file (if the window has one, TViewerStart::SettingsFile) with every
+  // setting that differs from its first-run value; with none left, the file is removed, so the
+  // next start is the first-run start. Run after each command and each load or export.
+  void SaveSettings();
   void About1Click();
   void Exit1Click();
 
@@ -263,5 +273,8 @@ class TFrmMain : public QMainWindow {
   QPointer<TBrowseModelsDialog> BrowseModels;
   TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second
   bool FramePending = false;            // RequestFrame was called since the last frame
+  QString SettingsFile;                 // "" keeps no settings
+  TViewerSettings StartSettings;        // as read at start; the colours wait for the view
+  QString FirstRunGameFolder;           // the game folder without --game and settings
   TWindowExposure* Exposure = nullptr;
 };

@@ -13,6 +13,9 @@ struct TViewerStart {
   // The game folder of the last run, for whatever remembers it between runs ("" for none):
   // used when neither --game nor a MODEL file names one and the folder still exists.
   std::string RememberedGameFolder;
+  // The file the window keeps its settings in between runs (app/ViewerSettings.h); "" keeps
+  // none. The program names the user's own; tests name one of theirs, or none.
+  std::string SettingsFile;
 };
 
 enum class TViewerCommand { Run, UsageError };

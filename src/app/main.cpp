@@ -10,6 +10,7 @@
 #include "app/MainView.h"
 #include "app/MessageBoxHook.h"
 #include "app/Torvik_Credits.h"
+#include "app/ViewerSettings.h"
 #include "app/ViewerCommandLine.h"
 #include "engine/Messages.h"
 #include "engine/ProgramInfo.h"
@@ -39,7 +40,9 @@ int Main(int argc, char** argv) {
   // Ties the window to velkor.desktop, whose icon and name the desktop then shows for it.
   QGuiApplication::setDesktopFileName(QStringLiteral("velkor"));
   InstallMessageBoxHook();
-  TFrmMain window(commandLine.Start);
+  TViewerStart start = commandLine.Start;
+  start.SettingsFile = UserViewerSettingsFile().toStdString();
+  TFrmMain window(start);
   window.show();
   return app.exec();
 }

@@ -59,9 +59,7 @@ std::string CheckViewContext() {
 }
 
 void InitView() {
-  BackgroundColour = ColourToVec3(MakeColour(0, 113, 56));
-  GridColour = ColourToVec3(MakeColour(128, 128, 128));
-  FontColour = TVec3{1.0f, 1.0f, 1.0f};
+  SetDefaultViewColours();
   glEnable(GL_TEXTURE_2D);
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
   glShadeModel(GL_SMOOTH);
@@ -114,6 +112,12 @@ std::vector<std::string> GameFolderErrors() {
     errors.insert(errors.end(), Engine.ShaderManager->ScriptReadErrors.begin(),
                   Engine.ShaderManager->ScriptReadErrors.end());
   return errors;
+}
+
+void SetDefaultViewColours() {
+  BackgroundColour = ColourToVec3(kDefaultBackgroundColour);
+  GridColour = ColourToVec3(kDefaultGridColour);
+  FontColour = TVec3{1.0f, 1.0f, 1.0f};  // exactly 1, as ColourToVec3(kDefaultFontColour) gives
 }
 
 void SetProjection(std::int32_t width, std::int32_t height) {

@@ -80,6 +80,15 @@ void ResizeView(std::int32_t width, std::int32_t height);
 // Builds the overlay font's 256 display lists at FontBase (glyphs for codes 0 to 126).
 void BuildFont();
 
+// The view's colours at the first run, as colour values 0x00BBGGRR: a dark green background
+// (red 0, green 113, blue 56), a mid-grey grid and white text.
+inline constexpr std::uint32_t kDefaultBackgroundColour = 0x00387100;
+inline constexpr std::uint32_t kDefaultGridColour = 0x00808080;
+inline constexpr std::uint32_t kDefaultFontColour = 0x00FFFFFF;
+
+// Sets BackgroundColour, GridColour and FontColour to their first-run values.
+void SetDefaultViewColours();
+
 // Colour value 0x00BBGGRR to a view colour and back (channels truncated towards zero).
 TVec3 ColourToVec3(std::uint32_t colour);
 std::uint32_t Vec3ToColour(const TVec3& v);

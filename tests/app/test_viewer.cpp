@@ -25,9 +25,11 @@
 #include "app/FormMain.h"
 #include "app/MessageBoxHook.h"
 #include "app/SurfaceList.h"
+#include "app/ViewerSettings.h"
 #include "app/Torvik_Credits.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFolder.h"
 #include "model/ModelAttachments.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
@@ -156,6 +158,8 @@ class TViewerTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(Window.get()));
   }
 
+  QString SettingsFile() const { return QString::fromStdString((Dir.Path / "config" / "velkor.ini").string()); }
+
   void LoadDemoHead() {
     Window->OpenModelAnswer = [] { return DemoHead(); };
     Window->LoadModel1Click();
@@ -167,7 +171,10 @@ class TViewerTest : public QObject {
     BuildShaderValueTable();
     BuildCredits();
     SetMessageHook([this](const std::string& c, const std::string& t) { Messages.push_back(c + ": " + t); });
-    Window = std::make_unique<TFrmMain>();
+    // The window keeps its settings in the test's own folder, never in the user's.
+    TViewerStart start;
+    start.SettingsFile = SettingsFile().toStdString();
+    Window = std::make_unique<TFrmMain>(start);
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     ActivateWindow();
@@ -922,6 +929,60 @@ class TViewerTest : public QObject {
     QVERIFY(Model.Attachments.empty());
     QVERIFY(!Window->AnimationBox->isVisibleTo(Window.get()));
     QCOMPARE(tab.Tree->topLevelItem(0)->childCount(), static_cast<int>(Model.NumTags));
+  }
+
+  // What a command changes is kept in the window's settings file, and only what differs from
+  // the first run; "Reset Settings" removes the file and brings the first run's values back.
+  void settingsLastAndReset() {
+    const QString file = SettingsFile();
+    QVERIFY(QFile::exists(file));  // the tests before changed a few things
+    Window->ResetSettings1->trigger();
+    QVERIFY(!QFile::exists(file));
+    LoadDemoHead();  // the model's folder is not the game folder
+    Window->FrameNewModels1->trigger();
+    Window->LimitFrameRate1->trigger();
+    Window->ColourAnswer = [](const QColor&) { return QColor(200, 100, 50); };
+    Window->GridColour1->trigger();
+    Window->ColourAnswer = nullptr;
+    const TViewerSettings kept = ReadViewerSettings(file);
+    QCOMPARE(kept.FrameNewModels, std::optional<bool>(true));
+    QCOMPARE(kept.LimitFrameRate, std::optional<bool>(true));
+    QVERIFY(!kept.Disable3DView);
+    QCOMPARE(kept.GridColour, std::optional<std::uint32_t>(200u | 100u << 8 | 50u << 16));
+    QVERIFY(!kept.BackgroundColour && !kept.FontColour);
+    QCOMPARE(kept.ModelFolder, QFileInfo(DemoHead()).absolutePath());
+    QVERIFY(kept.GameFolder.isEmpty());  // the first run's folder
+    Window->ResetSettings1->trigger();
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!Window->FrameNewModels1->isChecked() && !Window->LimitFrameRate1->isChecked());
+    QCOMPARE(Window->IdleTimer()->interval(), 0);
+    QCOMPARE(Vec3ToColour(GridColour), kDefaultGridColour);
+    QCOMPARE(Window->ModelDialogFolder, QString::fromStdString(EngineGameFolder()));
+    QVERIFY(Window->ExportDialogFolder.isEmpty());
+  }
+
+  // A settings file the viewer did not write gives nothing: each value that does not read as one
+  // of its own is passed over, and a file too large is not read at all.
+  void settingsFilesThatAreNotOurs_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    std::mt19937 random(25);
+    QByteArray noise(4000, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    const QByteArray ours = "[options]\nlimitFrameRate=true\n[colours]\nbackground=#102030\n";
+    QTest::newRow("random bytes") << noise;
+    QTest::newRow("values not ours") << QByteArray("[options]\nlimitFrameRate=1\ndisable3DView=maybe\n[colours]\n"
+                                                   "background=#12345\ngrid=red\nfont=#1020zz\n[folders]\n"
+                                                   "model=/no/such/folder\ngame=\n");
+    QTest::newRow("larger than 64 KiB") << ours + QByteArray(kMaxSettingsFileBytes, ';');
+  }
+
+  void settingsFilesThatAreNotOurs() {
+    QFETCH(QByteArray, bytes);
+    const QString file = QString::fromStdString(Dir.Write("foreign.ini", std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    const TViewerSettings read = ReadViewerSettings(file);
+    QVERIFY(!read.Disable3DView && !read.FrameNewModels && !read.LimitFrameRate);
+    QVERIFY(!read.BackgroundColour && !read.GridColour && !read.FontColour);
+    QVERIFY(read.ModelFolder.isEmpty() && read.ExportFolder.isEmpty() && read.GameFolder.isEmpty());
   }
 
   void aboutBoxShowsTheCredits() {

@@ -19,6 +19,7 @@
 
 #include "app/FormMain.h"
 #include "app/GameModelList.h"
+#include "app/ViewerSettings.h"
 #include "app/Torvik_Credits.h"
 #include "app/ViewerCommandLine.h"
 #include "engine/FileData.h"
@@ -128,7 +129,17 @@ class TViewerGameTest : public QObject {
     QVERIFY(QDir::setCurrent(QString::fromStdString(Dir.Path.string())));
     const TViewerCommandLine commandLine = ParseViewerCommandLine({"--game", "mygame", "models/test/box.mdc"});
     QCOMPARE(commandLine.Command, TViewerCommand::Run);
-    Window = std::make_unique<TFrmMain>(commandLine.Start);
+    // The last run's settings: a colour and the export's folder come back, its game folder gives
+    // way to --game.
+    TViewerSettings last;
+    last.BackgroundColour = 0x00302010;
+    last.ExportFolder = QString::fromStdString(Dir.Path.string());
+    last.GameFolder = QString::fromStdString(Dir.Path.string());
+    const QString settings = QString::fromStdString((Dir.Path / "velkor.ini").string());
+    QVERIFY(WriteViewerSettings(settings, last));
+    TViewerStart start = commandLine.Start;
+    start.SettingsFile = settings.toStdString();
+    Window = std::make_unique<TFrmMain>(start);
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     QTRY_VERIFY(Model.Loaded);
@@ -144,6 +155,8 @@ class TViewerGameTest : public QObject {
     // Framed when it arrived: the camera turns about the middle of its box.
     QCOMPARE(CameraTarget.y, 8.0f);  // the box stands 16 units high on the grid
     QVERIFY(CameraDistance != -90.0f);
+    QCOMPARE(Vec3ToColour(BackgroundColour), 0x00302010u);
+    QCOMPARE(Window->ExportDialogFolder, QString::fromStdString(Dir.Path.string()));
   }
 
   // Mistakes are told in one line on stderr with exit status 2, before Qt starts: the program
