@@ -952,7 +952,14 @@ class TViewerTest : public QObject {
     QVERIFY(!kept.BackgroundColour && !kept.FontColour);
     QCOMPARE(kept.ModelFolder, QFileInfo(DemoHead()).absolutePath());
     QVERIFY(kept.GameFolder.isEmpty());  // the first run's folder
+    const std::string firstGame = EngineGameFolder();
+    const QString otherGame = QString::fromStdString((Dir.Path / "othergame").string());
+    QVERIFY(QDir().mkpath(otherGame));
+    QVERIFY(Window->ChangeGameFolder(otherGame));
+    QCOMPARE(ReadViewerSettings(file).GameFolder, otherGame);
     Window->ResetSettings1->trigger();
+    QCOMPARE(EngineGameFolder(), firstGame);
+    QVERIFY(Model.Loaded);  // loaded again from its file, in the first run's game folder
     QVERIFY(!QFile::exists(file));
     QVERIFY(!Window->FrameNewModels1->isChecked() && !Window->LimitFrameRate1->isChecked());
     QCOMPARE(Window->IdleTimer()->interval(), 0);
