@@ -333,10 +333,10 @@ class TViewerGameTest : public QObject {
   void theStartGameFolder() {
     const std::string model = (Game / "models/loose/Crate.MDC").string();
     const std::string remembered = Dir.Path.string(), gone = (Dir.Path / "gone").string();
-    QCOMPARE(StartGameFolder({"named", model, remembered}, "default"), std::string("named"));
-    QCOMPARE(StartGameFolder({"", model, remembered}, "default"), Game.string());
-    QCOMPARE(StartGameFolder({"", "models/test/box.mdc", remembered}, "default"), remembered);  // a game path
-    QCOMPARE(StartGameFolder({"", "", gone}, "default"), std::string("default"));
+    QCOMPARE(StartGameFolder({"named", model, remembered, ""}, "default"), std::string("named"));
+    QCOMPARE(StartGameFolder({"", model, remembered, ""}, "default"), Game.string());
+    QCOMPARE(StartGameFolder({"", "models/test/box.mdc", remembered, ""}, "default"), remembered);  // a game path
+    QCOMPARE(StartGameFolder({"", "", gone, ""}, "default"), std::string("default"));
     QCOMPARE(StartGameFolder({}, "default"), std::string("default"));
   }
 
