@@ -91,8 +91,9 @@ void ResetSkeletalFrames(TMDCFile& m) {
   m.NumFrames = static_cast<std::uint32_t>(count);
   m.Frames.assign(static_cast<std::size_t>(count), TMDCFrame{});
   if (const TSkeleton* sk = HalfSkeleton(m, part.Legs)) {
+    const TNamedAnimation anim = HalfAnimation(m, part.Legs);
     for (std::int32_t p = 0; p < count; ++p) {
-      const TSkeletalFrame& f = sk->Frames[static_cast<std::size_t>(ModelFrameOf(m, part.Legs, p))];
+      const TSkeletalFrame& f = sk->Frames[static_cast<std::size_t>(AnimationModelFrame(anim, p, sk->NumFrames))];
       TMDCFrame& r = m.Frames[static_cast<std::size_t>(p)];
       const float bounds[6] = {f.Bounds[0].x, f.Bounds[0].y, f.Bounds[0].z, f.Bounds[1].x, f.Bounds[1].y, f.Bounds[1].z};
       std::copy(bounds, bounds + 6, r.Unnamed1);

@@ -66,17 +66,29 @@ struct TSkeleton {
   std::string FileName;                  // the file it was read from, for messages
   std::vector<TSkeletalBone> Bones;      // NumBones
   std::vector<TSkeletalFrame> Frames;    // NumFrames
-  std::vector<TCompressedBone> BoneFrames;  // NumFrames * NumBones, frame by frame
+  // The bone frames are not copied: they are read where the file's bytes hold them (Bytes keeps
+  // those alive), bone b of frame f at BoneFrameData + f * FrameStride + 12 * b.
+  std::shared_ptr<const std::vector<std::uint8_t>> Bytes;
+  const std::uint8_t* BoneFrameData = nullptr;
+  std::size_t FrameStride = 0;
+  // Bone b (below NumBones) of frame f (below NumFrames), as stored.
+  TCompressedBone BoneFrame(std::int32_t f, std::int32_t b) const {
+    const std::uint8_t* p = BoneFrameData + static_cast<std::size_t>(f) * FrameStride + 12 * static_cast<std::size_t>(b);
+    auto i16 = [p](int k) { return static_cast<std::int16_t>(p[k] | (p[k + 1] << 8)); };
+    return TCompressedBone{{i16(0), i16(2), i16(4)}, {i16(8), i16(10)}};  // bytes 6, 7: an unused angle
+  }
   std::vector<std::int32_t> Order;       // every bone once, each after its parent
 };
 
 // One weight of a vertex: a bone (a global index into the skeleton's bones), its share and the
 // vertex's offset in that bone's space.
 struct TBoneWeight {
-  TVec3 Offset;
-  float Weight = 0.0f;
   std::int32_t Bone = 0;
+  float Weight = 0.0f;
+  TVec3 Offset;
 };
+// Laid out as the files store a weight, so a vertex's weights are read in one copy.
+static_assert(sizeof(TBoneWeight) == 20);
 
 // A vertex's normal (in the space of its first weight's bone) and its run of weights in the
 // surface's Weights.

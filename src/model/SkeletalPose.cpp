@@ -69,15 +69,15 @@ struct TBoneInput {
 std::int32_t ClampFrame(const TSkeleton& sk, std::int32_t f) { return std::clamp(f, 0, sk.NumFrames - 1); }
 
 TBoneInput PickBone(const TSkeletalFramePick& pick, std::int32_t from, std::int32_t to, std::size_t b) {
-  const std::size_t nb = static_cast<std::size_t>(pick.Skeleton->NumBones);
-  const TCompressedBone& a = pick.Skeleton->BoneFrames[static_cast<std::size_t>(from) * nb + b];
+  const auto bone = static_cast<std::int32_t>(b);
+  const TCompressedBone a = pick.Skeleton->BoneFrame(from, bone);
   TBoneInput in;
   if (pick.Lerp == 0.0f || from == to) {
     for (int k = 0; k < 3; ++k) in.Angles[k] = a.Angles[k];
     in.Dir = Direction(a.OfsAngles[0], a.OfsAngles[1]);
     return in;
   }
-  const TCompressedBone& c = pick.Skeleton->BoneFrames[static_cast<std::size_t>(to) * nb + b];
+  const TCompressedBone c = pick.Skeleton->BoneFrame(to, bone);
   for (int k = 0; k < 3; ++k) in.Angles[k] = a.Angles[k] + pick.Lerp * Shorter(a.Angles[k], c.Angles[k]);
   in.Dir = Normalised(Mix(Direction(a.OfsAngles[0], a.OfsAngles[1]), Direction(c.OfsAngles[0], c.OfsAngles[1]), pick.Lerp));
   return in;

@@ -1,6 +1,8 @@
 #include "model/SkeletalRead.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -22,7 +24,30 @@ std::uint64_t At(std::uint64_t base, std::int32_t offset) {
   return offset < 0 ? ~std::uint64_t{0} >> 1 : base + static_cast<std::uint64_t>(offset);
 }
 
-TVec3 ReadVec3(const TBinaryReader& in, std::size_t off) { return TVec3{in.F32(off), in.F32(off + 4), in.F32(off + 8)}; }
+TVec3 ReadVec3(const TBinaryReader& in, std::size_t off) {
+  if constexpr (std::endian::native == std::endian::little) {
+    TVec3 v;
+    std::memcpy(&v, in.Data + off, sizeof v);
+    return v;
+  } else {
+    return TVec3{in.F32(off), in.F32(off + 4), in.F32(off + 8)};
+  }
+}
+
+// The weights of one vertex, stored as the record keeps them (bone i32, weight f32, offset 3 x
+// f32), appended to out; the caller has checked that count of them lie inside in at off.
+void ReadWeights(const TBinaryReader& in, std::size_t off, std::size_t count, std::vector<TBoneWeight>& out) {
+  const std::size_t first = out.size();
+  out.resize(first + count);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(static_cast<void*>(out.data() + first), in.Data + off, count * sizeof(TBoneWeight));
+  } else {
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t w = off + 20 * k;
+      out[first + k] = TBoneWeight{in.I32(w), in.F32(w + 4), TVec3{in.F32(w + 8), in.F32(w + 12), in.F32(w + 16)}};
+    }
+  }
+}
 
 bool Finite(float f) { return std::isfinite(f); }
 bool Finite(const TVec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
@@ -100,8 +125,7 @@ void ReadSkeletonTables(const TBinaryReader& in, TSkeleton& sk, TMemoryBudget& b
   const std::uint64_t frameSize = kFrameHeaderSize + kCompressedBoneSize * nb;
   CheckBlock(in, 0, in.Size, sk.OfsFrames, static_cast<std::uint64_t>(sk.NumFrames), frameSize, "frames");
   CheckBlock(in, 0, in.Size, sk.OfsBones, nb, kBoneInfoSize, "bone descriptions");
-  budget.Charge(static_cast<std::uint64_t>(sk.NumFrames), sizeof(TSkeletalFrame) + nb * sizeof(TCompressedBone),
-                "frames");
+  budget.Charge(static_cast<std::uint64_t>(sk.NumFrames), sizeof(TSkeletalFrame), "frames");
   budget.Charge(nb, sizeof(TSkeletalBone) + 2 * sizeof(std::int32_t), "bones");
 
   sk.Bones.assign(nb, TSkeletalBone{});
@@ -123,8 +147,8 @@ void ReadSkeletonTables(const TBinaryReader& in, TSkeleton& sk, TMemoryBudget& b
   sk.Order = ParentsFirst(sk.Bones);
 
   sk.Frames.assign(static_cast<std::size_t>(sk.NumFrames), TSkeletalFrame{});
-  sk.BoneFrames.assign(static_cast<std::size_t>(sk.NumFrames) * nb, TCompressedBone{});
-  TCompressedBone* bones = sk.BoneFrames.data();
+  sk.FrameStride = static_cast<std::size_t>(frameSize);
+  sk.BoneFrameData = in.Data + static_cast<std::size_t>(sk.OfsFrames) + kFrameHeaderSize;
   for (std::int32_t f = 0; f < sk.NumFrames; ++f) {
     const std::size_t off = static_cast<std::size_t>(sk.OfsFrames + frameSize * static_cast<std::uint64_t>(f));
     TSkeletalFrame& frame = sk.Frames[static_cast<std::size_t>(f)];
@@ -136,15 +160,6 @@ void ReadSkeletonTables(const TBinaryReader& in, TSkeleton& sk, TMemoryBudget& b
     if (!Finite(frame.Bounds[0]) || !Finite(frame.Bounds[1]) || !Finite(frame.LocalOrigin) || !Finite(frame.Radius) ||
         !Finite(frame.ParentOffset)) {
       FailLoad("frame " + std::to_string(f) + ": its header holds a number that is not finite");
-    }
-    for (std::size_t b = 0; b < nb; ++b, ++bones) {
-      const std::size_t at = off + kFrameHeaderSize + kCompressedBoneSize * b;
-      bones->Angles[0] = in.I16(at);
-      bones->Angles[1] = in.I16(at + 2);
-      bones->Angles[2] = in.I16(at + 4);
-      // at + 6: an unused fourth angle
-      bones->OfsAngles[0] = in.I16(at + 8);
-      bones->OfsAngles[1] = in.I16(at + 10);
     }
   }
 }
@@ -161,38 +176,35 @@ void ReadVertices(const TBinaryReader& in, std::uint64_t pos, std::uint64_t end,
   std::uint64_t at = At(pos, s.OfsVerts);
   std::size_t badSums = 0, badNormals = 0;
   for (std::size_t v = 0; v < nv; ++v) {
-    const std::string vlabel = label + "vertex " + std::to_string(v);
+    // Named only when something is wrong: a label per vertex would cost more than the reading.
+    const auto where = [&label, v] { return label + "vertex " + std::to_string(v); };
     if (!in.SpanFits(at, 1, layout.VertexHeaderSize) || at + layout.VertexHeaderSize > end) {
-      FailLoad(vlabel + " lies outside its surface");
+      FailLoad(where() + " lies outside its surface");
     }
     const auto off = static_cast<std::size_t>(at);
     TSkeletalVertex& vert = s.Vertices[v];
     vert.Normal = ReadVec3(in, off);
     r.TexCoords[v] = TTexCoord{in.F32(off + 12), in.F32(off + 16)};
     const std::int32_t numWeights = in.I32(off + 20);
-    CheckFinite(Finite(vert.Normal), vlabel + ": the normal");
+    if (!Finite(vert.Normal)) CheckFinite(false, where() + ": the normal");
     if (numWeights < 1 || numWeights > kMaxBoneWeights) {
-      FailLoad(vlabel + ": its weight count " + std::to_string(numWeights) + " lies outside 1 to " +
+      FailLoad(where() + ": its weight count " + std::to_string(numWeights) + " lies outside 1 to " +
                std::to_string(kMaxBoneWeights));
     }
     at += layout.VertexHeaderSize;
     const auto nw = static_cast<std::uint64_t>(numWeights);
-    if (!in.SpanFits(at, nw, kWeightSize) || at + nw * kWeightSize > end) FailLoad(vlabel + ": its weights lie outside its surface");
+    if (!in.SpanFits(at, nw, kWeightSize) || at + nw * kWeightSize > end) FailLoad(where() + ": its weights lie outside its surface");
     budget.Charge(nw, sizeof(TBoneWeight), "weights");
     vert.FirstWeight = static_cast<std::uint32_t>(s.Weights.size());
     vert.NumWeights = static_cast<std::uint32_t>(numWeights);
     float sum = 0.0f;
-    for (std::uint64_t k = 0; k < nw; ++k) {
-      const auto w = static_cast<std::size_t>(at + k * kWeightSize);
-      TBoneWeight weight;
-      weight.Bone = in.I32(w);
-      weight.Weight = in.F32(w + 4);
-      weight.Offset = ReadVec3(in, w + 8);
-      CheckBone(weight.Bone, layout.BoneLimit, layout.BoneLimitText, vlabel + ": a weight");
-      CheckFinite(Finite(weight.Weight) && Finite(weight.Offset), vlabel + ": a weight");
+    ReadWeights(in, static_cast<std::size_t>(at), static_cast<std::size_t>(nw), s.Weights);
+    for (std::size_t k = vert.FirstWeight; k < s.Weights.size(); ++k) {
+      const TBoneWeight& weight = s.Weights[k];
+      if (weight.Bone < 0 || weight.Bone >= layout.BoneLimit) CheckBone(weight.Bone, layout.BoneLimit, layout.BoneLimitText, where() + ": a weight");
+      if (!Finite(weight.Weight) || !Finite(weight.Offset)) CheckFinite(false, where() + ": a weight");
       if (weight.Bone > mesh.HighestBone) mesh.HighestBone = weight.Bone;
       sum += weight.Weight;
-      s.Weights.push_back(weight);
     }
     at += nw * kWeightSize;
     if (std::fabs(sum - 1.0f) > kWeightSumSlack) ++badSums;
@@ -300,7 +312,7 @@ void ReadSurface(const TBinaryReader& in, std::uint64_t pos, TSkeletalSurface& s
   s.BoneReferences.assign(static_cast<std::size_t>(nr), 0);
   for (std::uint64_t i = 0; i < nr; ++i) {
     const std::int32_t bone = in.I32(static_cast<std::size_t>(At(pos, s.OfsBoneReferences) + 4 * i));
-    CheckBone(bone, layout.BoneLimit, layout.BoneLimitText, label + "a bone reference");
+    if (bone < 0 || bone >= layout.BoneLimit) CheckBone(bone, layout.BoneLimit, layout.BoneLimitText, label + "a bone reference");
     if (bone > mesh.HighestBone) mesh.HighestBone = bone;
     s.BoneReferences[static_cast<std::size_t>(i)] = bone;
   }

@@ -23,7 +23,8 @@ TBinaryReader BytesUpToEnd(const TBinaryReader& in, std::int32_t ofsEnd, std::si
 // Reads the bone descriptions and frames of sk, whose header fields are set, from in (the bytes
 // up to the end offset): at least one frame, 1 to kMaxSkeletalBones bones, the torso parent a
 // bone, every parent -1 or another bone with no cycle, every float finite, both tables inside
-// the bytes. Sets Order (parents first). Charges budget before it allocates.
+// the bytes. Sets Order (parents first) and the view of the bone frames in in's bytes, which the
+// caller keeps alive in sk.Bytes. Charges budget before it allocates.
 void ReadSkeletonTables(const TBinaryReader& in, TSkeleton& sk, TMemoryBudget& budget);
 
 // How a mesh's surfaces are stored.

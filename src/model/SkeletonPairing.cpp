@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "engine/AsciiCase.h"
@@ -25,7 +26,7 @@ std::shared_ptr<const TSkeleton> ReadSkeletonAt(const TGameFileIndex* files, con
     why = e.what();
     return nullptr;
   }
-  return ReadMDXSkeleton(bytes, locator, &why);
+  return ReadMDXSkeleton(std::move(bytes), locator, &why);
 }
 
 // A choice of skeleton and, when it came through a character, where in which group.

@@ -87,6 +87,7 @@ void ReadBody(TMDCFile& m, const TBinaryReader& whole, TMemoryBudget& budget, co
   auto mesh = std::make_shared<TSkeletalMesh>();
   ReadHeaders(whole, *sk, *mesh);
   sk->FileName = mesh->FileName = fileName;
+  sk->Bytes = m.FileBytes;  // its bone frames are read there
   mesh->TagsAreBones = true;
   if (!std::isfinite(mesh->LodScale) || !std::isfinite(mesh->LodBias)) FailLoad("the detail scale or bias is not a finite number");
   const TBinaryReader in = BytesUpToEnd(whole, sk->OfsEnd, kHeaderSize);

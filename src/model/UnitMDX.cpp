@@ -46,8 +46,11 @@ void ReadFileHeader(const TBinaryReader& in, TMDCFile& m) {
   m.Format = TModelFormat::MDX;
 }
 
-std::shared_ptr<TSkeleton> ReadSkeleton(const TBinaryReader& whole, TMemoryBudget& budget, const std::string& fileName) {
+// The skeleton in whole, the bytes bytes holds (kept by the skeleton, which views them).
+std::shared_ptr<TSkeleton> ReadSkeleton(const TBinaryReader& whole, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                        TMemoryBudget& budget, const std::string& fileName) {
   auto sk = std::make_shared<TSkeleton>();
+  sk->Bytes = std::move(bytes);
   ReadSkeletonHeader(whole, *sk);
   sk->FileName = fileName;
   const TBinaryReader in = BytesUpToEnd(whole, sk->OfsEnd, kHeaderSize);
@@ -56,7 +59,7 @@ std::shared_ptr<TSkeleton> ReadSkeleton(const TBinaryReader& whole, TMemoryBudge
 }
 
 void ReadBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget, const std::string& fileName) {
-  m.Skeletal.Skeletons.push_back(ReadSkeleton(in, budget, fileName));
+  m.Skeletal.Skeletons.push_back(ReadSkeleton(in, m.FileBytes, budget, fileName));
   m.Skeletal.SkeletonFiles.push_back(fileName);
   ResetSkeletalFrames(m);
 }
@@ -76,19 +79,20 @@ bool LoadMDX(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string
   return LoadModelBytes(model, std::move(bytes), fileName, failure, kMDX, storedSize);
 }
 
-std::shared_ptr<const TSkeleton> ReadMDXSkeleton(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+std::shared_ptr<const TSkeleton> ReadMDXSkeleton(std::vector<std::uint8_t> file, const std::string& fileName,
                                                  std::string* why) {
+  const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
   auto fail = [&](const std::string& reason) -> std::shared_ptr<const TSkeleton> {
     if (why) *why = fileName + ": " + reason;
     return nullptr;
   };
-  const TBinaryReader in{bytes.data(), bytes.size()};
+  const TBinaryReader in{bytes->data(), bytes->size()};
   if (!in.SpanFits(0, 1, kHeaderSize)) return fail("the file is shorter than its 96-byte header");
-  if (std::memcmp(bytes.data(), "MDXW", 4) != 0) return fail("it is no MDX skeleton (no MDXW identifier)");
+  if (std::memcmp(bytes->data(), "MDXW", 4) != 0) return fail("it is no MDX skeleton (no MDXW identifier)");
   if (in.I32(4) != kVersion) return fail("its version is " + std::to_string(in.I32(4)) + ", not 2");
   try {
     TMemoryBudget budget(in.Size);
-    return ReadSkeleton(in, budget, fileName);
+    return ReadSkeleton(in, bytes, budget, fileName);
   } catch (const TLoadFailure& f) {
     return fail(f.Reason);
   } catch (const std::bad_alloc&) {

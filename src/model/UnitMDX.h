@@ -35,8 +35,9 @@ bool LoadMDX(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string
              TMDCLoadFailure* failure = nullptr, std::uint64_t storedSize = UINT64_MAX);
 
 // Reads the bytes of an MDX file into a skeleton of its own, for pairing with a mesh: the checks
-// of LoadMDX, a wrong identifier or version included, without any message shown. Returns the
+// of LoadMDX, a wrong identifier or version included, without any message shown. The skeleton
+// keeps the bytes (its bone frames are read there): pass them moved to spare a copy. Returns the
 // skeleton, or null with *why (when given) saying what is wrong, the file named. Safe on
 // untrusted bytes.
-std::shared_ptr<const TSkeleton> ReadMDXSkeleton(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+std::shared_ptr<const TSkeleton> ReadMDXSkeleton(std::vector<std::uint8_t> bytes, const std::string& fileName,
                                                  std::string* why = nullptr);
