@@ -113,6 +113,7 @@ void PoseBones(const TSkeletalFramePick& legs, const TSkeletalFramePick& torso, 
   const std::int32_t tf = ClampFrame(*tsk, torsoPick.From), tt = ClampFrame(*tsk, torsoPick.To);
   const std::size_t torsoBones = static_cast<std::size_t>(tsk->NumBones);
 
+  const bool sameHalves = tsk == &sk && tf == lf && tt == lt && torsoPick.Lerp == legs.Lerp;
   const TSkeletalFrame& fa = sk.Frames[static_cast<std::size_t>(lf)];
   const TSkeletalFrame& fb = sk.Frames[static_cast<std::size_t>(lt)];
   const TVec3 rootOrigin = legs.Lerp == 0.0f ? fa.ParentOffset : Mix(fa.ParentOffset, fb.ParentOffset, legs.Lerp);
@@ -122,7 +123,8 @@ void PoseBones(const TSkeletalFramePick& legs, const TSkeletalFramePick& torso, 
     const TSkeletalBone& info = sk.Bones[b];
     const float w = info.TorsoWeight;
     TBoneInput in = PickBone(TSkeletalFramePick{&sk, lf, lt, legs.Lerp}, lf, lt, b);
-    if (w != 0.0f && b < torsoBones) {
+    // Both halves on the same frames (the usual case) blend a bone with itself: nothing to do.
+    if (w != 0.0f && b < torsoBones && !sameHalves) {
       const TBoneInput t = PickBone(torsoPick, tf, tt, b);
       if (w == 1.0f) {
         in = t;
