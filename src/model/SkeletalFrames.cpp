@@ -50,7 +50,8 @@ TSkeletalHalfPose HalfAtTime(const TMDCFile& m, const TSkeletalHalf& half, std::
   const TNamedAnimation anim = HalfAnimation(m, half);
   const TAnimationFrame at = AnimationFrameAtTime(anim, half.Seconds, sk->NumFrames);
   const double played = std::clamp(half.Seconds, 0.0, kMaxAnimationSeconds) * AnimationFps(anim);
-  const auto elapsed = static_cast<std::int64_t>(std::isfinite(played) ? std::floor(played) : 0.0);
+  // Kept within what a 64-bit frame count holds, whatever rate an animation claims.
+  const auto elapsed = static_cast<std::int64_t>(std::isfinite(played) ? std::floor(std::min(played, 4.0e18)) : 0.0);
   const std::int32_t last = std::max(anim.NumFrames - 1, 0);
   barFrame = static_cast<std::int32_t>(std::clamp<std::int64_t>(AnimationLoopedFrame(anim, elapsed), 0, last));
   barNext = static_cast<std::int32_t>(std::clamp<std::int64_t>(AnimationLoopedFrame(anim, elapsed + 1), 0, last));
