@@ -1,8 +1,11 @@
 // velkor-render as a user runs it, on the demo game folder beside the executables, and as a file
 // manager runs it for thumbnails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <algorithm>
@@ -190,13 +193,30 @@ TCoverage Coverage(const TDecodedImage& p) {
   return c;
 }
 
+// The command line of the process whose /proc folder is proc, "" when it has none or is gone.
+// Other processes of the machine end while the folder is scanned: one reaped between the open
+// and the read fails the read with ESRCH (which a file stream throws as an exception), and
+// counts as not running.
+std::string CommandLine(const std::filesystem::path& proc) {
+  const int fd = ::open((proc / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string line;
+  char piece[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) line.clear();
+    if (n <= 0) break;
+    line.append(piece, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return line;
+}
+
 // True while a process whose command line names text is still running.
 bool ProcessNaming(const std::string& text) {
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream f(e.path() / "cmdline", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (line.find(text) != std::string::npos) return true;
-  }
+  for (const auto& e : std::filesystem::directory_iterator("/proc"))
+    if (CommandLine(e.path()).find(text) != std::string::npos) return true;
   return false;
 }
 
