@@ -587,7 +587,7 @@ void TFrmMain::ExportGltf1Click() {
   const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
   for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;
   // The shaders are the ones the view draws with: the manager holds them parsed already.
-  request.Looks = ResolveModelLooks(Model, *Engine.ShaderManager);
+  ResolveAssemblyLooks(Model, *Engine.ShaderManager, request);  // the attached models' too
   std::string error;
   TGltfExportReport report;
   if (!ExportGltf(Model, request, file.toStdString(), &error, &report)) {

@@ -14,6 +14,7 @@
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
 #include "export/GltfBuild.h"
+#include "model/ModelAttachments.h"
 
 namespace {
 
@@ -67,15 +68,77 @@ bool CheckRequest(const TMDCFile& model, const TGltfExportRequest& request, std:
   return true;
 }
 
-// The whole document, its buffer's bytes sent to build.Sink (none: measured only). Restores the
-// model's decoded frames. Throws EGltfLimit past the budget, EInOutError when the sink fails.
-void Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build) {
-  const TFrameRange frames{request.FirstFrame, request.LastFrame};
+// The surfaces of model that request writes.
+std::vector<std::size_t> WrittenSurfaces(const TMDCFile& model, const TGltfExportRequest& request) {
   std::vector<std::size_t> written;
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
     const bool wanted = i >= request.Surfaces.size() || request.Surfaces[i];
     if (wanted && HasDrawableTriangles(model.Surfaces[i])) written.push_back(i);
   }
+  return written;
+}
+
+// A later animation's samplers and channels moved into the first one: one animation "frames"
+// holds every model's frames.
+void JoinAnimations(tinygltf::Model& doc, std::size_t before) {
+  if (before == 0 || doc.animations.size() <= before) return;
+  tinygltf::Animation& first = doc.animations[0];
+  for (std::size_t a = before; a < doc.animations.size(); ++a) {
+    const int offset = static_cast<int>(first.samplers.size());
+    for (tinygltf::AnimationSampler& sampler : doc.animations[a].samplers) first.samplers.push_back(std::move(sampler));
+    for (tinygltf::AnimationChannel& channel : doc.animations[a].channels) {
+      channel.sampler += offset;
+      first.channels.push_back(std::move(channel));
+    }
+  }
+  doc.animations.resize(before);
+}
+
+// Every model attached at model's tags, under its tag's node (tagNodes, as AddTagNodes made
+// them), with its own meshes, tags, animation and attached models in turn.
+void AddAttachedModels(TGltfBuild& build, TMDCFile& model, const TGltfExportRequest& request,
+                       const std::vector<int>& tagNodes) {
+  for (std::size_t i = 0; i < model.Attachments.size() && i < request.Attachments.size(); ++i) {
+    TMDCFile& part = model.Attachments[i].Model;
+    const TGltfExportRequest& sub = request.Attachments[i];
+    const std::int32_t tag = FindTag(model, model.Attachments[i].Tag);
+    if (!sub.Written || !part.Loaded || part.NumFrames == 0 || sub.FirstFrame > sub.LastFrame ||
+        sub.LastFrame >= part.NumFrames || tag < 0 || static_cast<std::size_t>(tag) >= tagNodes.size())
+      continue;
+    tinygltf::Node node;
+    node.name = build.NodeNames.Take(Utf8Name(sub.Name));
+    build.Doc.nodes.push_back(std::move(node));
+    const int index = static_cast<int>(build.Doc.nodes.size() - 1);
+    build.Doc.nodes[static_cast<std::size_t>(tagNodes[static_cast<std::size_t>(tag)])].children.push_back(index);
+    // The helpers hang what they make under build.Root: the attached model's node, for now.
+    const int root = build.Root;
+    build.Root = index;
+    const TFrameRange frames{sub.FirstFrame, sub.LastFrame};
+    const std::vector<std::size_t> written = WrittenSurfaces(part, sub);
+    const std::vector<int> materials = AddMaterials(build, sub, written);
+    std::vector<TMeshNode> meshNodes;
+    try {
+      meshNodes = AddSurfaceMeshes(build, part, sub, written, materials, frames);
+    } catch (...) {
+      UpdateFrames(part);
+      build.Root = root;
+      throw;
+    }
+    UpdateFrames(part);
+    const std::vector<int> partTags = AddTagNodes(build, part, frames);
+    const std::size_t before = build.Doc.animations.size();
+    AddFrameAnimation(build, part, meshNodes, partTags, frames);
+    JoinAnimations(build.Doc, before);
+    AddAttachedModels(build, part, sub, partTags);
+    build.Root = root;
+  }
+}
+
+// The whole document, its buffer's bytes sent to build.Sink (none: measured only). Restores the
+// model's decoded frames. Throws EGltfLimit past the budget, EInOutError when the sink fails.
+void Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build) {
+  const TFrameRange frames{request.FirstFrame, request.LastFrame};
+  const std::vector<std::size_t> written = WrittenSurfaces(model, request);
 
   tinygltf::Model& doc = build.Doc;
   doc.asset.version = "2.0";
@@ -100,6 +163,7 @@ void Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build
   UpdateFrames(model);
   const std::vector<int> tagNodes = AddTagNodes(build, model, frames);
   AddFrameAnimation(build, model, meshNodes, tagNodes, frames);
+  AddAttachedModels(build, model, request, tagNodes);
   build.Pad();
 }
 
@@ -352,7 +416,11 @@ bool GlbCanHold(std::uint64_t jsonBytes, std::uint64_t bufferBytes, std::uint64_
 }
 
 TGltfExportBudget ExportBudget(const TMDCFile& model) {
-  const std::uint64_t fileBytes = model.FileBytes ? model.FileBytes->size() : 0;
+  // The attached models' files count too: each is written as well.
+  std::uint64_t fileBytes = model.FileBytes ? model.FileBytes->size() : 0;
+  ForEachAttachment(model, [&fileBytes](const TModelAttachment& a, const TAttachmentPath&) {
+    if (a.Model.FileBytes) fileBytes += a.Model.FileBytes->size();
+  });
   TGltfExportBudget budget;
   budget.GeometryBytes = std::min(kGltfGeometryCap, kGltfGeometryFloor + kGltfGeometryPerModelByte * fileBytes);
   budget.Accessors = static_cast<std::size_t>(std::min<std::uint64_t>(kGltfAccessorCap, kGltfAccessorFloor + fileBytes / 4));
@@ -365,7 +433,17 @@ TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& n
   request.FirstFrame = 0;
   request.LastFrame = model.NumFrames > 0 ? model.NumFrames - 1 : 0;
   request.Surfaces.assign(model.Surfaces.size(), true);
+  for (const TModelAttachment& part : model.Attachments) {
+    request.Attachments.push_back(WholeModelRequest(part.Model, std::filesystem::path(part.File).stem().string()));
+    request.Attachments.back().Written = part.Visible;
+  }
   return request;
+}
+
+void ResolveAssemblyLooks(const TMDCFile& model, TShaderManager& manager, TGltfExportRequest& request) {
+  request.Looks = ResolveModelLooks(model, manager);
+  for (std::size_t i = 0; i < model.Attachments.size() && i < request.Attachments.size(); ++i)
+    ResolveAssemblyLooks(model.Attachments[i].Model, manager, request.Attachments[i]);
 }
 
 bool ExportGltf(TMDCFile& model, const TGltfExportRequest& request, const std::string& path, std::string* error,

@@ -21,7 +21,10 @@
 // distinct look, shared by the surfaces that have it (baseColorTexture = the surface's picture
 // as PNG, clamped or repeated, MASK with its cutoff when the stage tests alpha, BLEND only when
 // the stage drawn first blends with what lies behind it, doubleSided when the viewer shows both
-// sides, the shader name in its extras; plain white without a picture).
+// sides, the shader name in its extras; plain white without a picture). A model attached at a tag
+// is a child node of that tag's node, named after its file, holding its own surface nodes and
+// meshes, tag nodes and attached models in turn, in its own axes; its frames' channels (at ten
+// frames per second over its own frames) join the one animation "frames".
 #pragma once
 
 #include <cstddef>
@@ -40,11 +43,22 @@ struct TGltfExportRequest {
   // (a surface past the end of that list gets a plain white material).
   std::vector<bool> Surfaces;
   std::vector<TSurfaceLook> Looks;
+  // For the models hung on the model's tags (model.Attachments, in the same order): whether each
+  // is written and how, its own frames, surfaces, looks and attachments in turn. An attachment
+  // past the end of the list, not written, or whose frames lie outside its own is left out.
+  bool Written = true;
+  std::vector<TGltfExportRequest> Attachments;
 };
 
 // The request for the whole model: every surface, every frame, no pictures (white materials);
-// Name as given. The caller fills in Looks (ResolveModelLooks) and narrows the rest.
+// Name as given; and the same for every attached model shown (its visible flag set), named after
+// its file without folder or extension. The caller fills in Looks (ResolveModelLooks, or
+// ResolveAssemblyLooks for the attached models too) and narrows the rest.
 TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& name);
+
+// Fills in request's Looks and those of its attachments, down the tree, each from its own model
+// (ResolveModelLooks with decoded pictures); request has the shape WholeModelRequest gives.
+void ResolveAssemblyLooks(const TMDCFile& model, TShaderManager& manager, TGltfExportRequest& request);
 
 // What an export may write, in proportion to the model: the buffer's geometry and animation (all
 // but the pictures, which the texture budget bounds already, see SurfaceLook.h) at most

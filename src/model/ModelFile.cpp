@@ -91,3 +91,24 @@ bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::
   if (failure) *failure = TMDCLoadFailure{why, false};
   return false;
 }
+
+bool LoadGameModelFile(TMDCFile& model, const TGameFileIndex& files, const std::string& fileName,
+                       TMDCLoadFailure& failure, const std::string& skeleton) {
+  // A member that inflates so far that its own bytes pass its budget fails at the load's first
+  // charge: it is refused here unread, so that even selecting it in the browser inflates nothing.
+  if (const TGameFileEntry* e = FindGameFileLocator(files, fileName)) {
+    std::string reason;
+    if (!ModelFileFitsBudget(e->Size, e->Stored, reason)) {
+      model.Loaded = false;
+      failure = TMDCLoadFailure{reason, false};
+      return false;
+    }
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t stored = 0;  // what was downloaded counts: the budget knows the compressed size
+  ReadGameFileBytes(&files, fileName, bytes, kMaxGameFileBytes, &stored);
+  TModelLoadOptions options;
+  options.Files = &files;  // a mesh's skeletons are looked for among the game's files
+  options.Skeleton = skeleton;
+  return LoadModelFile(model, std::move(bytes), fileName, &failure, stored, options);
+}

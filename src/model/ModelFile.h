@@ -48,3 +48,12 @@ bool ModelFileFitsBudget(std::uint64_t size, std::uint64_t stored, std::string& 
 bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
                    TMDCLoadFailure* failure = nullptr, std::uint64_t storedSize = UINT64_MAX,
                    const TModelLoadOptions& options = {});
+
+// The road of every model file the program opens into a record, the main model's and an
+// attachment's alike: fileName (a locator of files or a path on disk) read through files (a
+// member refused unread when ModelFileFitsBudget says so, else read into memory) and loaded by
+// LoadModelFile, a mesh's skeleton looked for among files (skeleton, when given, names it).
+// Throws EInOutError when the file cannot be read; otherwise returns model.Loaded with *failure
+// set as LoadModelFile sets it. Safe on untrusted files.
+bool LoadGameModelFile(TMDCFile& model, const TGameFileIndex& files, const std::string& fileName,
+                       TMDCLoadFailure& failure, const std::string& skeleton = "");

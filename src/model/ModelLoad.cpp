@@ -19,63 +19,10 @@
 
 namespace {
 
-// The road of every model file into a record, the main model's and an attachment's alike: read
-// through the manager's game files (a locator of an archive member is read into memory), then
-// loaded by the reader its bytes name. Throws EInOutError when the file cannot be read.
+// Through the manager's game files, as every model file is read.
 bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure,
                      const std::string& skeleton = "") {
-  // A member that inflates so far that its own bytes pass its budget fails at the load's first
-  // charge: it is refused here unread, so that even selecting it in the browser inflates nothing.
-  if (const TGameFileEntry* e = FindGameFileLocator(manager.GameFiles(), fileName)) {
-    std::string reason;
-    if (!ModelFileFitsBudget(e->Size, e->Stored, reason)) {
-      model.Loaded = false;
-      failure = TMDCLoadFailure{reason, false};
-      return false;
-    }
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint64_t stored = 0;  // what was downloaded counts: the budget knows the compressed size
-  ReadGameFileBytes(&manager.GameFiles(), fileName, bytes, kMaxGameFileBytes, &stored);
-  TModelLoadOptions options;
-  options.Files = &manager.GameFiles();  // a mesh's skeletons are looked for among the game's files
-  options.Skeleton = skeleton;
-  return LoadModelFile(model, std::move(bytes), fileName, &failure, stored, options);
-}
-
-// Loads request's model into part, skinned; false with result's failure set when it does not.
-bool LoadPart(TShaderManager& manager, const TAttachRequest& request, TModelAttachment& part, TAttachResult& result) {
-  TMDCLoadFailure failure;
-  try {
-    if (!ReadModelRecord(part.Model, manager, request.File, failure)) {
-      result.Failure = request.File + ": " + failure.Reason;
-      result.FailureShown = failure.Shown;
-      return false;
-    }
-  } catch (const EInOutError& e) {
-    result.Failure = e.what();
-    return false;
-  }
-  AssignSkin(part.Model, request.Skin);
-  part.Tag = request.Tag;
-  part.File = request.File;
-  part.Skin = request.SkinFile;
-  part.Visible = request.Visible;
-  return true;
-}
-
-// Loads and hangs request's model without binding; result says how it went.
-TAttachResult HangPart(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request) {
-  TAttachResult result;
-  TModelAttachment part;
-  if (!LoadPart(manager, request, part, result)) return result;
-  std::string why;
-  if (!AddAttachment(root, request.Parent, std::move(part), &result.Path, &why)) {
-    result.Failure = request.File + ": " + why;
-    return result;
-  }
-  result.Attached = true;
-  return result;
+  return LoadGameModelFile(model, manager.GameFiles(), fileName, failure, skeleton);
 }
 
 // Whether file is that of the model at path or of one it hangs from.
@@ -102,7 +49,7 @@ void AssembleBelow(TMDCFile& root, TShaderManager& manager, const TAttachmentPat
     request.Tag = offer.Tag;
     request.File = offer.Locator;
     request.Visible = !offer.Flash;
-    const TAttachResult hung = HangPart(root, manager, request);
+    const TAttachResult hung = HangModel(root, manager.GameFiles(), request);
     if (!hung.Attached) {
       out.Failures.push_back(hung.Failure);
       continue;
@@ -168,7 +115,7 @@ std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin
 }
 
 TAttachResult AttachModel(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request) {
-  TAttachResult result = HangPart(root, manager, request);
+  TAttachResult result = HangModel(root, manager.GameFiles(), request);
   if (result.Attached) result.ShaderFailure = RebindModelShaders(root, manager);
   return result;
 }

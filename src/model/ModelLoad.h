@@ -78,26 +78,7 @@ inline constexpr std::size_t kMaxBindingMessages = 10;
 // Shows at most kMaxBindingMessages messages. Needs the OpenGL context current.
 std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager);
 
-// One model to hang on a tag of a model of an assembly: a weapon on a hand, a helmet on a head.
-struct TAttachRequest {
-  TAttachmentPath Parent;            // the model to hang it on ({} the main model)
-  std::string Tag;                   // the parent's tag ("tag_weapon"), any ASCII case
-  std::string File;                  // a path on disk or a locator of manager's game files
-  const TModelSkin* Skin = nullptr;  // the skin it wears, nullptr for its own shaders
-  std::string SkinFile;              // where that skin was read, kept with the attachment
-  bool Visible = true;
-};
-
-struct TAttachResult {
-  bool Attached = false;
-  TAttachmentPath Path;       // where it hangs, when attached
-  std::string Failure;        // why it was not attached; "" when it was
-  bool FailureShown = false;  // the reader has shown Failure to the user already
-  std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
-};
-
-// Reads request.File as "Load Model" reads a file (LoadModelFile), puts on its skin and hangs it
-// on request.Tag of the model at request.Parent (AddAttachment), then binds the shaders of the
+// HangModel (model/ModelAttachments.h) through manager's game files, then binds the shaders of the
 // whole assembly again (RebindModelShaders), so that no model loses its pictures. A file that
 // cannot be read or loaded, a parent or tag that is not there, or a full tree leaves root as it
 // was and says why in Failure (the file named). Needs the OpenGL context current. Safe on

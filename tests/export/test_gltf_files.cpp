@@ -133,6 +133,18 @@ TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
   for (const auto& material : skinned["materials"]) shaders.push_back(material["extras"]["shader"]);
   EXPECT_EQ(shaders, (std::vector<std::string>{"models/test/red", "models/test/head"}));
 
+  // --attach, a game path on the model's tag: a child of the tag's node, with its own meshes.
+  EXPECT_EQ(RunExport(game + "--attach tag_head=models/test/animated.mdc models/test/animated.mdc " + out), 0);
+  ReadFileBytes(out, glb);
+  const nlohmann::json attached = ParseGlb(glb).Json;
+  EXPECT_EQ(attached["meshes"].size(), 4u);
+  bool under = false;
+  for (const auto& node : attached["nodes"])
+    if (node.value("name", "") == "tag_head")
+      for (const auto& c : node.value("children", nlohmann::json::array()))
+        under = under || attached["nodes"][c.get<int>()]["name"] == "animated.1";
+  EXPECT_TRUE(under);
+
   const std::string bad = folder.Write("models/test/bad.mdc", std::vector<std::uint8_t>(200, 1));
   const struct {
     std::string Args;
@@ -146,6 +158,9 @@ TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
       {game + "--skin x.skin models/test/animated.mdc " + out, 1},  // no such skin
       {game + "models/test/animated.mdc " + out + " --skin", 2},
       {game + "models/test/missing.mdc " + out, 1},
+      {game + "--attach tag_none=models/test/animated.mdc models/test/animated.mdc " + out, 1},
+      {game + "--attach tag_head=models/test/missing.mdc models/test/animated.mdc " + out, 1},
+      {game + "--attach tag_head models/test/animated.mdc " + out, 2},
       {game + bad + " " + out, 1},
       {game + "models/test/animated.mdc " + (folder.Path() / "no" / "such" / "x.glb").string(), 1},
   };

@@ -1,13 +1,14 @@
 // The tools' --attach TAG=MODEL: a model hung on a tag of the main model, found as the viewer
-// finds a model the user names (a file, else a game path) and attached through the viewer's own
-// AttachModel. Header-only; tools include it by path.
+// finds a model the user names (a file, else a game path) and hung through the viewer's own
+// road (HangModel, or AttachModel where shaders are bound). Header-only; tools include it by path.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "files/GameFolder.h"
-#include "model/ModelLoad.h"
+#include "model/ModelAttachments.h"
 
 struct TToolAttachment {
   std::string Tag;    // the main model's tag ("tag_weapon")
@@ -23,10 +24,12 @@ inline bool ParseAttachOption(const std::string& value, TToolAttachment& out) {
   return true;
 }
 
-// Hangs every attachment, in order, on its tag of model (loaded, with its shaders) through
-// manager. Returns "" when all are attached, else why the first that is not failed (naming its
-// model); shader parse failures go to *shaderFailures. Needs the OpenGL context current.
-inline std::string AttachToolModels(TMDCFile& model, TShaderManager& manager, const std::vector<TToolAttachment>& list,
+// Hangs every attachment, in order, on its tag of the main model through hang (HangModel over the
+// game's files, or AttachModel with its shader manager). Returns "" when all are attached, else
+// why the first that is not failed (naming its model); shader parse failures go to
+// *shaderFailures.
+inline std::string AttachToolModels(const std::vector<TToolAttachment>& list,
+                                    const std::function<TAttachResult(const TAttachRequest&)>& hang,
                                     std::vector<std::string>* shaderFailures = nullptr) {
   for (const TToolAttachment& a : list) {
     const std::string found = ResolveUserModelPath(a.Model);
@@ -34,7 +37,7 @@ inline std::string AttachToolModels(TMDCFile& model, TShaderManager& manager, co
     TAttachRequest request;
     request.Tag = a.Tag;
     request.File = found;
-    const TAttachResult result = AttachModel(model, manager, request);
+    const TAttachResult result = hang(request);
     if (!result.Attached) return result.Failure;
     if (shaderFailures && !result.ShaderFailure.empty()) shaderFailures->push_back(result.ShaderFailure);
   }

@@ -17,6 +17,7 @@
 #include "export/GltfExport.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
+#include "common/ToolAttachments.h"
 #include "files/GameFolder.h"
 #include "model/ModelFile.h"
 #include "model/SkeletonPairing.h"
@@ -28,13 +29,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
-    "                     MODEL OUT.glb|OUT.gltf\n"
+    "                     [--attach TAG=MODEL]... MODEL OUT.glb|OUT.gltf\n"
     "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL\n"
     "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials\n"
     "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no\n"
     "  shader takes its first skin without it. --skeleton poses an MDM mesh on that MDX file; --animation\n"
     "  exports that named animation of the mesh's group, --frames counting within it. A skeletal model is\n"
-    "  written with its posed frames as morph targets.\n"
+    "  written with its posed frames as morph targets. --attach hangs a model (a file or a game path) on\n"
+    "  the model's tag TAG, written as a child of that tag's node with its own meshes and animation;\n"
+    "  repeat it for more.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
@@ -44,6 +47,7 @@ struct TOptions {
   std::string Game, ModelFile, Out;
   std::string Skin;  // the skin file whose shaders the materials show; "" for the model's own
   std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
+  std::vector<TToolAttachment> Attach;  // --attach, in order
   bool AllFrames = true;
   long First = 0, Last = 0;
 };
@@ -95,6 +99,10 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     } else if (a == "--animation") {
       if (i + 1 >= argc) return "--animation needs a name";
       o.Animation = argv[++i];
+    } else if (a == "--attach") {
+      TToolAttachment attach;
+      if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) return "--attach needs TAG=MODEL";
+      o.Attach.push_back(attach);
     } else if (a == "--frames") {
       if (i + 1 >= argc || !ParseFrames(argv[++i], o)) return "--frames needs all or A-B (A <= B)";
     } else if (a.rfind("--", 0) == 0) {
@@ -162,6 +170,13 @@ int Main(int argc, char** argv) {
     if (ReadStartingSkin(*Engine.Files, model, path, skin, skinFile)) AssignSkin(model, &skin);
   }
 
+  const std::string attachFailure = AttachToolModels(
+      o.Attach, [&model](const TAttachRequest& r) { return HangModel(model, *Engine.Files, r); });
+  if (!attachFailure.empty()) {
+    std::fprintf(stderr, "velkor-export: %s\n", attachFailure.c_str());
+    return 1;
+  }
+
   TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
   if (!o.AllFrames) {
     if (o.Last >= static_cast<long>(model.NumFrames)) {
@@ -174,7 +189,7 @@ int Main(int argc, char** argv) {
 
   TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
   for (const std::string& e : manager.ScriptReadErrors) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
-  request.Looks = ResolveModelLooks(model, manager);
+  ResolveAssemblyLooks(model, manager, request);  // the attached models' too
   for (std::size_t i = 0; i < request.Looks.size(); ++i) {
     for (const std::string& p : request.Looks[i].Problems) {
       std::fprintf(stderr, "velkor-export: surface %s: %s\n", MDCNameToString(model.Surfaces[i].Name).c_str(), p.c_str());

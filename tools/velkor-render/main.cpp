@@ -272,7 +272,8 @@ int Render(const TOptions& o) {
     if (!skinFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", skinFailure.c_str());
   }
   std::vector<std::string> shaderFailures;
-  const std::string attachFailure = AttachToolModels(Model, *Engine.ShaderManager, o.Attach, &shaderFailures);
+  const std::string attachFailure = AttachToolModels(
+      o.Attach, [](const TAttachRequest& r) { return AttachModel(Model, *Engine.ShaderManager, r); }, &shaderFailures);
   for (const std::string& f : shaderFailures) std::fprintf(stderr, "velkor-render: %s\n", f.c_str());
   if (!attachFailure.empty()) return Failure(attachFailure);
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {

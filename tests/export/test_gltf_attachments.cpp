@@ -1,0 +1,101 @@
+// Models attached at tags, exported: each a child node of its tag's node with its own surface
+// meshes, morph targets and tag nodes, its frames' channels in the one animation "frames"; a
+// hidden one left out; the budget counting every model's file.
+#include <gtest/gtest.h>
+
+#include "../model/Fixtures.h"
+#include "ExportFixtures.h"
+#include "GltfRead.h"
+#include "export/GltfExport.h"
+#include "files/GameFileIndex.h"
+#include "model/MD3Writer.h"
+#include "model/ModelAttachments.h"
+
+namespace {
+
+// The index of the node named name, -1 when there is none.
+int NodeNamed(const TGltfRead& r, const std::string& name) {
+  const nlohmann::json& nodes = r.Json["nodes"];
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].value("name", "") == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool IsChild(const TGltfRead& r, int parent, int child) {
+  for (const auto& c : r.Json["nodes"][parent].value("children", nlohmann::json::array()))
+    if (c.get<int>() == child) return true;
+  return false;
+}
+
+TEST(GltfAttachments, AttachedModelsAreChildrenOfTheirTagNodes) {
+  TGameFolder folder;
+  TMDCFile body;
+  ASSERT_TRUE(LoadFixture(folder, "models/body.mdc", AnimatedModel(), body));
+  // A gun of three frames with a tag of its own, and a flash on it.
+  TMD3WriterModel gun = SimpleMD3(3, {MD3FanSurface("barrel", 4, 3)});
+  for (int f = 0; f < 3; ++f) gun.Tags.push_back({TMD3WriterTag{"tag_flash", {2, 0, 0}}});
+  folder.Write("models/gun.md3", WriteMD3(gun));
+  folder.Write("models/flash.mdc", WriteMDC(SimpleModel(1, {FanSurface("spark", 3, 1)})));
+  const TGameFileIndex files((folder.Path() / kGameFolderName).string());
+  TAttachRequest request;
+  request.Tag = "TAG_HEAD";
+  request.File = (folder.Path() / kGameFolderName / "models/gun.md3").string();
+  const TAttachResult hung = HangModel(body, files, request);
+  ASSERT_TRUE(hung.Attached) << hung.Failure;
+  request.Parent = hung.Path;
+  request.Tag = "tag_flash";
+  request.File = (folder.Path() / kGameFolderName / "models/flash.mdc").string();
+  ASSERT_TRUE(HangModel(body, files, request).Attached);
+
+  auto exported = [&body] {
+    std::vector<std::uint8_t> glb;
+    std::string error;
+    EXPECT_TRUE(ExportGlb(body, WholeModelRequest(body, "body"), glb, &error)) << error;
+    KeepForValidator("attached", glb);
+    return ParseGlb(glb);
+  };
+  const TGltfRead r = exported();
+  const int tagHead = NodeNamed(r, "tag_head"), gunNode = NodeNamed(r, "gun"), barrel = NodeNamed(r, "barrel");
+  const int tagFlash = NodeNamed(r, "tag_flash"), flashNode = NodeNamed(r, "flash"), spark = NodeNamed(r, "spark");
+  ASSERT_GE(tagHead, 0);
+  ASSERT_GE(gunNode, 0);
+  EXPECT_TRUE(IsChild(r, tagHead, gunNode));
+  EXPECT_TRUE(IsChild(r, gunNode, barrel));
+  EXPECT_TRUE(IsChild(r, gunNode, tagFlash));
+  EXPECT_TRUE(IsChild(r, tagFlash, flashNode));
+  EXPECT_TRUE(IsChild(r, flashNode, spark));
+  // The gun's three frames are its mesh's two targets, played in the one animation.
+  const int mesh = r.Json["nodes"][barrel]["mesh"];
+  EXPECT_EQ(r.Json["meshes"][mesh]["primitives"][0]["targets"].size(), 2u);
+  ASSERT_EQ(r.Json["animations"].size(), 1u);
+  const nlohmann::json& animation = r.Json["animations"][0];
+  EXPECT_EQ(animation["name"], "frames");
+  bool gunWeights = false;
+  for (const auto& channel : animation["channels"]) {
+    const int node = channel["target"]["node"];
+    gunWeights = gunWeights || (node == barrel && channel["target"]["path"] == "weights");
+    ASSERT_LT(channel["sampler"].get<std::size_t>(), animation["samplers"].size());
+  }
+  EXPECT_TRUE(gunWeights);
+  // The gun's keys run over its own three frames at ten a second.
+  for (const auto& channel : animation["channels"]) {
+    if (channel["target"]["node"] != barrel) continue;
+    const std::vector<double> times = r.Values(animation["samplers"][channel["sampler"].get<int>()]["input"]);
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[2], 0.2, 1e-6);
+  }
+  // A hidden model is left out, with what hangs on it.
+  body.Attachments[0].Model.Attachments[0].Visible = false;
+  const TGltfRead hidden = exported();
+  EXPECT_GE(NodeNamed(hidden, "gun"), 0);
+  EXPECT_EQ(NodeNamed(hidden, "flash"), -1);
+  body.Attachments[0].Visible = false;
+  EXPECT_EQ(NodeNamed(exported(), "gun"), -1);
+  // Every model's file counts toward the budget.
+  const std::uint64_t own = ExportBudget(body).GeometryBytes;
+  TMDCFile alone;
+  ASSERT_TRUE(LoadFixture(folder, "models/alone.mdc", AnimatedModel(), alone));
+  EXPECT_GT(own, ExportBudget(alone).GeometryBytes);
+}
+
+}  // namespace
