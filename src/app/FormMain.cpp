@@ -785,10 +785,14 @@ void TFrmMain::FillSkinBox(const std::string& file) {
   SkinBox->clear();
   SkinBox->addItem("(model's own)");
   for (const TSkinFile& skin : SkinFiles) SkinBox->addItem(QString::fromStdString(skin.Name));
-  SkinBox->setCurrentIndex(0);
+  // The skin the load put on (a mesh whose surfaces name no shader), else "(model's own)".
+  int worn = 0;
+  for (std::size_t i = 0; !file.empty() && !Model.SkinFile.empty() && i < SkinFiles.size(); ++i)
+    if (SkinFiles[i].Locator == Model.SkinFile) worn = static_cast<int>(i) + 1;
+  SkinBox->setCurrentIndex(worn);
   SkinBox->setEnabled(!file.empty());
   SkinBox->blockSignals(false);
-  WornSkin = 0;
+  WornSkin = worn;
 }
 
 void TFrmMain::FillAnimationBox(const std::string& file) {
