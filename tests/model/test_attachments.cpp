@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "../common/ExpectVec.h"
 #include "Fixtures.h"
@@ -178,6 +179,29 @@ TEST(Attachments, EditsOfTheTree) {
   for (std::size_t n = 0; n < kMaxAttachments; ++n) ASSERT_TRUE(AddAttachment(wide, {}, Part(flash, "tag_head")));
   EXPECT_FALSE(AddAttachment(wide, {}, Part(flash, "tag_head"), nullptr, &why));
   EXPECT_EQ(CountAttachments(wide), kMaxAttachments);
+}
+
+// A hostile tag (an axis or origin that is not finite) places nothing: what hangs on it is neither
+// drawn nor framed, and no NaN reaches a matrix.
+TEST(Attachments, ATagOfValuesThatAreNotFinitePlacesNothing) {
+  TTempDir dir;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const TMD3WriterTag bad[] = {{"tag_x", {0, 0, 0}, {{{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+                               {"tag_x", {inf, 0, 0}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}}};
+  for (const TMD3WriterTag& tag : bad) {
+    TMD3WriterModel m = SimpleMD3(1, {MD3FanSurface("s", 4, 1)});
+    m.Tags = {{tag}};
+    TMDCFile body;
+    ASSERT_TRUE(LoadModelFile(body, dir.Write("bad.md3", WriteMD3(m))));
+    ASSERT_TRUE(AddAttachment(body, {}, Part(Flash(dir), "tag_x")));
+    PlaceAttachments(body);
+    EXPECT_FALSE(body.Attachments[0].Placed);
+    EXPECT_FALSE(body.Attachments[0].Shown);
+    TVec3 lo, hi, alone[2];
+    ASSERT_TRUE(AssemblyBounds(body, lo, hi));
+    ASSERT_TRUE(CurrentFrameBounds(body, alone[0], alone[1]));
+    ExpectVec(hi, alone[1].x, alone[1].y, alone[1].z);
+  }
 }
 
 TEST(Attachments, TagPlacementOfAModelThatLacksIt) {
