@@ -21,8 +21,10 @@ namespace {
 // a renderer cannot move a pixel to the other side of the test.
 constexpr float kHalfAlphaStep = 0.5f / 255.0f;
 
-// The game's files the pictures are found in; decoded pictures by locator, a picture several
-// surfaces show read once; and the memory they may hold together, as the viewer's textures may.
+// The game's files the pictures are found in; decoded pictures (null for one that failed) by
+// the place of the file's data (GameFileDataKey), so that a picture several surfaces show, under
+// one name or under several names of an archive's directory that lead to one member, is read
+// once; and the memory they may hold together, as the viewer's textures may.
 struct TPictureCache {
   TPictureCache(const TGameFileIndex& files, TLookPictures pictures) : Files(files), Read(pictures) {}
   const TGameFileIndex& Files;
@@ -31,46 +33,48 @@ struct TPictureCache {
   TTextureBudget Budget;
 };
 
-// The decoded picture of the file at path, or null with the reason added to problems.
-std::shared_ptr<const TDecodedImage> ReadPicture(const std::string& path, TPictureCache& cache,
-                                                 std::vector<std::string>& problems) {
-  const auto known = cache.Pictures.find(path);
+// The decoded picture of file, found at locator, or null with the reason added to problems.
+std::shared_ptr<const TDecodedImage> ReadPicture(const TGameFileEntry& file, const std::string& locator,
+                                                 TPictureCache& cache, std::vector<std::string>& problems) {
+  const std::string key = GameFileDataKey(cache.Files, file);
+  const auto known = cache.Pictures.find(key);
   if (known != cache.Pictures.end()) return known->second;
   std::shared_ptr<const TDecodedImage> picture;
   try {
     std::vector<std::uint8_t> bytes;
-    ReadGameFileBytes(&cache.Files, path, bytes);
+    ReadGameFileBytes(&cache.Files, locator, bytes);
     auto image = std::make_shared<TDecodedImage>();
-    if (!DecodePictureFile(bytes.data(), bytes.size(), path, *image).Ok() || image->Pixels.empty()) {
-      problems.push_back(path + ": the picture does not decode");
-    } else if (!cache.Budget.Charge(path, TextureMemoryBytes(image->Width, image->Height, false))) {
-      problems.push_back(path + ": the pictures would need more memory than the textures may hold");
+    if (!DecodePictureFile(bytes.data(), bytes.size(), locator, *image).Ok() || image->Pixels.empty()) {
+      problems.push_back(locator + ": the picture does not decode");
+    } else if (!cache.Budget.Charge(locator, TextureMemoryBytes(image->Width, image->Height, false))) {
+      problems.push_back(locator + ": the pictures would need more memory than the textures may hold");
     } else {
       picture = std::move(image);
     }
   } catch (const std::exception& e) {
     problems.push_back(e.what());
   }
-  cache.Pictures.emplace(path, picture);
+  cache.Pictures.emplace(key, picture);
   return picture;
 }
 
-// Looks name up and reads it; true when the look now has its picture.
-bool TakePicture(TSurfaceLook& look, const std::string& name, const std::string& path, TPictureCache& cache) {
-  if (path.empty()) {
+// Reads the picture of file, which name found (nullptr: none); true when the look now has it.
+bool TakePicture(TSurfaceLook& look, const std::string& name, const TGameFileEntry* file, TPictureCache& cache) {
+  if (file == nullptr) {
     look.Problems.push_back(name + ": no picture of that name");
     look.Missing.push_back(name);
     return false;
   }
+  const std::string locator = GameFileLocator(cache.Files, *file);
   if (cache.Read == TLookPictures::FilesOnly) {
     look.PictureName = name;
-    look.PictureFile = path;
+    look.PictureFile = locator;
     return true;
   }
-  look.Picture = ReadPicture(path, cache, look.Problems);
+  look.Picture = ReadPicture(*file, locator, cache, look.Problems);
   if (!look.Picture) return false;
   look.PictureName = name;
-  look.PictureFile = path;
+  look.PictureFile = locator;
   return true;
 }
 

@@ -60,7 +60,8 @@ enum class TLookPictures { Decoded, FilesOnly };
 // reference's own name. A surface without a picture gets Picture null (white); one without
 // shader references, unless a skin names it, an empty ShaderName. Pictures are found as the
 // viewer finds them, among the
-// manager's game files (PictureFiles.h), read and decoded once per file; together they may hold what the viewer's
+// manager's game files (PictureFiles.h), read and decoded once per file (an archive member once,
+// however many names of its archive lead to its data); together they may hold what the viewer's
 // textures may (kTextureMemoryLimit), a picture beyond that being left out with the budget's
 // message. With TLookPictures::FilesOnly nothing is read: a picture counts once its file is found,
 // and Picture stays null. Needs the shader keyword table and the engine paths set; never throws

@@ -174,6 +174,42 @@ TEST(SurfaceLook, PicturesFromArchivesAndNamesThatLeaveTheGame) {
   EXPECT_FALSE(looks[2].Picture);
 }
 
+// One archive member named by several entries of the central directory, by stages and plain
+// references alike, is read and decoded once: one picture for all of them; so is a member that
+// does not decode, and each name that leads to it fails.
+TEST(SurfaceLook, AMemberUnderManyNamesIsReadOnce) {
+  TGameFolder folder;
+  const std::vector<std::uint8_t> good = WriteTGA(Solid(0, 0, 255, 255), false), broken(5000, 7);
+  std::vector<std::uint8_t> pak = WritePk3({{"models/test/good.tga", good, TPk3Method::Deflate, ""},
+                                            {"models/test/broken.tga", broken, TPk3Method::Deflate, ""}});
+  pak = WithMoreNames(pak, "models/test/good.tga", {"models/test/alias.tga", "textures/x/other.tga"});
+  pak = WithMoreNames(pak, "models/test/broken.tga", {"models/test/alias2.tga"});
+  ASSERT_FALSE(pak.empty());
+  folder.Write("pak0.pk3", pak);
+  folder.WriteText("scripts/test.shader",
+                   "models/test/s1\n{\n{\nmap models/test/good.tga\n}\n}\n"
+                   "models/test/s2\n{\n{\nmap textures/x/other.tga\n}\n}\n"
+                   "models/test/s3\n{\n{\nmap models/test/alias2.tga\n}\n}\n");
+  TMDCWriterModel m;
+  m.FrameOrigins = {{0, 0, 0}};
+  const char* references[] = {"models/test/s1", "models/test/s2", "models/test/alias", "models/test/s3",
+                              "models/test/broken"};
+  for (const char* r : references) m.Surfaces.push_back(StillTriangle(r, r));
+  TMDCFile model;
+  ASSERT_TRUE(LoadFixture(folder, "models/test/names.mdc", m, model));
+  TShaderManager manager = folder.Manager();
+  const std::uint64_t before = manager.GameFiles().BytesRead();
+  const std::vector<TSurfaceLook> looks = ResolveModelLooks(model, manager);
+  EXPECT_EQ(manager.GameFiles().BytesRead() - before, good.size() + broken.size());
+  ASSERT_EQ(looks.size(), 5u);
+  ASSERT_TRUE(looks[0].Picture);
+  EXPECT_EQ(looks[1].Picture, looks[0].Picture);
+  EXPECT_EQ(looks[2].Picture, looks[0].Picture);
+  EXPECT_EQ(std::filesystem::path(looks[1].PictureFile).filename(), "other.tga");  // the name that found it
+  EXPECT_FALSE(looks[3].Picture);
+  EXPECT_FALSE(looks[4].Picture);
+}
+
 // With a skin on, a surface the skin names looks as the skin's shader or picture; the others
 // keep their own (velkor-export --skin, and "Export glTF…" with a skin chosen).
 TEST(SurfaceLook, ASkinsShadersGiveTheLooks) {
