@@ -118,7 +118,8 @@ std::size_t WeightCount(const TSkeletalMesh& mesh) {
   return n;
 }
 
-void BM_PoseAndSkin(benchmark::State& state) {
+// Poses frame f (lerped by lerp towards f + 1) and skins every surface, frame after frame.
+void PoseAndSkin(benchmark::State& state, float lerp) {
   const TBody& body = Loaded();
   const TSkeletalMesh& mesh = *body.Mesh.Skeletal.Mesh;
   std::vector<TBonePose> bones;
@@ -126,7 +127,7 @@ void BM_PoseAndSkin(benchmark::State& state) {
   for (const TSkeletalSurface& s : mesh.Surfaces) out.emplace_back(s.Vertices.size());
   std::int32_t frame = 0;
   for (auto _ : state) {
-    const TSkeletalFramePick pick{body.Skeleton.get(), frame, frame, 0.0f};
+    const TSkeletalFramePick pick{body.Skeleton.get(), frame, lerp == 0.0f ? frame : (frame + 1) % kFrames, lerp};
     PoseBones(pick, pick, bones);
     for (std::size_t s = 0; s < mesh.Surfaces.size(); ++s) {
       SkinSurface(mesh.Surfaces[s], bones, static_cast<std::uint32_t>(out[s].size()), out[s].data());
@@ -136,27 +137,12 @@ void BM_PoseAndSkin(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(WeightCount(mesh)));
 }
+
+void BM_PoseAndSkin(benchmark::State& state) { PoseAndSkin(state, 0.0f); }
 BENCHMARK(BM_PoseAndSkin);
 
 // The same, between two frames (the game's lerp: every angle and direction worked out anew).
-void BM_PoseAndSkinLerped(benchmark::State& state) {
-  const TBody& body = Loaded();
-  const TSkeletalMesh& mesh = *body.Mesh.Skeletal.Mesh;
-  std::vector<TBonePose> bones;
-  std::vector<std::vector<TMDCVertex>> out;
-  for (const TSkeletalSurface& s : mesh.Surfaces) out.emplace_back(s.Vertices.size());
-  std::int32_t frame = 0;
-  for (auto _ : state) {
-    const TSkeletalFramePick pick{body.Skeleton.get(), frame, (frame + 1) % kFrames, 0.375f};
-    PoseBones(pick, pick, bones);
-    for (std::size_t s = 0; s < mesh.Surfaces.size(); ++s) {
-      SkinSurface(mesh.Surfaces[s], bones, static_cast<std::uint32_t>(out[s].size()), out[s].data());
-    }
-    benchmark::DoNotOptimize(out.front().data());
-    frame = (frame + 1) % kFrames;
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(WeightCount(mesh)));
-}
+void BM_PoseAndSkinLerped(benchmark::State& state) { PoseAndSkin(state, 0.375f); }
 BENCHMARK(BM_PoseAndSkinLerped);
 
 // The baseline: the weights of every vertex as one contiguous array of (bone, weight, offset),

@@ -17,6 +17,7 @@
 
 #include "../common/BoxModel.h"
 #include "../model/Fixtures.h"
+#include "../model/SkeletalFixtures.h"
 #include "files/Pk3Writer.h"
 #include "textures/ImageWriters.h"
 #include "textures/PNGFile.h"
@@ -105,6 +106,29 @@ TEST(Render, FailuresAndUsage) {
   EXPECT_EQ(RunRender("--frame 5 " + good + " " + out), 2);
   EXPECT_EQ(RunRender("--no-overlay --frame 1 " + good + " " + out), 0);
   EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// A skeletal mesh is drawn posed: its frames show different pictures; --skeleton names its
+// skeleton, a mesh without one or an animation its files lack does not load.
+TEST(Render, ASkeletalMeshIsDrawnPosedOnItsSkeleton) {
+  TTempDir dir, far, lonely;
+  TMDMWriterModel big = TwoBoneMesh();
+  for (TMDMWriterVertex& v : big.Surfaces[0].Vertices)
+    for (TMDMWriterWeight& w : v.Weights) w.Offset = TVec3{w.Offset.x * 20, w.Offset.y * 20, w.Offset.z * 20};
+  const std::string mesh = dir.Write("body.mdm", WriteMDM(big));
+  const std::string skeleton = far.Write("far.mdx", WriteMDX(TwoBoneSkeleton()));
+  const std::string alone = lonely.Write("body.mdm", WriteMDM(big));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string out0 = (dir.Path / "f0.png").string(), out1 = (dir.Path / "f1.png").string();
+  ASSERT_EQ(RunRender("--no-overlay --skeleton " + skeleton + " --frame 0 " + mesh + " " + out0), 0);
+  ASSERT_EQ(RunRender("--no-overlay --skeleton " + skeleton + " --frame 1 " + mesh + " " + out1), 0);
+  EXPECT_NE(bytes(out0), bytes(out1));
+  EXPECT_EQ(RunRender(alone + " " + out0), 1);  // no skeleton beside it
+  EXPECT_EQ(RunRender("--skeleton " + skeleton + " --animation walk " + mesh + " " + out0), 1);
+  EXPECT_EQ(RunRender("--skeleton " + skeleton + " --frame 2 " + mesh + " " + out0), 2);  // two frames
 }
 
 // --attach hangs a model on a tag of the main one, and the picture and the thumbnail's framing
