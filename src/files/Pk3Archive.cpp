@@ -37,6 +37,9 @@ constexpr std::size_t kEndRecordSearch = 65535 + kEndRecordBytes;
 constexpr int kMaxEndRecords = 2;
 // Deflated data is read in pieces of this size.
 constexpr std::size_t kReadPiece = 1 << 16;
+// Deflate makes at most this many bytes of one byte of compressed data: 258 bytes from a length
+// and a distance of a 1-bit code each.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 const char* const kInconsistent = "inconsistent archive";
 
@@ -277,6 +280,10 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
   }
   std::vector<std::uint8_t> piece;
   std::uint64_t left = std::min(e.CompressedSize, FileSize - offset);  // the data ends with the archive
+  // The declared bytes get their block at once, so that they are never copied to a larger one as
+  // they come (growing it by doubling held up to twice the member); but no more than the
+  // compressed bytes there can fill: a size field alone never buys a large block.
+  out.reserve(static_cast<std::size_t>(left > e.Size / kMaxDeflateRatio ? e.Size : left * kMaxDeflateRatio));
   std::uint64_t got = 0;
   std::uint8_t probe = 0;
   int status = Z_OK;
@@ -301,8 +308,8 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
       z.next_in = piece.data();
       z.avail_in = static_cast<uInt>(n);
     }
-    // Grow with what really arrives: a size field alone never buys a large block. Once the
-    // declared bytes are all there, one byte more would be data beyond them.
+    // Room to write into grows with what really arrives, within the block. Once the declared
+    // bytes are all there, one byte more would be data beyond them.
     if (got == out.size() && got < e.Size)
       out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(e.Size, std::max<std::uint64_t>(got * 2, kReadPiece))));
     const bool full = got == e.Size;

@@ -69,8 +69,11 @@ class TPk3Archive {
   // other than stored or deflate, a declared size above kMaxGameFileBytes (refused before any
   // byte is read), a missing local header, a CRC mismatch ("CRC error"), data that ends early
   // ("data ends after N of M bytes") or runs on past the declared size ("more data than the M
-  // bytes it declares"), a broken deflate stream, or a failed read. Memory grows with the bytes
-  // that really come, never with what a size field claims alone. Safe on untrusted archives.
+  // bytes it declares"), a broken deflate stream, or a failed read. The member's bytes take one
+  // block of their declared size, made before inflating, so that they are held once, never
+  // copied to a larger block as they come; a size field alone never buys more than the
+  // compressed bytes present can inflate to (1032 bytes a byte, deflate's limit). Safe on
+  // untrusted archives.
   bool ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out, std::string& reason) const;
 
   // Bytes read from the archive so far, by opening and by ReadMember: the work it cost.

@@ -90,6 +90,17 @@ const THostileCase kCases[] = {
     {"declares more than 256 MiB", [] { return WithDeclaredSize(0x10000001); }, "",
      "declares 268435457 bytes, more than the 256 MiB"},
     {"more bytes than it declares", [] { return WithDeclaredSize(5); }, "", "more data than the 5 bytes it declares"},
+    // The block made for the declared bytes does not let inflating stop there unnoticed.
+    {"deflated data longer than it declares",
+     [] {
+       TBytes b = WritePk3({{"models/m.mdc", Pk3Bytes(std::string(20000, 'm') + kModelText), TPk3Method::Deflate, ""},
+                            {"zz/ok.txt", Pk3Bytes("ok"), TPk3Method::Deflate, ""}});
+       const TMemberHeaders h = FindMember(b, "models/m.mdc");
+       WriteLE(b, h.Local + 22, 4, 5);
+       WriteLE(b, h.Central + 24, 4, 5);
+       return b;
+     },
+     "", "more data than the 5 bytes it declares"},
     {"local header beyond the archive",
      [] {
        TBytes b = ModArchive();
