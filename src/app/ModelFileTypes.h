@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
-// The extensions, lower case with the dot (".mdc"), in the order the dialog's filter names them.
+// The extensions of models that draw (".mdc", ".md3", and the skeletal ".mdm" and ".mds"), lower
+// case with the dot, in the order the dialog's filter names them: what the browser lists.
 std::vector<std::string> ModelFileSuffixes();
 
+// The extensions of skeletons alone (".mdx"): no surfaces to draw, but their bones to see. The
+// dialog and drops take them; the browser leaves them out.
+std::vector<std::string> SkeletonFileSuffixes();
+
 // The name filters of the "Load Model" dialog: every kind at once (the one chosen first), then
-// one entry per kind.
+// one entry per kind, the skeletons last.
 QStringList ModelNameFilters();
 
-// True when path ends in one of the suffixes, ignoring ASCII letter case.
+// True when path ends in one of the suffixes of either list, ignoring ASCII letter case.
 bool IsModelFileName(const QString& path);

@@ -608,8 +608,9 @@ class TViewerTest : public QObject {
     Window->LoadModel1Click();
     QVERIFY(first.Seen);
     QVERIFY(first.ColumnsFit);
-    QCOMPARE(first.Filters, (QStringList{"Models (*.mdc *.md3)", "MDC (*.mdc)", "MD3 (*.md3)"}));
-    QCOMPARE(first.SelectedFilter, QString("Models (*.mdc *.md3)"));
+    QCOMPARE(first.Filters, (QStringList{"Models (*.mdc *.md3 *.mdm *.mds *.mdx)", "MDC (*.mdc)", "MD3 (*.md3)",
+                                          "MDM (*.mdm)", "MDS (*.mds)", "MDX (*.mdx)"}));
+    QCOMPARE(first.SelectedFilter, QString("Models (*.mdc *.md3 *.mdm *.mds *.mdx)"));
     QCOMPARE(first.Folder, QFileInfo(DemoHead()).absolutePath());
     QVERIFY(Model.Loaded);
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.mdc]"));
