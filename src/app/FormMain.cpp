@@ -15,6 +15,7 @@
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -39,8 +40,6 @@
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
-#include "model/VertexAnimation.h"
-#include "model/WeaponConfig.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "view/CameraControl.h"
@@ -220,7 +219,8 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::SpeedButton2Click);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::BlinkCheckBoxClick);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::SkinBoxChange);
-  connect(AnimationBox, &QComboBox::currentIndexChanged, this, &TFrmMain::AnimationBoxChange);
+  connect(Animation1, &TAnimationSettings::FramesChanged, this, &TFrmMain::FrameBarFollowsModel);
+  connect(Animation1, &TAnimationSettings::Changed, this, &TFrmMain::RequestFrame);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::ShowTagOrigin);
   // Every click applies the check marks, also one on an item's text that changes none; a check
   // mark changed by the keyboard arrives as an item change only.
@@ -240,6 +240,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(Disable3DView1, &QAction::triggered, this, &TFrmMain::Disable3DView1Click);
   connect(FrameModel1, &QAction::triggered, this, &TFrmMain::FrameModel1Click);
   connect(LimitFrameRate1, &QAction::triggered, this, &TFrmMain::LimitFrameRate1Click);
+  connect(ShowSkeleton1, &QAction::triggered, this, &TFrmMain::ShowSkeleton1Click);
   connect(ResetSettings1, &QAction::triggered, this, &TFrmMain::ResetSettings1Click);
   connect(About1, &QAction::triggered, this, &TFrmMain::About1Click);
   RedrawTimer.setInterval(0);
@@ -259,7 +260,6 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::RequestFrame);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::RequestFrame);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
-  connect(AnimationBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::RequestFrame);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::RequestFrame);  // the tag's mark
   connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::RequestFrame);
@@ -311,10 +311,11 @@ void TFrmMain::BuildSettingsTab() {
   SkinBox->setGeometry(16, 168, 321, 22);
   SkinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   FillSkinBox(std::string());
-  AnimationBox = new QComboBox(TabSheet2);
-  AnimationBox->setGeometry(166, 60, 171, 22);
-  AnimationBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  AnimationBox->hide();
+  Animation1 = new TAnimationSettings(
+      Model, []() -> const TGameFileIndex* { return Engine.ShaderManager ? &Engine.ShaderManager->GameFiles() : nullptr; },
+      TabSheet2);
+  Animation1->move(8, 200);
+  AnimationBox = Animation1->AnimationBox;
 }
 
 void TFrmMain::BuildMenus() {
@@ -344,6 +345,8 @@ void TFrmMain::BuildMenus() {
   FrameNewModels1->setCheckable(true);
   LimitFrameRate1 = Options1->addAction("Limit Frame Rate");
   LimitFrameRate1->setCheckable(true);
+  ShowSkeleton1 = Options1->addAction("Show Skeleton");
+  ShowSkeleton1->setCheckable(true);
   Options1->addSeparator();
   ResetSettings1 = Options1->addAction("Reset Settings");
   Help1 = menuBar()->addMenu("&Help");
@@ -676,15 +679,14 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
     return false;
   }
   LoadedFile = file;
-  FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
-  FrameBarChange();
+  FrameBarFollowsModel();
   FillSurfaceList(*MDCSurfaces, Model, ResolveModelLooks(Model, *Engine.ShaderManager, TLookPictures::FilesOnly));
   TagListBox->clear();
   FillTagList();
   Attachments1->ShowModel(file);
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   FillSkinBox(file);
-  FillAnimationBox(file);
+  Animation1->ShowModel(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
   SaveSettings();  // the folder of the file opened
   SetIsEditable();
@@ -709,7 +711,7 @@ void TFrmMain::ShowNoModel() {
   TagListBox->clear();
   Attachments1->ShowModel(std::string());
   FillSkinBox(std::string());
-  FillAnimationBox(std::string());
+  Animation1->ShowModel(std::string());
   Label2->setText("Frame: 0/0");
   PageControl1->setCurrentWidget(TabSheet2);
   SetIsEditable();
@@ -795,28 +797,9 @@ void TFrmMain::FillSkinBox(const std::string& file) {
   WornSkin = worn;
 }
 
-void TFrmMain::FillAnimationBox(const std::string& file) {
-  WeaponAnimations.clear();
-  const std::string config =
-      file.empty() || !Engine.ShaderManager ? std::string() : FindWeaponConfigBeside(Engine.ShaderManager->GameFiles(), file);
-  TWeaponConfig weapon;
-  std::string error;
-  if (!config.empty() && ReadWeaponConfig(&Engine.ShaderManager->GameFiles(), config, weapon, error))
-    WeaponAnimations = weapon.Animations;
-  AnimationBox->blockSignals(true);
-  AnimationBox->clear();
-  AnimationBox->addItem("(all frames)");
-  for (const TNamedAnimation& a : WeaponAnimations)
-    AnimationBox->addItem(QString::fromLatin1(a.Name) + "  (" + QString::number(a.FirstFrame) + "–" +
-                          QString::number(a.FirstFrame + a.NumFrames - 1) + ")");
-  AnimationBox->setCurrentIndex(0);
-  AnimationBox->blockSignals(false);
-  AnimationBox->setVisible(!WeaponAnimations.empty());
-}
-
-void TFrmMain::AnimationBoxChange(int index) {
-  if (!Model.Loaded || index < 0 || index > static_cast<int>(WeaponAnimations.size())) return;
-  PlayNamedAnimation(Model, index > 0 ? &WeaponAnimations[static_cast<std::size_t>(index - 1)] : nullptr);
+void TFrmMain::FrameBarFollowsModel() {
+  const QSignalBlocker block(FrameBar);
+  FrameBar->setMaximum(std::max<std::int64_t>(0, static_cast<std::int64_t>(Model.NumFrames) - 1));
   FrameBar->setValue(Model.CurrentFrame);
   FrameBarChange();
 }
@@ -951,6 +934,10 @@ void TFrmMain::SaveSettings() {
   } else {
     ForgetViewerSettings(SettingsFile);
   }
+}
+
+void TFrmMain::ShowSkeleton1Click() {
+  if (MainView) MainView->ShowSkeleton = ShowSkeleton1->isChecked();
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* e) {

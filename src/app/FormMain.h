@@ -27,6 +27,7 @@
 
 #include "app/AttachmentsTab.h"
 #include "app/BrowseModelsDialog.h"
+#include "app/AnimationSettings.h"
 #include "app/MainView.h"
 #include "app/ViewerCommandLine.h"
 #include "app/ViewerSettings.h"
@@ -128,9 +129,10 @@ class TFrmMain : public QMainWindow {
   QCheckBox* BlinkCheckBox = nullptr;
   QLabel* SkinLabel = nullptr;
   QComboBox* SkinBox = nullptr;  // "(model's own)", then the skins found for the loaded model
-  // "(all frames)", then the named animations of the weapon config beside the model; shown only
-  // when there is one.
-  QComboBox* AnimationBox = nullptr;
+  // Animation, and for a skeletal model Skeleton, Legs, Torso and Detail: shown when the model
+  // has a skeleton or a weapon config's named animations.
+  TAnimationSettings* Animation1 = nullptr;
+  QComboBox* AnimationBox = nullptr;  // Animation1's: the model's named animations, its whole frames first
   QWidget* TabSheet1 = nullptr;
   QListWidget* MDCSurfaces = nullptr;
   QWidget* TabSheet3 = nullptr;
@@ -159,6 +161,7 @@ class TFrmMain : public QMainWindow {
   QAction* FrameModel1 = nullptr;
   QAction* FrameNewModels1 = nullptr;  // checkable, off at start
   QAction* LimitFrameRate1 = nullptr;  // checkable, off at start
+  QAction* ShowSkeleton1 = nullptr;    // checkable, off at start: a skeletal model's bones and tags
   QAction* ResetSettings1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
@@ -186,8 +189,6 @@ class TFrmMain : public QMainWindow {
   // as "Load Model" binds. A skin that cannot be read says why in one message box and the box
   // goes back to the skin worn.
   void SkinBoxChange(int index);
-  // Plays the animation chosen in the Animation box (item 0: all frames) from its start.
-  void AnimationBoxChange(int index);
   void MainViewMouseDown(Qt::MouseButton button, int x, int y);
   void MainViewMouseMove(int x, int y);
   void MainViewMouseUp(Qt::MouseButton button, int x, int y);
@@ -202,6 +203,7 @@ class TFrmMain : public QMainWindow {
   // height bar follows. Nothing without a loaded model or a view.
   void FrameModel1Click();
   void LimitFrameRate1Click();
+  void ShowSkeleton1Click();
   // "Options" → "Reset Settings": the settings file is forgotten, and the game folder, the
   // options, the colours and the dialogs' folders go back to their first-run values (the game
   // folder by ChangeGameFolder, which loads a model from a file again).
@@ -257,10 +259,8 @@ class TFrmMain : public QMainWindow {
   // Fills the Skin box with the skins found for the model at file (none for an empty file),
   // the model's own shaders chosen, without applying anything.
   void FillSkinBox(const std::string& file);
-  // Fills the Animation box from the weapon config beside the model at file ("" : none) and shows
-  // it when the config gives an animation; one that cannot be read leaves it hidden.
-  void FillAnimationBox(const std::string& file);
-  std::vector<TNamedAnimation> WeaponAnimations;  // the Animation box's items after the first
+  // The frame bar over the model's frames now (a named animation's), at the frame shown.
+  void FrameBarFollowsModel();
   // Refills the Tags list, marking the tags that carry a model, keeping its selection.
   void FillTagList();
   // The view marks the tag selected in the Tags list or the Attachments tree.

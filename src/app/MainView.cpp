@@ -46,7 +46,7 @@ void TMainView::initializeGL() {
 void TMainView::paintGL() {
   if (!FailureText.isEmpty()) return;
   if (Model.Loaded && View3DEnabled) {
-    RenderFrame(Mark);
+    RenderFrame(Mark, TSceneParts{.Skeleton = ShowSkeleton});
     return;
   }
   // Nothing is drawn: the panel shows its plain face colour.

@@ -22,6 +22,8 @@ class TMainView : public QOpenGLWidget {
 
   // The tag each frame marks with its axes and name (none at first).
   TTagMark Mark;
+  // Each frame draws a skeletal model's bones and tags over it ("Show Skeleton"; off at first).
+  bool ShowSkeleton = false;
 
  signals:
   // The view set-up has run (successfully or not).

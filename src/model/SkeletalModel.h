@@ -14,6 +14,8 @@
 #include "model/NamedAnimation.h"
 #include "model/StoredName.h"
 
+struct TMDCTriangle;
+
 // Limits every skeletal file is held to: the sizes of the game's own arrays and buffers. A file
 // beyond any of them fails to load.
 inline constexpr std::int32_t kMaxSkeletalBones = 128;
@@ -213,4 +215,8 @@ struct TSkeletalPart {
   mutable TSkeletalHalfPose ShownLegs, ShownTorso;
   // Scratch of posing (the drawing and the tools pose on the GUI thread only).
   mutable TSkeletalPoseCache Cache;
+  // The detail the surfaces are drawn at (model/SkeletalDetail.h): 1 all their vertices; below,
+  // their triangles collapsed by the LOD map, the full ones kept here, one list per surface.
+  float Detail = 1.0f;
+  std::vector<std::vector<TMDCTriangle>> FullTriangles;
 };

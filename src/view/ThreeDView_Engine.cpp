@@ -10,10 +10,12 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
+#include "model/SkeletalDetail.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Draw.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "view/OverlayFont.h"
+#include "view/SkeletonDraw.h"
 #include "view/Torvik_Timer.h"
 
 bool ViewReady = false;
@@ -172,9 +174,9 @@ void ClearView(float red, float green, float blue) {
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
 }
 
-void RenderFrame(const TTagMark& mark) {
+void RenderFrame(const TTagMark& mark, const TSceneParts& parts) {
   if (!ViewReady) return;
-  RenderScene({}, mark);
+  RenderScene(parts, mark);
   if (ViewSwapBuffers) ViewSwapBuffers();
   ++FramesDrawn;
 }
@@ -196,6 +198,7 @@ void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
     glBindTexture(GL_TEXTURE_2D, 0);
     AnimateAssembly(Model, static_cast<float>(timer.FrameTime));
     DrawAssembly(Model, timer.TotalTime, DrawScratch);
+    if (parts.Skeleton) DrawSkeleton(Model);
     DrawTagMark(Model, mark);
   }
   glDisable(GL_TEXTURE_2D);
@@ -214,6 +217,12 @@ void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
     PrintText("FPS: " + std::to_string(timer.FPS()));
     glRasterPos2i(1, ViewHeight - 18);
     PrintText("Average: " + std::to_string(timer.AverageFPS()));
+    // A skeletal model's detail changes what is drawn: the overlay says how much.
+    if (Model.Loaded && IsSkeletalFormat(Model.Format)) {
+      const TDrawnCounts drawn = DrawnCounts(Model);
+      glRasterPos2i(1, ViewHeight - 27);
+      PrintText("Vertices: " + std::to_string(drawn.Vertices) + "  Triangles: " + std::to_string(drawn.Triangles));
+    }
   }
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -105,13 +105,14 @@ void ClearView(float red, float green, float blue);
 struct TSceneParts {
   bool Background = true;  // false: cleared to Clear instead
   bool Grid = true;
-  bool Overlay = true;  // the frame-rate read-out
+  bool Overlay = true;  // the frame-rate read-out (and, for a skeletal model, what is drawn)
+  bool Skeleton = false;  // a skeletal model's bones and tags over it ("Show Skeleton")
   std::array<float, 4> Clear{0.0f, 0.0f, 0.0f, 0.0f};  // RGBA without Background: transparent black
 };
 
 // Draws one frame and presents it, with the tag the viewer's Tags list has selected marked over
-// the model (DrawTagMark); nothing before InitView.
-void RenderFrame(const TTagMark& mark = {});
+// the model (DrawTagMark) and the parts asked for; nothing before InitView.
+void RenderFrame(const TTagMark& mark = {}, const TSceneParts& parts = {});
 
 // Draws one frame into the current framebuffer: the main model with its attachments, and mark's
 // tag marked.

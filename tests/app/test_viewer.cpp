@@ -869,7 +869,7 @@ class TViewerTest : public QObject {
     // The weapon config beside the hand names its animations in the Animation box.
     QVERIFY(Window->AnimationBox->isVisibleTo(Window.get()));
     QCOMPARE(Window->AnimationBox->count(), 3);
-    QCOMPARE(Window->AnimationBox->itemText(2), QString("ATTACK1  (0–0)"));
+    QCOMPARE(Window->AnimationBox->itemText(2), QString("ATTACK1 (1 frame, 10 fps)"));
     Window->AnimationBox->setCurrentIndex(2);
     QVERIFY(Model.Named && Model.Named->Name == "ATTACK1");
     Window->AnimationBox->setCurrentIndex(0);

@@ -16,6 +16,7 @@
 
 #include "../common/BoxModel.h"
 #include "../common/TempDir.h"
+#include "../model/SkeletalFixtures.h"
 
 #include "app/FormMain.h"
 #include "app/GameModelList.h"
@@ -27,6 +28,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFolder.h"
 #include "files/Pk3Writer.h"
+#include "model/SkeletalDetail.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
@@ -51,6 +53,16 @@ std::vector<TPk3WriteMember> FolderMembers(const fs::path& root) {
 
 // The view's picture without the frame-rate read-out at its top.
 QImage SceneOf(const QImage& frame) { return frame.copy(0, 20, frame.width(), frame.height() - 20); }
+
+int YellowPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 200 && c.blue() < 60) ++n;
+    }
+  return n;
+}
 
 int RedPixels(const QImage& image) {
   int n = 0;
@@ -122,6 +134,26 @@ class TViewerGameTest : public QObject {
                                  TPk3Method::Deflate, ""},
                                 {"textures/test/red.tga", redPicture, TPk3Method::Store, ""},
                                 {"models/test/broken.mdc", Pk3Bytes("no model at all"), TPk3Method::Store, ""}})));
+    // A skeletal body: the two-bone mesh, whose character's group names its skeleton and one of a
+    // single bone (too few for the mesh), a skin that makes it red; and an MDS of the same.
+    TMDXWriterModel one = TwoBoneSkeleton();
+    one.Bones.resize(1);
+    for (TMDXWriterFrame& f : one.Frames) f.Bones.resize(1);
+    const std::string group =
+        "animgroup {\n animfile \"animations/test/body.mdx\" {\n  walk 0 2 2 10 0 0 0\n  back 0 2 0 5 0 0 1\n }\n"
+        " animfile \"animations/test/one.mdx\" {\n  still 0 1 0 1 0 0 0\n }\n}\n";
+    QVERIFY(SaveBytes((Game / "z_skel.pk3").string(),
+                      WritePk3({{"models/players/test/body.mdm", WriteMDM(TwoBoneMesh()), TPk3Method::Deflate, ""},
+                                {"models/players/test/body_test.skin", Pk3Bytes("u_body, textures/test/red.tga\n"),
+                                 TPk3Method::Deflate, ""},
+                                {"models/players/test/solo.mds", WriteMDS(TwoBoneMDS()), TPk3Method::Deflate, ""},
+                                {"animations/test/body.mdx", WriteMDX(TwoBoneSkeleton()), TPk3Method::Deflate, ""},
+                                {"animations/test/one.mdx", WriteMDX(one), TPk3Method::Deflate, ""},
+                                {"animations/test.anim", Pk3Bytes(group), TPk3Method::Deflate, ""},
+                                {"characters/test/test.char",
+                                 Pk3Bytes("characterDef {\n mesh \"models/players/test/body.mdm\"\n skin \"test\"\n"
+                                          " animationgroup \"animations/test.anim\"\n}\n"),
+                                 TPk3Method::Deflate, ""}})));
     QVERIFY(SaveBytes((Game / "models/loose/Crate.MDC").string(), BoxModel({-4, -4, 0}, {4, 4, 8}, "models/loose/none")));
     QVERIFY(SaveBytes((Game / "readme.txt").string(), Pk3Bytes("not a model")));
 
@@ -204,10 +236,11 @@ class TViewerGameTest : public QObject {
     for (int r = 0; r < d->Models->rowCount(); ++r)
       rows << d->Models->index(r, 0).data().toString() + " | " + d->Models->index(r, 1).data().toString();
     QCOMPARE(rows, (QStringList{"models/loose/Crate.MDC | (folder)", "models/mapobjects/velkor/lantern.md3 | pak0.pk3",
+                                "models/players/test/body.mdm | z_skel.pk3", "models/players/test/solo.mds | z_skel.pk3",
                                 "models/test/box.mdc | z_extra.pk3",
                                 "models/test/broken.mdc | z_extra.pk3", "models/velkor/lantern/lantern.mdc | pak0.pk3",
                                 "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
-    QCOMPARE(d->CountLabel->text(), QString("6 models"));
+    QCOMPARE(d->CountLabel->text(), QString("8 models"));  // skeletons (.mdx) are not listed
     // A click on a column's header sorts by it, a second one the other way; the current model
     // stays current, and the filter keeps the order.
     auto column = [d](int c) {
@@ -222,12 +255,13 @@ class TViewerGameTest : public QObject {
     };
     d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/sentinel/sentinel.mdc"), 0));
     clickHeader(TGameModelList::SourceColumn);
-    QCOMPARE(column(1), (QStringList{"(folder)", "pak0.pk3", "pak0.pk3", "pak0.pk3", "z_extra.pk3", "z_extra.pk3"}));
+    QCOMPARE(column(1), (QStringList{"(folder)", "pak0.pk3", "pak0.pk3", "pak0.pk3", "z_extra.pk3", "z_extra.pk3", "z_skel.pk3",
+                                 "z_skel.pk3"}));
     QCOMPARE(column(0)[1], QString("models/mapobjects/velkor/lantern.md3"));  // by name within a source
     QCOMPARE(d->ModelView->currentIndex().data().toString(), QString("models/velkor/sentinel/sentinel.mdc"));
     clickHeader(TGameModelList::SourceColumn);
-    QCOMPARE(column(1).first(), QString("z_extra.pk3"));
-    QCOMPARE(column(0).first(), QString("models/test/broken.mdc"));
+    QCOMPARE(column(1).first(), QString("z_skel.pk3"));
+    QCOMPARE(column(0).first(), QString("models/players/test/solo.mds"));
     d->Models->SetFilter("lantern");
     QCOMPARE(column(0), (QStringList{"models/velkor/lantern/lantern.mdc", "models/mapobjects/velkor/lantern.md3"}));
     d->Models->SetFilter("");
@@ -238,7 +272,7 @@ class TViewerGameTest : public QObject {
     d->FilterEdit->setFocus();
     QTest::keyClicks(d->FilterEdit, "SENT");
     QCOMPARE(d->Models->rowCount(), 1);
-    QCOMPARE(d->CountLabel->text(), QString("1 of 6 models"));
+    QCOMPARE(d->CountLabel->text(), QString("1 of 8 models"));
     d->FilterEdit->clear();
     QTest::keyClicks(d->FilterEdit, "mdc");
     QCOMPARE(d->Models->rowCount(), 5);
@@ -326,6 +360,86 @@ class TViewerGameTest : public QObject {
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
     d->close();
     QTRY_VERIFY(!Window->BrowseDialog());  // closed, with its previews
+  }
+
+  // An MDM found by its character: the group's skeletons in the Skeleton box, its animations in
+  // the Animation, Legs and Torso boxes, the first skin worn, the skeleton drawn on request and
+  // the detail lowered by the collapse map.
+  void aSkeletalMeshPlaysItsGroupsAnimations() {
+    TAnimationSettings* s = Window->Animation1;
+    QVERIFY(!s->isVisible());  // a vertex model shows none of it
+    QVERIFY(Window->OpenModelFile(ResolveUserModelPath("models/players/test/body.mdm"), TFrmMain::TArrivalFraming::Always));
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->SkeletonBox->count(), 2);
+    QCOMPARE(s->SkeletonBox->itemText(0), QString("animations/test/body.mdx"));
+    QCOMPARE(s->SkeletonBox->itemText(1), QString("animations/test/one.mdx"));
+    QCOMPARE(s->SkeletonBox->currentIndex(), 0);
+    QStringList items;
+    for (int i = 0; i < s->AnimationBox->count(); ++i) items << s->AnimationBox->itemText(i);
+    QCOMPARE(items, (QStringList{"(whole skeleton) (2 frames, 20 fps)", "walk (2 frames, 10 fps)", "back (2 frames, 5 fps)",
+                                 "still (1 frame, 1 fps)"}));
+    QCOMPARE(s->AnimationBox->currentIndex(), 0);
+    QCOMPARE(s->LegsBox->count(), 4);
+    QCOMPARE(Window->SkinBox->currentText(), QString("body_test.skin"));  // no shader of its own: the first skin
+    // The test mesh lies in the plane x = 0: seen from the side.
+    CameraYaw = 90.0f;
+    Window->FrameModel1Click();
+    QTest::qWait(100);
+    QVERIFY(RedPixels(SceneOf(Window->MainView->grabFramebuffer())) > 100);
+
+    // One animation on both halves; then the torso apart.
+    s->AnimationBox->setCurrentIndex(2);
+    QCOMPARE(Model.Skeletal.Legs.Animation, 1);
+    QCOMPARE(Model.Skeletal.Torso.Animation, 1);
+    QCOMPARE(s->LegsBox->currentIndex(), 2);
+    QCOMPARE(s->TorsoBox->currentIndex(), 2);
+    QCOMPARE(Window->FrameBar->maximum(), 1);
+    s->TorsoBox->setCurrentIndex(1);
+    QCOMPARE(Model.Skeletal.Legs.Animation, 1);
+    QCOMPARE(Model.Skeletal.Torso.Animation, 0);
+    QCOMPARE(s->AnimationBox->currentIndex(), -1);  // the halves differ
+    s->LegsBox->setCurrentIndex(0);                 // the whole skeleton under a named torso
+    QCOMPARE(Model.Skeletal.Legs.Animation, -1);
+    QCOMPARE(Model.Skeletal.Torso.Animation, 0);
+    s->TorsoBox->setCurrentIndex(0);
+    QCOMPARE(s->AnimationBox->currentIndex(), 0);
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+
+    // A skeleton without the mesh's bones: the pairing fails naming both files and stays.
+    s->SkeletonBox->setCurrentIndex(1);
+    QCOMPARE(Messages.size(), std::size_t{1});
+    QVERIFY2(Messages[0].find("body.mdm names bone 1") != std::string::npos &&
+                 Messages[0].find("animations/test/one.mdx") != std::string::npos,
+             Messages[0].c_str());
+    Messages.clear();
+    QCOMPARE(s->SkeletonBox->currentIndex(), 0);
+    QCOMPARE(Model.Skeletal.Animations.size(), std::size_t{3});
+
+    // Show Skeleton: the bones in yellow over the model.
+    Window->PageControl1->setCurrentWidget(Window->TabSheet2);
+    QTest::qWait(100);
+    QCOMPARE(YellowPixels(SceneOf(Window->MainView->grabFramebuffer())), 0);
+    Window->ShowSkeleton1->trigger();
+    QTest::qWait(100);
+    QVERIFY(YellowPixels(SceneOf(Window->MainView->grabFramebuffer())) > 3);
+    Window->ShowSkeleton1->trigger();
+
+    // Detail: at 0 % the surface keeps its two minLod vertices, and its one triangle collapses.
+    s->DetailSlider->setValue(0);
+    QCOMPARE(s->DetailValue->text(), QString("0 %"));
+    QCOMPARE(DrawnCounts(Model).Vertices, std::uint64_t{2});
+    QCOMPARE(DrawnCounts(Model).Triangles, std::uint64_t{0});
+    s->DetailSlider->setValue(100);
+    QCOMPARE(DrawnCounts(Model).Vertices, std::uint64_t{3});
+    QCOMPARE(DrawnCounts(Model).Triangles, std::uint64_t{1});
+
+    // An MDS plays its own frames whole, with no skeletons to choose.
+    QVERIFY(Window->OpenModelFile(ResolveUserModelPath("models/players/test/solo.mds")));
+    QCOMPARE(s->SkeletonBox->count(), 0);
+    QCOMPARE(s->AnimationBox->count(), 1);
+    QCOMPARE(s->AnimationBox->itemText(0), QString("(whole skeleton) (2 frames, 20 fps)"));
+    QCOMPARE(Window->FrameBar->maximum(), 1);
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
   }
 
   // Which game folder the viewer starts with: --game, else the one a MODEL file lies in, else the

@@ -171,6 +171,45 @@ TEST(Render, AModelByItsGamePathFromAnArchive) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path / "n.png"));
 }
 
+// A mesh posed as its game files say, on --skeleton, or in --animation, where --frame counts within
+// the animation: the reversed "back" at its frame 0 is the model frame "walk" shows at its frame 1.
+TEST(Render, SkeletalMeshesTakeTheirSkeletonAndAnimation) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  TMDXWriterModel one = TwoBoneSkeleton();
+  one.Bones.resize(1);
+  for (TMDXWriterFrame& f : one.Frames) f.Bones.resize(1);
+  std::filesystem::create_directories(game / "models/players/t");
+  std::filesystem::create_directories(game / "animations/t");
+  std::filesystem::create_directories(game / "characters");
+  ASSERT_TRUE(SaveBytes((game / "models/players/t/body.mdm").string(), WriteMDM(TwoBoneMesh())));
+  ASSERT_TRUE(SaveBytes((game / "animations/t/body.mdx").string(), WriteMDX(TwoBoneSkeleton())));
+  ASSERT_TRUE(SaveBytes((game / "animations/t/one.mdx").string(), WriteMDX(one)));
+  ASSERT_TRUE(SaveBytes((game / "animations/t.anim").string(),
+                        Pk3Bytes("animgroup { animfile \"animations/t/body.mdx\" {\n walk 0 2 2 10 0 0 0\n"
+                                 " back 0 2 0 5 0 0 1\n still 0 1 0 1 0 0 0\n } }\n")));
+  ASSERT_TRUE(SaveBytes((game / "characters/t.char").string(),
+                        Pk3Bytes("characterDef { mesh models/players/t/body.mdm animationgroup animations/t.anim }\n")));
+  const std::string run = "--game " + game.string() + " --size 160x120 --no-overlay --yaw 90 --distance -30 ";
+  const std::string mesh = " models/players/t/body.mdm ";
+  auto out = [&dir](const char* name) { return (dir.Path / name).string(); };
+  ASSERT_EQ(RunRender(run + "--animation walk --frame 1" + mesh + out("walk1.png")), 0);
+  ASSERT_EQ(RunRender(run + "--animation BACK --frame 0" + mesh + out("back0.png")), 0);
+  ASSERT_EQ(RunRender(run + "--frame 0" + mesh + out("whole0.png")), 0);
+  TDecodedImage walk1, back0, whole0;
+  ASSERT_TRUE(ReadPNGFile(out("walk1.png"), walk1));
+  ASSERT_TRUE(ReadPNGFile(out("back0.png"), back0));
+  ASSERT_TRUE(ReadPNGFile(out("whole0.png"), whole0));
+  EXPECT_EQ(walk1.Pixels, back0.Pixels);
+  EXPECT_NE(walk1.Pixels, whole0.Pixels);
+  EXPECT_EQ(RunRender(run + "--animation still --frame 1" + mesh + out("x.png")), 2);  // one frame only
+  EXPECT_EQ(RunRender(run + "--animation nope" + mesh + out("x.png")), 1);
+  EXPECT_EQ(RunRender(run + "--skeleton animations/t/one.mdx" + mesh + out("x.png")), 1);  // too few bones
+  EXPECT_EQ(RunRender(run + "--skeleton " + (game / "animations/t/body.mdx").string() + mesh + out("s.png")), 0);
+  EXPECT_EQ(RunRender("--thumbnail 32 --game " + game.string() + " --animation walk" + mesh + out("t.png")), 0);
+  EXPECT_EQ(RunRender(run + "--animation" + mesh), 2);
+}
+
 // A number that is not finite, does not fit the option or is not all a number is a usage error,
 // never converted: each of these once reached an undefined float-to-integer conversion or drew
 // with an infinite camera.

@@ -1,0 +1,50 @@
+#include "view/SkeletonDraw.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "model/ModelTags.h"
+#include "model/SkeletonLines.h"
+#include "view/ThreeDView_Engine.h"
+
+void DrawSkeleton(const TMDCFile& model) {
+  if (!IsSkeletalFormat(model.Format)) return;
+  std::vector<TBoneLine> lines;
+  SkeletonBoneLines(model, lines);
+  // From the file's axes to the view's, then through the model's matrix, as its vertices go.
+  auto place = [&model](const TVec3& p) { return Vec3Transform(TVec3{p.x, p.z, -p.y}, model.Matrix); };
+  auto vertex = [&place](const TVec3& p) {
+    const TVec3 v = place(p);
+    glVertex3f(v.x, v.y, v.z);
+  };
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glBegin(GL_LINES);
+  glColor3f(1.0f, 1.0f, 0.0f);
+  for (const TBoneLine& l : lines) {
+    vertex(l.From);
+    vertex(l.To);
+  }
+  glEnd();
+  const TVec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (std::size_t t = 0; t < model.TagNames.size(); ++t) {
+    TTagPlacement at;
+    if (!ShownTagPlacement(model, t, at)) continue;
+    glBegin(GL_LINES);
+    for (int i = 0; i < 3; ++i) {
+      glColor3f(colours[i].x, colours[i].y, colours[i].z);
+      vertex(at.Origin);
+      vertex(PlacePoint(at, TVec3{i == 0 ? kSkeletonTagLength : 0.0f, i == 1 ? kSkeletonTagLength : 0.0f,
+                                  i == 2 ? kSkeletonTagLength : 0.0f}));
+    }
+    glEnd();
+    glColor3f(FontColour.x, FontColour.y, FontColour.z);
+    const TVec3 o = place(at.Origin);
+    glRasterPos3f(o.x, o.y, o.z);
+    PrintText(MDCNameToString(model.TagNames[t]));
+  }
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+}
