@@ -1,10 +1,13 @@
 // Drawing: building the draw arrays of a 5000-triangle model per triangle corner, next to a
 // plain write of the same 80 bytes per corner; and whole headless frames per second of the demo
 // models next to an empty scene (background, grid and overlay only), and of the demo head with
-// five accessories attached next to the head alone.
+// five accessories attached next to the head alone, and of a posed, skinned body of the game's
+// size (875 vertices on 53 bones, re-posed and re-skinned every frame as it plays) next to the
+// head, the vertex model.
 #include <benchmark/benchmark.h>
 
 #include "BenchAccessory.h"
+#include "BenchSkeletal.h"
 #include "DemoScene.h"
 
 #include <epoxy/gl.h>
@@ -21,8 +24,10 @@
 #include "model/MD3Writer.h"
 #include "model/MDCWriter.h"
 #include "model/ModelAttachments.h"
+#include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "shaders/shaderValues.h"
+#include "view/CameraFraming.h"
 #include "view/HeadlessGL.h"
 #include "view/ThreeDView_Engine.h"
 #include "view/Torvik_Timer.h"
@@ -146,6 +151,75 @@ void BM_FramesAssembledSentinel(benchmark::State& state) {
   Model = TMDCFile{};
 }
 
+// The camera as the viewer places it for a model that arrives (Frame Model): the current frame's
+// box fills two thirds of the view. Undone when the scope ends.
+struct TFramedCamera {
+  float Distance = CameraDistance, Pitch = CameraPitch, Height = CameraHeight;
+  TVec3 Target = CameraTarget;
+  TFramedCamera() {
+    TVec3 min, max;
+    TCameraPlacement at;
+    if (!CurrentFrameBounds(Model, min, max) || !FrameBox(min, max, CameraYaw, ViewWidth, ViewHeight, at)) return;
+    CameraDistance = at.Distance;
+    CameraPitch = at.Pitch;
+    CameraHeight = at.Height;
+    CameraTarget = at.Target;
+  }
+  ~TFramedCamera() {
+    CameraDistance = Distance;
+    CameraPitch = Pitch;
+    CameraHeight = Height;
+    CameraTarget = Target;
+  }
+};
+
+// Frames of the loaded, playing Model, framed.
+void FramedFrames(benchmark::State& state) {
+  const TFramedCamera framed;
+  Model.Playing = true;
+  for (auto _ : state) {
+    RenderScene();
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Model = TMDCFile{};
+}
+
+// The demo head, framed: the vertex model the skinned body is measured against.
+void BM_FramesSentinelFramed(benchmark::State& state) {
+  if (!DemoSceneReady()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  Model = TMDCFile{};
+  if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / "models/velkor/sentinel/sentinel.mdc").string()).Loaded) {
+    state.SkipWithError("demo model missing: build the demo folder first");
+    return;
+  }
+  FramedFrames(state);
+}
+
+// The body with its skin (a picture of the demo head on every surface), framed, playing its
+// skeleton's frames: every frame poses the bones and skins the vertices before drawing.
+void BM_FramesSkinnedBody(benchmark::State& state) {
+  if (!DemoSceneReady()) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velkor-bench-body-" + std::to_string(::getpid()));
+  const std::string mesh = WriteBenchBody(folder, "models/velkor/sentinel/helmet_steel.tga");
+  Model = TMDCFile{};
+  const bool loaded = LoadModelAndShaders(Model, *Engine.ShaderManager, mesh).Loaded;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  if (!loaded || Model.SkinFile.empty()) {
+    state.SkipWithError("the benchmark body did not load with its skin");
+    return;
+  }
+  FramedFrames(state);
+}
+
 void BM_FramesEmptyScene(benchmark::State& state) { Frames(state, ""); }
 void BM_FramesSentinel(benchmark::State& state) { Frames(state, "models/velkor/sentinel/sentinel.mdc"); }
 void BM_FramesLantern(benchmark::State& state) { Frames(state, "models/velkor/lantern/lantern.mdc"); }
@@ -153,6 +227,8 @@ BENCHMARK(BM_FramesEmptyScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesSentinel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesLantern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesAssembledSentinel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesSentinelFramed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesSkinnedBody)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
