@@ -494,6 +494,7 @@ void TFrmMain::SetIsEditable() {
   ExportGltf1->setVisible(loaded);
   ools1->menuAction()->setVisible(loaded);
   Options1->menuAction()->setVisible(loaded);
+  ShowSkeleton1->setVisible(loaded && IsSkeletalFormat(Model.Format));
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), loaded);
   PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), loaded);
   PageControl1->setTabVisible(PageControl1->indexOf(Attachments1), loaded);

@@ -29,7 +29,8 @@ struct TViewerCommandLine {
 // What `velkor --help` prints.
 inline constexpr const char* kViewerUsage =
     "usage: velkor [--game DIR] [MODEL]\n"
-    "Shows an MDC or MD3 model animated with its game shaders in an OpenGL window.\n"
+    "Shows an MDC or MD3 model, or a skeletal MDM or MDS model (an MDX skeleton alone too),\n"
+    "animated with its game shaders in an OpenGL window.\n"
     "  --game DIR  the game folder: its loose files and the .pk3 archives in it (default: the\n"
     "              game folder a MODEL file lies in, else RTCW beside the executable, else\n"
     "              ../share/velkor/RTCW)\n"

@@ -368,8 +368,10 @@ class TViewerGameTest : public QObject {
   void aSkeletalMeshPlaysItsGroupsAnimations() {
     TAnimationSettings* s = Window->Animation1;
     QVERIFY(!s->isVisible());  // a vertex model shows none of it
+    QVERIFY(!Window->ShowSkeleton1->isVisible());
     QVERIFY(Window->OpenModelFile(ResolveUserModelPath("models/players/test/body.mdm"), TFrmMain::TArrivalFraming::Always));
     QVERIFY(s->isVisible());
+    QVERIFY(Window->ShowSkeleton1->isVisible());
     QCOMPARE(s->SkeletonBox->count(), 2);
     QCOMPARE(s->SkeletonBox->itemText(0), QString("animations/test/body.mdx"));
     QCOMPARE(s->SkeletonBox->itemText(1), QString("animations/test/one.mdx"));
