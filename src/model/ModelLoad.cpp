@@ -8,6 +8,7 @@
 #include "engine/Messages.h"
 #include "files/GameFileLookup.h"
 
+#include "model/CharacterAssembly.h"
 #include "model/ModelFile.h"
 #include "model/ModelParts.h"
 #include "model/ModelSkin.h"
@@ -83,6 +84,20 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   if (steps.Unloaded) steps.Unloaded();
   model.Attachments.clear();  // they hung on the tags of the model before
   TModelLoadResult result;
+  if (IsCharacterFile(fileName)) {
+    TCharacterAssembly assembly;
+    std::string error;
+    result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Animation);
+    result.LeftOut = CharacterLeftOutMessage(assembly);
+    if (!result.Loaded) {
+      result.Failure = error;
+      return result;
+    }
+    if (steps.FileLoaded) steps.FileLoaded();
+    result.SkinFile = model.SkinFile;
+    result.ShaderFailure = RebindModelShaders(model, manager);
+    return result;
+  }
   TMDCLoadFailure failure;
   ReadModelRecord(model, manager, fileName, failure, choices.Skeleton);
   if (model.Loaded && !choices.Animation.empty()) {

@@ -34,6 +34,9 @@ struct TModelLoadResult {
   std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
   std::string Failure;        // why the file did not load; "" when it loaded
   bool FailureShown = false;  // the loader has shown Failure to the user already
+  // A character's parts that are not in the game or could not be used, as one message
+  // (CharacterLeftOutMessage); "" when nothing was left out or the file is no character.
+  std::string LeftOut;
 };
 
 // Marks model not loaded and paused, loads fileName into it (LoadModelFile: an MDC or an MD3
@@ -52,6 +55,10 @@ struct TModelLoadResult {
 // the load, saying so); a model whose surfaces all name no shader (a skeletal mesh: its shaders
 // come from skins) starts wearing the first of its skins that reads (ReadStartingSkin), named in
 // SkinFile and in the record's SkinFile, instead of its own.
+// A character file (".char", IsCharacterFile) loads the whole character (LoadCharacter in
+// model/CharacterAssembly.h: the body into model, its head and accessories attached, each in its
+// skin), choices.Animation naming the body's animation instead of its group's first; what it
+// leaves out comes back in LeftOut, and the body's skin in SkinFile.
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps = {}, const TModelLoadChoices& choices = {});
 

@@ -73,10 +73,17 @@ bool ParseSkin(std::string_view text, TModelSkin& out, std::string* error) {
       continue;
     }
     const bool surfaceOk = TakeName(line.substr(0, comma), surface);
-    // These lines name models to attach, not shaders; a skin attaches nothing.
-    if (surfaceOk && (StartsWithIgnoringCase(surface, "tag_") || StartsWithIgnoringCase(surface, "md3_"))) continue;
+    // These lines name models to attach, not shaders: a character hangs the md3_ ones on its tags.
+    if (surfaceOk && StartsWithIgnoringCase(surface, "tag_")) continue;
+    const bool model = surfaceOk && StartsWithIgnoringCase(surface, "md3_");
     if (!surfaceOk || !TakeName(line.substr(comma + 1), shader)) {
-      ++out.SkippedLines;
+      if (!model) ++out.SkippedLines;
+      continue;
+    }
+    if (model) {
+      const bool known = std::any_of(out.Models.begin(), out.Models.end(),
+                                     [&](const TSkinEntry& e) { return EqualIgnoringAsciiCase(e.Surface, surface); });
+      if (!known && out.Models.size() < kMaxSkinModels) out.Models.push_back({std::string(surface), std::string(shader)});
       continue;
     }
     const auto [slot, added] = out.BySurface.emplace(LowerAscii(std::string(surface)), out.Entries.size());

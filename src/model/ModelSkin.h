@@ -17,6 +17,7 @@
 inline constexpr std::size_t kMaxSkinFileBytes = std::size_t{1} << 20;  // 1 MiB
 inline constexpr std::size_t kMaxSkinLines = 16384;
 inline constexpr std::size_t kMaxSkinNameBytes = 64;  // a stored name's 64 bytes
+inline constexpr std::size_t kMaxSkinModels = 64;     // md3_ lines kept (the game's skins have a few)
 
 // One surface's line of a skin.
 struct TSkinEntry {
@@ -26,6 +27,10 @@ struct TSkinEntry {
 
 struct TModelSkin {
   std::vector<TSkinEntry> Entries;  // in file order; a surface named twice keeps its first line
+  // The "md3_…" lines, the accessory models a character hangs on its tags: Surface holds the
+  // line's name ("md3_hat"), Shader the model's game path. In file order; a name given twice
+  // keeps its first line; at most kMaxSkinModels, further ones are left out. Drawing ignores them; model/CharacterAssembly.h reads them.
+  std::vector<TSkinEntry> Models;
   std::uint32_t SkippedLines = 0;   // lines that are no "surface,shader" line (see ParseSkin)
 
   // The shader the skin names for surface, compared ignoring ASCII case, or nullptr when it
@@ -40,8 +45,8 @@ struct TModelSkin {
 // before it counts as a blank): the text from "//" on is a comment unless inside double quotes;
 // the surface name is the text before the first comma, the shader name the text after it, each
 // with blanks and tabs around it and then one pair of double quotes around it removed. Blank and
-// comment lines, and lines whose surface name starts with "tag_" or "md3_" in any case (the
-// attachments of player models) are left out. A line with no comma, an empty name, a name longer
+// comment lines, and lines whose surface name starts with "tag_" in any case are left out; a
+// line whose name starts with "md3_" (an accessory model of a player) goes to Models, not Entries. A line with no comma, an empty name, a name longer
 // than kMaxSkinNameBytes or one still holding a comma, a double quote or a zero byte is skipped
 // and counted in SkippedLines; the rest of the file is read on. Returns false, with out empty and
 // *error (when given) saying why, for a text larger than kMaxSkinFileBytes or of more than

@@ -159,3 +159,11 @@ bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::str
   }
   return PlaySkeletalAnimations(m, picks[0], picks[1], why);
 }
+
+void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile) {
+  const TSkeletalPart& part = m.Skeletal;
+  if (pairedFile >= group.Files.size() || part.Paired < 0 || static_cast<std::size_t>(part.Paired) >= part.Skeletons.size() ||
+      part.Skeletons[static_cast<std::size_t>(part.Paired)] == nullptr)
+    return;
+  TakeGroup(m, files, group, pairedFile);
+}

@@ -8,11 +8,14 @@
 // it reads files through the game file index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "model/UnitMDC.h"
+
+struct TAnimationGroup;
 
 class TGameFileIndex;
 
@@ -32,3 +35,10 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
 // that cannot be read or does not cover the mesh's bones.
 bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::string_view legs, std::string_view torso,
                               std::string* why);
+
+// Gives the mesh in m, paired already with the skeleton of group.Files[pairedFile] (its only
+// skeleton, as PairMeshWithSkeleton with a named skeleton leaves it), the group's skeletons (read
+// when an animation needs them) and named animations, the paired skeleton played whole: what a
+// character's animation group gives its mesh. Does nothing for pairedFile outside the group or a
+// record without that one skeleton.
+void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile);

@@ -1,5 +1,6 @@
 #include "model/VertexAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/AsciiCase.h"
@@ -28,6 +29,22 @@ void AnimateNamed(TMDCFile& model, float seconds) {
   model.NextFrame = at.NextFrame;
   model.FrameTime = at.Lerp * kFrameDuration;
   if (changed) UpdateFrames(model);
+}
+
+void ShowNamedAnimationAt(TMDCFile& model, double seconds) {
+  if (IsSkeletalFormat(model.Format) || model.NumFrames == 0) return;
+  const std::int32_t frames = static_cast<std::int32_t>(std::min<std::uint32_t>(model.NumFrames, INT32_MAX));
+  seconds = seconds >= 0.0 ? std::min(seconds, kMaxAnimationSeconds) : 0.0;
+  TNamedAnimation whole;  // every frame at ten a second, looped: AnimateModel's own clock
+  whole.NumFrames = frames;
+  whole.LoopFrames = frames;
+  whole.Fps = 1.0f / kFrameDuration;
+  const TAnimationFrame at = AnimationFrameAtTime(model.Named ? *model.Named : whole, seconds, frames);
+  model.NamedSeconds = seconds;
+  model.CurrentFrame = at.Frame;
+  model.NextFrame = at.NextFrame;
+  model.FrameTime = at.Lerp * kFrameDuration;
+  UpdateFrames(model);
 }
 
 std::string FindWeaponConfigBeside(const TGameFileIndex& files, const std::string& modelLocator) {

@@ -22,6 +22,13 @@ void PlayNamedAnimation(TMDCFile& model, const TNamedAnimation* anim);
 // they change. Every frame lies inside the model.
 void AnimateNamed(TMDCFile& model, float seconds);
 
+// Shows model as its clock stands after seconds of playing (negative or NaN as 0, at most
+// kMaxAnimationSeconds): its named animation's frames and lerp at that time, or, without one, its
+// frames played whole at ten a second and looped; CurrentFrame, NextFrame and FrameTime set as
+// AnimateNamed sets them (NamedSeconds too), the frames decoded. Does nothing for a skeletal model
+// or one of no frames. Where the parts of a character stand when its body shows a frame.
+void ShowNamedAnimationAt(TMDCFile& model, double seconds);
+
 // The locator of the weapon config ("weapon.cfg", any case) in the folder of the model at
 // modelLocator, as FindFilesBesideModel finds files there; "" when there is none.
 std::string FindWeaponConfigBeside(const TGameFileIndex& files, const std::string& modelLocator);

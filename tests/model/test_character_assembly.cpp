@@ -1,0 +1,229 @@
+// Whole characters from .char files, on a small game written by our own writers: the body on its
+// group's skeleton, the head on tag_head playing its head animation, accessories from the body
+// skin's md3_ lines (a hat on the head's tag_mouth), a part that is not in the game, placements
+// down body -> head -> hat against values worked out by hand, and the single-player arrangement.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../common/ExpectVec.h"
+#include "Fixtures.h"
+#include "SkeletalFixtures.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
+#include "model/CharacterAssembly.h"
+#include "model/ModelSkin.h"
+
+namespace {
+
+std::vector<std::uint8_t> Text(const std::string& t) { return {t.begin(), t.end()}; }
+
+// An MD3 of numFrames frames with one surface and the tag tag_mouth, whose origin in frame f is
+// mouth[f] and whose axes are turned a quarter about y: x to (0, 0, 1), y kept, z to (-1, 0, 0).
+std::vector<std::uint8_t> HeadMd3(const std::vector<TVec3>& mouth) {
+  const auto frames = static_cast<std::uint32_t>(mouth.size());
+  TMD3WriterModel m = SimpleMD3(frames, {MD3FanSurface("head", 3, frames)});
+  for (std::uint32_t f = 0; f < frames; ++f) {
+    TMD3WriterTag tag;
+    tag.Name = "tag_mouth";
+    tag.Origin = mouth[f];
+    tag.Axis = {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}};
+    m.Tags.push_back({tag});
+  }
+  return WriteMD3(m);
+}
+
+std::vector<std::uint8_t> PlainMd3(const std::string& surface) { return WriteMD3(SimpleMD3(1, {MD3FanSurface(surface, 3, 1)})); }
+
+// The two-bone mesh with tag_head on the child (1 forward of it) and tag_back on the root.
+std::vector<std::uint8_t> BodyMdm() {
+  TMDMWriterModel m = TwoBoneMesh();
+  TMDMWriterTag back;
+  back.Name = "tag_back";
+  back.Bone = 0;
+  back.Offset = {0, -2, 0};
+  back.BoneReferences = {0};
+  m.Tags.push_back(back);
+  return WriteMDM(m);
+}
+
+// A head animation file: its first animation, 1 9 10 9, runs past the head's three frames (it
+// is cut to frames 1 and 2); the 17 others are one frame each.
+std::string HeadAnimationFile() {
+  std::string text = "// first length fps looping\n1 9 10 9\n";
+  for (int i = 0; i < 17; ++i) text += "0 1 10 0\n";
+  return text;
+}
+
+// An axis medic: every part present but the belt.
+std::vector<TMemoryGameFile> MedicGame() {
+  return {
+      {"characters/temperate/axis/medic.char",
+       Text("characterDef {\n mesh \"models/players/axis/medic/body.mdm\"\n skin medic\n"
+            " animationgroup \"animations/human_base.anim\"\n hudhead \"models/players/hud/head.md3\"\n"
+            " hudheadanims \"animations/human/heads/base.anim\"\n hudheadskin \"models/players/hud/axis_medic.skin\"\n}\n")},
+      {"animations/human_base.anim",
+       Text("animgroup {\n animfile \"animations/human/base/body.mdx\" {\n  stand 0 2 2 10 0 0 0\n  run 1 1 0 20 0 0 0\n }\n}\n")},
+      {"animations/human/base/body.mdx", WriteMDX(TwoBoneSkeleton())},
+      {"models/players/axis/medic/body.mdm", BodyMdm()},
+      {"models/players/axis/medic/body_medic.skin",
+       Text("u_body, \"models/players/axis/medic/body.tga\"\r\nmd3_hat, \"models/players/axis/helmet.md3\"\r\n"
+            "md3_back, models/players/axis/backpack.md3\r\n//md3_beltr, models/players/axis/off.md3\r\n"
+            "md3_belt, models/players/axis/belt.md3\r\n")},
+      {"animations/human/heads/base.anim", Text(HeadAnimationFile())},
+      {"models/players/hud/head.md3", HeadMd3({{9, 9, 9}, {2, 0, 3}, {2, 0, 4}})},
+      {"models/players/hud/axis_medic.skin", Text("head, models/players/hud/axis_medic.tga\n")},
+      {"models/players/axis/helmet.md3", PlainMd3("helmet")},
+      {"models/players/axis/helmet_medic.skin", Text("helmet, models/players/axis/helmet_medic.tga\n")},
+      {"models/players/axis/backpack.md3", PlainMd3("backpack")},
+  };
+}
+
+// A placement's origin and axes against expected values.
+void ExpectPlacement(const TTagPlacement& p, TVec3 origin, std::array<TVec3, 3> axis) {
+  ExpectVecNear(p.Origin, origin.x, origin.y, origin.z, 1e-4f);
+  for (const std::size_t i : {0u, 1u, 2u}) ExpectVecNear(p.Axis[i], axis[i].x, axis[i].y, axis[i].z, 1e-4f);
+}
+
+TEST(CharacterAssembly, MedicAsTheGameAssemblesIt) {
+  const TGameFileIndex files(MedicGame(), {});
+  TMDCFile root;
+  TCharacterAssembly a;
+  std::string error;
+  ASSERT_TRUE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error)) << error;
+  EXPECT_EQ(a.Animation, "stand");  // the group's first
+  EXPECT_EQ(root.NumFrames, 2u);
+  EXPECT_EQ(a.Missing, (std::vector<std::string>{"models/players/axis/belt.md3"}));
+  EXPECT_TRUE(a.Notes.empty()) << CharacterLeftOutMessage(a);
+  EXPECT_NE(CharacterLeftOutMessage(a).find("models/players/axis/belt.md3"), std::string::npos);
+
+  struct TWant {
+    const char* Model;
+    const char* Skin;
+    std::int32_t Parent;
+    const char* Tag;
+  };
+  const TWant want[] = {
+      {"models/players/axis/medic/body.mdm", "models/players/axis/medic/body_medic.skin", -1, ""},
+      {"models/players/hud/head.md3", "models/players/hud/axis_medic.skin", 0, "tag_head"},
+      {"models/players/axis/helmet.md3", "models/players/axis/helmet_medic.skin", 1, "tag_mouth"},
+      {"models/players/axis/backpack.md3", "", 0, "tag_back"},  // no backpack_medic.skin: its own shaders
+  };
+  ASSERT_EQ(a.Parts.size(), std::size(want));
+  for (std::size_t i = 0; i < a.Parts.size(); ++i) {
+    EXPECT_EQ(a.Parts[i].Model, want[i].Model);
+    EXPECT_EQ(a.Parts[i].Skin, want[i].Skin) << i;
+    EXPECT_EQ(a.Parts[i].Parent, want[i].Parent) << i;
+    EXPECT_EQ(a.Parts[i].Tag, want[i].Tag) << i;
+  }
+  EXPECT_EQ(root.Surfaces[0].SkinShader, "models/players/axis/medic/body.tga");
+  const TModelAttachment* hat = AttachmentAt(root, a.Parts[2].Path);
+  ASSERT_NE(hat, nullptr);
+  EXPECT_EQ(hat->Model.Surfaces[0].SkinShader, "models/players/axis/helmet_medic.tga");
+  const TModelAttachment* head = AttachmentAt(root, a.Parts[1].Path);
+  ASSERT_NE(head, nullptr);
+  ASSERT_TRUE(head->Model.Named.has_value());
+  EXPECT_EQ(head->Model.Named->FirstFrame, 1);
+  EXPECT_EQ(head->Model.Named->NumFrames, 2);  // cut to the head's frames
+
+  // Bar frame 0: the body at frame 0, both bones turned yaw +90 (rows (0,1,0), (-1,0,0), (0,0,1)),
+  // the child at (0, 5, 10): tag_head at M(1,0,0) + (0,5,10) = (0, 4, 10), its axes M's columns.
+  // The head plays frame 1 (its animation's first): tag_mouth at (2, 0, 3), so the hat lands at
+  // (0,4,10) + 2(0,-1,0) + 3(0,0,1) with axes tag.axis x head axes.
+  ShowCharacterFrame(root, 0);
+  ExpectPlacement(AttachmentAt(root, a.Parts[1].Path)->Placement, {0, 4, 10}, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});
+  ExpectPlacement(AttachmentAt(root, a.Parts[2].Path)->Placement, {0, 2, 13}, {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}});
+  // tag_back: the root bone at (0, 0, 10), offset (0, -2, 0) turned to (-2, 0, 0).
+  ExpectPlacement(AttachmentAt(root, a.Parts[3].Path)->Placement, {-2, 0, 10}, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});
+  // Bar frame 1, 0.1 s on: the body at frame 1, nothing turned, the child at (5, 0, 20); the head
+  // at its frame 2 (10 a second), tag_mouth at (2, 0, 4).
+  ShowCharacterFrame(root, 1);
+  ExpectPlacement(AttachmentAt(root, a.Parts[1].Path)->Placement, {6, 0, 20}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
+  ExpectPlacement(AttachmentAt(root, a.Parts[2].Path)->Placement, {8, 0, 24}, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}});
+
+  // Another animation of the group by name; one it lacks fails the load.
+  ASSERT_TRUE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error, "RUN"));
+  EXPECT_EQ(root.NumFrames, 1u);
+  EXPECT_FALSE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error, "swim"));
+  EXPECT_NE(error.find("swim"), std::string::npos);
+}
+
+TEST(CharacterAssembly, MissingPartsAreLeftOut) {
+  // No head skin, no helmet: the head wears its own shaders and the hat is left out; no body
+  // mesh: nothing loads.
+  std::vector<TMemoryGameFile> game = MedicGame();
+  std::erase_if(game, [](const TMemoryGameFile& f) {
+    return f.Name == "models/players/hud/axis_medic.skin" || f.Name == "models/players/axis/helmet.md3";
+  });
+  const TGameFileIndex files(game, {});
+  TMDCFile root;
+  TCharacterAssembly a;
+  std::string error;
+  const std::string character = FindGameFile(files, "characters/temperate/axis/medic.char");
+  ASSERT_TRUE(LoadCharacter(root, files, character, a, error)) << error;
+  EXPECT_EQ(a.Missing, (std::vector<std::string>{"models/players/hud/axis_medic.skin", "models/players/axis/helmet.md3",
+                                                 "models/players/axis/belt.md3"}));
+  ASSERT_EQ(a.Parts.size(), 3u);  // body, head, backpack
+  EXPECT_EQ(a.Parts[1].Skin, "");
+  EXPECT_EQ(CountAttachments(root), 2u);
+
+  std::erase_if(game, [](const TMemoryGameFile& f) { return f.Name == "models/players/axis/medic/body.mdm"; });
+  const TGameFileIndex bodiless(game, {});
+  EXPECT_FALSE(LoadCharacter(root, bodiless, FindGameFile(bodiless, "characters/temperate/axis/medic.char"), a, error));
+  EXPECT_FALSE(root.Loaded);
+  EXPECT_NE(error.find("models/players/axis/medic/body.mdm"), std::string::npos);
+  EXPECT_EQ(a.Missing.front(), "models/players/axis/medic/body.mdm");
+  EXPECT_FALSE(LoadCharacter(root, bodiless, "characters/none.char", a, error));
+}
+
+TEST(CharacterAssembly, SinglePlayerBodyHeadAndHatFromTheHeadSkin) {
+  // An MDS body with tag_head on its child bone; no head.md3, so head.mdc with head_red.skin,
+  // whose md3_hat goes on the head's tag_mouth.
+  TMDSWriterModel body = TwoBoneMDS();
+  body.Tags = {{"tag_head", 0.0f, 1}};
+  TMDCWriterModel head = SimpleModel(2, {FanSurface("h_head", 3, 2)});
+  head.TagNames = {"tag_mouth"};
+  head.TagFrames = {{{{64, 0, 128, 0, 0, 0}}}, {{{64, 0, 192, 0, 0, 0}}}};
+  const TGameFileIndex files(
+      {
+          {"characters/sp/red.char", Text("characterDef { mesh models/players/sp/body.mds skin red }")},
+          {"models/players/sp/body.mds", WriteMDS(body)},
+          {"models/players/sp/body_red.skin", Text("u_body,models/players/sp/red.tga\nmd3_back,models/players/sp/pack.md3\n")},
+          {"models/players/sp/head.mdc", WriteMDC(head)},
+          {"models/players/sp/head_red.skin", Text("h_head,models/players/sp/face.tga\nmd3_hat,models/players/sp/cap.md3\n")},
+          {"models/players/sp/cap.md3", PlainMd3("cap")},
+      },
+      {});
+  TMDCFile root;
+  TCharacterAssembly a;
+  std::string error;
+  ASSERT_TRUE(LoadCharacter(root, files, FindGameFile(files, "characters/sp/red.char"), a, error)) << error;
+  EXPECT_TRUE(a.SinglePlayer);
+  ASSERT_EQ(a.Parts.size(), 3u);
+  EXPECT_EQ(a.Parts[0].Skin, "models/players/sp/body_red.skin");
+  EXPECT_EQ(a.Parts[1].Model, "models/players/sp/head.mdc");
+  EXPECT_EQ(a.Parts[1].Skin, "models/players/sp/head_red.skin");
+  EXPECT_EQ(a.Parts[1].Tag, "tag_head");
+  EXPECT_EQ(a.Parts[2].Model, "models/players/sp/cap.md3");
+  EXPECT_EQ(a.Parts[2].Parent, 1);
+  EXPECT_EQ(a.Parts[2].Tag, "tag_mouth");
+  // The body skin's backpack is not in the game.
+  EXPECT_EQ(a.Missing, (std::vector<std::string>{"models/players/sp/pack.md3"}));
+  EXPECT_EQ(AttachmentAt(root, a.Parts[1].Path)->Model.Surfaces[0].SkinShader, "models/players/sp/face.tga");
+}
+
+TEST(CharacterAssembly, SkinKeepsItsAccessoryLines) {
+  TModelSkin skin;
+  ASSERT_TRUE(ParseSkin("md3_hat,\"models/a/helmet.md3\"\n//md3_back,x.md3\nMD3_HAT,other.md3\nmd3_rank,\nbody,b.tga\n", skin));
+  ASSERT_EQ(skin.Models.size(), 1u);  // the first line of a name; a line without a model is skipped
+  EXPECT_EQ(skin.Models[0].Surface, "md3_hat");
+  EXPECT_EQ(skin.Models[0].Shader, "models/a/helmet.md3");
+  EXPECT_EQ(skin.Entries.size(), 1u);
+  EXPECT_EQ(skin.SkippedLines, 0u);
+  EXPECT_EQ(AccessoryTag("MD3_BELTR").Tag, "tag_bright");
+  EXPECT_EQ(AccessoryTag("md3_rank").Parent, TAccessoryParent::Head);
+  EXPECT_EQ(AccessoryTag("md3_cape").Tag, "");
+}
+
+}  // namespace
