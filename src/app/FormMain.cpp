@@ -692,6 +692,12 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   SaveSettings();  // the folder of the file opened
   SetIsEditable();
   if (!load.ShaderFailure.empty()) ShowMessageBox(kApplicationTitle, load.ShaderFailure);
+  if (!load.LeftOut.empty()) {
+    // A character whose parts are not all in the game: one message names them; the rest is shown.
+    std::string text = load.LeftOut;
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    ShowMessageBox(kApplicationTitle, text);
+  }
   return true;
 }
 

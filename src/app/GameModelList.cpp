@@ -13,9 +13,15 @@ TGameModelList::TGameModelList(const TGameFileIndex& files, QObject* parent)
   Sources << LooseSource();
   for (const std::string& archive : files.Archives()) Sources << GameNameText(archive);
   const std::vector<std::string> suffixes = ModelFileSuffixes();
+  // Whole characters first, then the models, each in the index's order.
+  std::vector<const TGameFileEntry*> characters, models;
   for (const TGameFileEntry* e : files.List()) {
     if (std::none_of(suffixes.begin(), suffixes.end(), [e](const std::string& s) { return EndsWithIgnoringCase(e->Name, s); }))
       continue;
+    (EndsWithIgnoringCase(e->Name, ".char") ? characters : models).push_back(e);
+  }
+  characters.insert(characters.end(), models.begin(), models.end());
+  for (const TGameFileEntry* e : characters) {
     TModel m;
     m.Entry = e;
     m.Name = GameNameText(e->Name);
@@ -25,7 +31,7 @@ TGameModelList::TGameModelList(const TGameFileIndex& files, QObject* parent)
   }
   ShownRows.resize(Models.size());
   for (std::size_t i = 0; i < Models.size(); ++i) ShownRows[i] = static_cast<int>(i);
-  Sorted = ShownRows;  // the index's order: by lower-cased game path
+  Sorted = ShownRows;  // characters, then models, each by lower-cased game path
   Rank = ShownRows;
 }
 
@@ -104,7 +110,7 @@ void TGameModelList::sort(int column, Qt::SortOrder order) {
       if (c != 0) return c < 0;
       return x.Source < y.Source;
     }
-    return a < b;  // the index's order is by lower-cased game path
+    return a < b;  // characters first, each kind by lower-cased game path
   };
   std::sort(Sorted.begin(), Sorted.end(), comesFirst);
   if (order == Qt::DescendingOrder) std::reverse(Sorted.begin(), Sorted.end());

@@ -21,7 +21,8 @@ class TGameModelList : public QAbstractTableModel {
   enum TColumn { NameColumn = 0, SourceColumn = 1 };
 
   // Lists every winning entry of files whose name ends in a model suffix (ModelFileTypes.h),
-  // loose and archived, in the index's order (by lower-cased game path). files must outlive
+  // loose and archived: the character files first, then the models, each in the index's order
+  // (by lower-cased game path). files must outlive
   // the list. Names show as GameNameText gives them.
   explicit TGameModelList(const TGameFileIndex& files, QObject* parent = nullptr);
 

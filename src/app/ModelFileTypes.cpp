@@ -2,7 +2,7 @@
 
 #include "files/GamePath.h"
 
-std::vector<std::string> ModelFileSuffixes() { return {".mdc", ".md3", ".mdm", ".mds"}; }
+std::vector<std::string> ModelFileSuffixes() { return {".char", ".mdc", ".md3", ".mdm", ".mds"}; }
 
 std::vector<std::string> SkeletonFileSuffixes() { return {".mdx"}; }
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// The extensions of models that draw (".mdc", ".md3", and the skeletal ".mdm" and ".mds"), lower
-// case with the dot, in the order the dialog's filter names them: what the browser lists.
+// The extensions of what draws (character files, ".char", a whole character, first; then the
+// models ".mdc", ".md3", and the skeletal ".mdm" and ".mds"), lower case with the dot, in the
+// order the dialog's filter names them: what the browser lists.
 std::vector<std::string> ModelFileSuffixes();
 
 // The extensions of skeletons alone (".mdx"): no surfaces to draw, but their bones to see. The

@@ -8,11 +8,13 @@
 
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "model/CharacterAssembly.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Draw.h"
 #include "shaders/Torvik_Shader_System.h"
+#include "view/AssemblyDraw.h"
 #include "view/CameraFraming.h"
 #include "view/ThreeDView_Engine.h"
 
@@ -90,7 +92,7 @@ std::vector<std::uint8_t> DrawFramed(TMDCFile& model, const TCameraPlacement& at
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   TDrawScratch scratch;
-  DrawModel(model, 0.0, scratch);  // the shaders' clock at its start, as the first frame
+  DrawAssembly(model, 0.0, scratch);  // the shaders' clock at its start, as the first frame
   glDisable(GL_TEXTURE_2D);
   const std::size_t row = static_cast<std::size_t>(side) * 4;
   std::vector<std::uint8_t> bottomFirst(row * static_cast<std::size_t>(side));
@@ -127,12 +129,13 @@ TModelPreview PreviewModelFile(const std::string& locator, TMDCFile& shown, std:
   } catch (const std::exception& e) {
     load.Failure = e.what();  // a file that cannot be read: the manager's shaders are as they were
   }
+  if (!load.LeftOut.empty()) preview.Messages.push_back(load.LeftOut);  // a character's missing parts
   if (load.Loaded) {
-    SelectFrame(model, 0);
+    ShowCharacterFrame(model, 0);  // a character's parts placed on it
     TVec3 min, max;
     TCameraPlacement at;
     const GLsizei s = static_cast<GLsizei>(side);
-    if (!CurrentFrameBounds(model, min, max) || !FrameBox(min, max, kPreviewYaw, s, s, at, kPreviewFit)) {
+    if (!AssemblyBounds(model, min, max) || !FrameBox(min, max, kPreviewYaw, s, s, at, kPreviewFit)) {
       preview.Failure = "the model's first frame has nothing to draw";
     } else {
       const TPreviewTarget target(s);

@@ -608,9 +608,9 @@ class TViewerTest : public QObject {
     Window->LoadModel1Click();
     QVERIFY(first.Seen);
     QVERIFY(first.ColumnsFit);
-    QCOMPARE(first.Filters, (QStringList{"Models (*.mdc *.md3 *.mdm *.mds *.mdx)", "MDC (*.mdc)", "MD3 (*.md3)",
-                                          "MDM (*.mdm)", "MDS (*.mds)", "MDX (*.mdx)"}));
-    QCOMPARE(first.SelectedFilter, QString("Models (*.mdc *.md3 *.mdm *.mds *.mdx)"));
+    QCOMPARE(first.Filters, (QStringList{"Models (*.char *.mdc *.md3 *.mdm *.mds *.mdx)", "CHAR (*.char)", "MDC (*.mdc)",
+                                          "MD3 (*.md3)", "MDM (*.mdm)", "MDS (*.mds)", "MDX (*.mdx)"}));
+    QCOMPARE(first.SelectedFilter, QString("Models (*.char *.mdc *.md3 *.mdm *.mds *.mdx)"));
     QCOMPARE(first.Folder, QFileInfo(DemoHead()).absolutePath());
     QVERIFY(Model.Loaded);
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.mdc]"));

@@ -235,12 +235,13 @@ class TViewerGameTest : public QObject {
     QStringList rows;
     for (int r = 0; r < d->Models->rowCount(); ++r)
       rows << d->Models->index(r, 0).data().toString() + " | " + d->Models->index(r, 1).data().toString();
-    QCOMPARE(rows, (QStringList{"models/loose/Crate.MDC | (folder)", "models/mapobjects/velkor/lantern.md3 | pak0.pk3",
+    // Whole characters first.
+    QCOMPARE(rows, (QStringList{"characters/test/test.char | z_skel.pk3", "models/loose/Crate.MDC | (folder)", "models/mapobjects/velkor/lantern.md3 | pak0.pk3",
                                 "models/players/test/body.mdm | z_skel.pk3", "models/players/test/solo.mds | z_skel.pk3",
                                 "models/test/box.mdc | z_extra.pk3",
                                 "models/test/broken.mdc | z_extra.pk3", "models/velkor/lantern/lantern.mdc | pak0.pk3",
                                 "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
-    QCOMPARE(d->CountLabel->text(), QString("8 models"));  // skeletons (.mdx) are not listed
+    QCOMPARE(d->CountLabel->text(), QString("9 models"));  // skeletons (.mdx) are not listed
     // A click on a column's header sorts by it, a second one the other way; the current model
     // stays current, and the filter keeps the order.
     auto column = [d](int c) {
@@ -256,7 +257,7 @@ class TViewerGameTest : public QObject {
     d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/sentinel/sentinel.mdc"), 0));
     clickHeader(TGameModelList::SourceColumn);
     QCOMPARE(column(1), (QStringList{"(folder)", "pak0.pk3", "pak0.pk3", "pak0.pk3", "z_extra.pk3", "z_extra.pk3", "z_skel.pk3",
-                                 "z_skel.pk3"}));
+                                 "z_skel.pk3", "z_skel.pk3"}));
     QCOMPARE(column(0)[1], QString("models/mapobjects/velkor/lantern.md3"));  // by name within a source
     QCOMPARE(d->ModelView->currentIndex().data().toString(), QString("models/velkor/sentinel/sentinel.mdc"));
     clickHeader(TGameModelList::SourceColumn);
@@ -267,12 +268,12 @@ class TViewerGameTest : public QObject {
     d->Models->SetFilter("");
     clickHeader(TGameModelList::NameColumn);
     QCOMPARE(d->ModelView->header()->sortIndicatorOrder(), Qt::AscendingOrder);
-    QCOMPARE(column(0).first(), QString("models/loose/Crate.MDC"));
+    QCOMPARE(column(0).first(), QString("characters/test/test.char"));
     // Typed into the filter box: a part of the name in any case.
     d->FilterEdit->setFocus();
     QTest::keyClicks(d->FilterEdit, "SENT");
     QCOMPARE(d->Models->rowCount(), 1);
-    QCOMPARE(d->CountLabel->text(), QString("1 of 8 models"));
+    QCOMPARE(d->CountLabel->text(), QString("1 of 9 models"));
     d->FilterEdit->clear();
     QTest::keyClicks(d->FilterEdit, "mdc");
     QCOMPARE(d->Models->rowCount(), 5);

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "../common/BoxModel.h"
+#include "../common/CharacterFixture.h"
 #include "../model/Fixtures.h"
 #include "../model/SkeletalFixtures.h"
 #include "files/Pk3Writer.h"
@@ -153,6 +154,28 @@ TEST(Render, AttachedModelsAreDrawnAndFramed) {
   EXPECT_EQ(RunRender("--attach tag_pennant=models/none.mdc " + lantern + " " + out), 1);
   EXPECT_EQ(RunRender("--attach tag_pennant " + lantern + " " + out), 2);
   EXPECT_EQ(RunRender("--attach =" + head + " " + lantern + " " + out), 2);
+}
+
+// A character file draws the whole character: the head, the helmet and the backpack on the body,
+// framed in the thumbnail; the part not in the game is left out.
+TEST(Render, ACharacterDrawsAssembled) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  std::filesystem::create_directories(game);
+  ASSERT_TRUE(SaveBytes((game / "pak0.pk3").string(), MedicPk3()));
+  const std::string models[2] = {"models/players/axis/medic/body.mdm", kMedicChar};
+  for (const std::string& mode : {"--thumbnail 64 "}) {
+    std::vector<TDecodedImage> pictures(2);
+    for (int i = 0; i < 2; ++i) {
+      const std::string out = (dir.Path / (std::to_string(i) + ".png")).string();
+      ASSERT_EQ(RunRender(mode + "--game " + game.string() + " " + models[i] + " " + out), 0) << mode << models[i];
+      ASSERT_TRUE(ReadPNGFile(out, pictures[i]));
+    }
+    EXPECT_NE(pictures[0].Pixels, pictures[1].Pixels) << mode;
+  }
+  EXPECT_EQ(RunRender("--game " + game.string() + " characters/none.char " + (dir.Path / "n.png").string()), 1);
+  EXPECT_EQ(RunRender("--game " + game.string() + " --animation swim " + kMedicChar + " " + (dir.Path / "n.png").string()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path / "n.png"));
 }
 
 // A name that is no file on disk is looked up as a game path, in the folder and its archives.

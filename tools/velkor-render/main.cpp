@@ -24,6 +24,7 @@
 #include "engine/OutOfMemory.h"
 #include "files/GameFolder.h"
 #include "model/ModelLoad.h"
+#include "model/CharacterAssembly.h"
 #include "model/ModelAttachments.h"
 #include "model/SkinFiles.h"
 #include "model/UnitMDC.h"
@@ -46,7 +47,9 @@ constexpr const char* kUsage =
     "                     [--time-limit SECONDS] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
     "                     [--attach TAG=MODEL]... MODEL OUT.png\n"
     "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC,\n"
-    "MD3, MDX, MDM or MDS file, or a game path such as models/mapobjects/lamp.mdc in the game folder.\n"
+    "MD3, MDX, MDM or MDS file, or a game path such as models/mapobjects/lamp.mdc in the game folder;\n"
+    "a character file (.char) draws the whole character: its body, head and accessories, each in\n"
+    "its skin, the parts not in the game left out and named on stderr.\n"
     "--skeleton poses an MDM mesh on that MDX skeleton instead of the one its game files give;\n"
     "--animation plays that named animation of the mesh's group, --frame counting within it.\n"
     "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
@@ -267,6 +270,7 @@ int Render(const TOptions& o) {
                    (load.Failure.empty() || load.FailureShown ? "" : ": " + load.Failure));
   }
   if (!load.ShaderFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.ShaderFailure.c_str());
+  if (!load.LeftOut.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.LeftOut.c_str());
   if (!o.Skin.empty()) {
     const std::string skinFailure = ApplySkin(Model, *Engine.ShaderManager, &skin);
     if (!skinFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", skinFailure.c_str());
@@ -280,7 +284,8 @@ int Render(const TOptions& o) {
     return Usage("frame " + std::to_string(o.Frame) + " is out of range (the model has " +
                  std::to_string(Model.NumFrames) + " frames)");
   }
-  SelectFrame(Model, static_cast<std::int32_t>(o.Frame));  // as the frame bar picks a frame
+  // As the frame bar picks a frame; the attached models as their clocks stand by then.
+  ShowCharacterFrame(Model, static_cast<std::int32_t>(o.Frame));
 
   TDecodedImage picture;
   if (o.Thumbnail > 0) {
