@@ -5,6 +5,7 @@
 
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
+#include "model/SkeletalFrames.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ struct TTagPose {
 TTagPose PoseOf(const TMDCTag& tag, TModelFormat format) {
   const TVec3 t = FileToGltf(tag.Origin);
   return TTagPose{{Finite(t.x), Finite(t.y), Finite(t.z)}, GltfTagTransform(TagAxes(tag, format))};
+}
+
+// Tag t of model in frame as the file stores it, or, for a skeletal model, posed on its skeleton
+// in that frame (its tags are bones or fixed to bones); false when there is no such frame.
+bool TagInFrame(const TMDCFile& model, std::size_t t, std::size_t frame, TMDCTag& out) {
+  if (IsSkeletalFormat(model.Format))
+    return t <= UINT32_MAX && frame <= INT32_MAX &&
+           SkeletalTagPose(model, static_cast<std::uint32_t>(t), static_cast<std::int32_t>(frame), out);
+  if (t >= model.Tags.size() || frame >= model.Tags[t].size()) return false;
+  out = model.Tags[t][frame];
+  return true;
 }
 
 bool IsUnitScale(const std::array<float, 3>& s) { return s[0] == 1.0f && s[1] == 1.0f && s[2] == 1.0f; }
@@ -71,8 +83,8 @@ std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFr
   for (std::size_t t = 0; t < model.TagNames.size() && t < model.Tags.size(); ++t) {
     tinygltf::Node node;
     node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(model.TagNames[t])));
-    if (frames.First < model.Tags[t].size()) {
-      const TTagPose pose = PoseOf(model.Tags[t][frames.First], model.Format);
+    if (TMDCTag first; TagInFrame(model, t, frames.First, first)) {
+      const TTagPose pose = PoseOf(first, model.Format);
       node.translation.assign(pose.Translation, pose.Translation + 3);
       node.rotation.assign(pose.Transform.Rotation.begin(), pose.Transform.Rotation.end());
       if (!IsUnitScale(pose.Transform.Scale)) node.scale.assign(pose.Transform.Scale.begin(), pose.Transform.Scale.end());
@@ -137,7 +149,7 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
     for (std::size_t f = 0; f < count; ++f) {
       const std::size_t frame = frames.First + f;
       TTagPose pose{{0, 0, 0}, TGltfTagTransform{previous, {1, 1, 1}}};
-      if (frame < model.Tags[t].size()) pose = PoseOf(model.Tags[t][frame], model.Format);
+      if (TMDCTag tag; TagInFrame(model, t, frame, tag)) pose = PoseOf(tag, model.Format);
       std::array<float, 4> q = pose.Transform.Rotation;
       // q and -q are one rotation: keep each key on the side of the one before, so that the
       // interpolation between them takes the short way round.

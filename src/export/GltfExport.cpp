@@ -434,8 +434,16 @@ TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& n
   request.LastFrame = model.NumFrames > 0 ? model.NumFrames - 1 : 0;
   request.Surfaces.assign(model.Surfaces.size(), true);
   for (const TModelAttachment& part : model.Attachments) {
-    request.Attachments.push_back(WholeModelRequest(part.Model, std::filesystem::path(part.File).stem().string()));
-    request.Attachments.back().Written = part.Visible;
+    TGltfExportRequest sub = WholeModelRequest(part.Model, std::filesystem::path(part.File).stem().string());
+    sub.Written = part.Visible;
+    // A part playing a named animation (a character's head its head animation) writes its frames.
+    if (part.Model.Named && part.Model.NumFrames > 0) {
+      const std::int64_t last = std::int64_t{part.Model.NumFrames} - 1;
+      sub.FirstFrame = static_cast<std::uint32_t>(std::clamp<std::int64_t>(part.Model.Named->FirstFrame, 0, last));
+      sub.LastFrame = static_cast<std::uint32_t>(
+          std::clamp<std::int64_t>(std::int64_t{part.Model.Named->FirstFrame} + part.Model.Named->NumFrames - 1, sub.FirstFrame, last));
+    }
+    request.Attachments.push_back(std::move(sub));
   }
   return request;
 }

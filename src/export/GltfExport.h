@@ -17,14 +17,16 @@
 // "frames" whose keys at f / 10 s (LINEAR) give frame f weight 1 on its target (a sparse
 // accessor: one index and one value per key); one node per tag, named after it, with the
 // translation, rotation and scale (negative for mirrored axes) of the first exported frame, so
-// that its matrix is the tag's stored axes, and its animation over the others; one material per
+// that its matrix is the tag's stored axes (a skeletal model's tag as posed in that frame), and its
+// animation over the others; one material per
 // distinct look, shared by the surfaces that have it (baseColorTexture = the surface's picture
 // as PNG, clamped or repeated, MASK with its cutoff when the stage tests alpha, BLEND only when
 // the stage drawn first blends with what lies behind it, doubleSided when the viewer shows both
 // sides, the shader name in its extras; plain white without a picture). A model attached at a tag
 // is a child node of that tag's node, named after its file, holding its own surface nodes and
 // meshes, tag nodes and attached models in turn, in its own axes; its frames' channels (at ten
-// frames per second over its own frames) join the one animation "frames".
+// frames per second over its own frames, or those of the named animation it plays: a character's
+// head its head animation) join the one animation "frames".
 #pragma once
 
 #include <cstddef>
@@ -52,7 +54,8 @@ struct TGltfExportRequest {
 
 // The request for the whole model: every surface, every frame, no pictures (white materials);
 // Name as given; and the same for every attached model shown (its visible flag set), named after
-// its file without folder or extension. The caller fills in Looks (ResolveModelLooks, or
+// its file without folder or extension, an attached model that plays a named animation with that
+// animation's frames (cut to its own). The caller fills in Looks (ResolveModelLooks, or
 // ResolveAssemblyLooks for the attached models too) and narrows the rest.
 TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& name);
 

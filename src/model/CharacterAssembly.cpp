@@ -67,21 +67,6 @@ class TAssembler {
     return false;
   }
 
-  // Loads the model at the game path name into m; false with a note or a missing name.
-  bool LoadPart(TMDCFile& m, const std::string& name) {
-    const std::string locator = Find(name);
-    if (locator.empty()) return false;
-    TMDCLoadFailure failure;
-    try {
-      if (LoadGameModelFile(m, Files, locator, failure)) return true;
-      Out.Notes.push_back(name + ": " + failure.Reason);
-    } catch (const std::exception& e) {
-      Out.Notes.push_back(e.what());
-    }
-    m.Loaded = false;
-    return false;
-  }
-
   // The body: the mesh on the first skeleton of the group that fits it, with the group's named
   // animations; a mesh the group gives none for is paired as Load Model pairs it. False with
   // error set when it does not load.
@@ -125,40 +110,34 @@ class TAssembler {
     return false;
   }
 
-  // Hangs the loaded model m on tag of the part parent; returns its index in Parts, -1 (with a
-  // note) when it cannot hang there.
-  std::int32_t Hang(TMDCFile m, const std::string& name, const std::string& skin, std::int32_t parent,
-                    std::string_view tag) {
-    TModelAttachment part;
-    part.Model = std::move(m);
-    part.Tag = std::string(tag);
-    part.File = FindGameFile(Files, name);
-    part.Skin = skin.empty() ? std::string() : FindGameFile(Files, skin);
-    TCharacterPart& owner = Out.Parts[static_cast<std::size_t>(parent)];
-    TAttachmentPath path;
-    std::string why;
-    if (!AddAttachment(Root, owner.Path, std::move(part), &path, &why)) {
-      Out.Notes.push_back(name + ": " + why);
-      return -1;
-    }
-    Out.Parts.push_back(TCharacterPart{name, skin, parent, std::string(tag), path});
-    return static_cast<std::int32_t>(Out.Parts.size() - 1);
-  }
-
-  // Loads and hangs one part wearing the skin at the game path skinName (when it reads).
+  // Loads the part at the game path name wearing the skin at the game path skinName (when it
+  // reads) and hangs it on tag of the part parent (HangModel); the head plays animation, cut to
+  // its frames. Returns its index in Parts, -1 when it is not in the game or cannot hang there.
   std::int32_t AddPart(const std::string& name, const std::string& skinName, bool skinRequired, std::int32_t parent,
                        std::string_view tag, const TNamedAnimation* animation = nullptr) {
-    TMDCFile m;
-    if (!LoadPart(m, name)) return -1;
+    const std::string locator = Find(name);
+    if (locator.empty()) return -1;
     TModelSkin skin;
     const bool skinned = ReadSkin(skinName, skin, skinRequired);
-    AssignSkin(m, skinned ? &skin : nullptr);
+    TAttachRequest request;
+    request.Parent = Out.Parts[static_cast<std::size_t>(parent)].Path;
+    request.Tag = std::string(tag);
+    request.File = locator;
+    request.Skin = skinned ? &skin : nullptr;
+    request.SkinFile = skinned ? FindGameFile(Files, skinName) : std::string();
+    const TAttachResult hung = HangModel(Root, Files, request);
+    if (!hung.Attached) {
+      Out.Notes.push_back(hung.Failure);
+      return -1;
+    }
+    TMDCFile& m = AttachmentAt(Root, hung.Path)->Model;
     if (animation != nullptr && !IsSkeletalFormat(m.Format) && m.NumFrames > 0) {
       // Real head files run past the head's frames.
       const TNamedAnimation cut = ClampAnimationToFrames(*animation, static_cast<std::int32_t>(m.NumFrames));
       PlayNamedAnimation(m, &cut);
     }
-    return Hang(std::move(m), name, skinned ? skinName : std::string(), parent, tag);
+    Out.Parts.push_back(TCharacterPart{name, skinned ? skinName : std::string(), parent, std::string(tag), hung.Path});
+    return static_cast<std::int32_t>(Out.Parts.size() - 1);
   }
 
   // The first animation of the head animation file at the game path name; false with a note.

@@ -3,11 +3,14 @@
 // hidden one left out; the budget counting every model's file.
 #include <gtest/gtest.h>
 
+#include "../common/CharacterFixture.h"
 #include "../model/Fixtures.h"
 #include "ExportFixtures.h"
 #include "GltfRead.h"
 #include "export/GltfExport.h"
 #include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
+#include "model/CharacterAssembly.h"
 #include "model/MD3Writer.h"
 #include "model/ModelAttachments.h"
 
@@ -96,6 +99,44 @@ TEST(GltfAttachments, AttachedModelsAreChildrenOfTheirTagNodes) {
   TMDCFile alone;
   ASSERT_TRUE(LoadFixture(folder, "models/alone.mdc", AnimatedModel(), alone));
   EXPECT_GT(own, ExportBudget(alone).GeometryBytes);
+}
+
+// A character: the head under the body's tag_head node, which follows the skeleton's pose (frame
+// 0: tag_head at (0, 4, 10) in the file's axes); the helmet under the head's tag_mouth; the head's
+// keys run over the two frames of its head animation.
+TEST(GltfAttachments, ACharacterUnderItsPosedTagNodes) {
+  const TGameFileIndex files(MedicGame(), {});
+  TMDCFile body;
+  TCharacterAssembly assembly;
+  std::string error;
+  ASSERT_TRUE(LoadCharacter(body, files, FindGameFile(files, kMedicChar), assembly, error)) << error;
+  std::vector<std::uint8_t> glb;
+  ASSERT_TRUE(ExportGlb(body, WholeModelRequest(body, "medic"), glb, &error)) << error;
+  KeepForValidator("character", glb);
+  const TGltfRead r = ParseGlb(glb);
+  const int tagHead = NodeNamed(r, "tag_head"), head = NodeNamed(r, "head"), mouth = NodeNamed(r, "tag_mouth");
+  const int helmet = NodeNamed(r, "helmet"), tagBack = NodeNamed(r, "tag_back"), backpack = NodeNamed(r, "backpack");
+  ASSERT_GE(head, 0);
+  ASSERT_GE(helmet, 0);
+  EXPECT_TRUE(IsChild(r, 0, tagHead));
+  EXPECT_TRUE(IsChild(r, tagHead, head));
+  EXPECT_TRUE(IsChild(r, head, mouth));
+  EXPECT_TRUE(IsChild(r, mouth, helmet));
+  EXPECT_TRUE(IsChild(r, tagBack, backpack));
+  const nlohmann::json& t = r.Json["nodes"][tagHead]["translation"];  // (x, z, -y) of (0, 4, 10)
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NEAR(t[0].get<double>(), 0.0, 1e-5);
+  EXPECT_NEAR(t[1].get<double>(), 10.0, 1e-5);
+  EXPECT_NEAR(t[2].get<double>(), -4.0, 1e-5);
+  const nlohmann::json& animation = r.Json["animations"][0];
+  bool tagMoves = false;
+  for (const auto& channel : animation["channels"]) {
+    const int node = channel["target"]["node"];
+    tagMoves = tagMoves || (node == tagHead && channel["target"]["path"] == "translation");
+    if (node != mouth || channel["target"]["path"] != "translation") continue;
+    EXPECT_EQ(r.Values(animation["samplers"][channel["sampler"].get<int>()]["input"]).size(), 2u);
+  }
+  EXPECT_TRUE(tagMoves);
 }
 
 }  // namespace

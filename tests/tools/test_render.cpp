@@ -164,15 +164,13 @@ TEST(Render, ACharacterDrawsAssembled) {
   std::filesystem::create_directories(game);
   ASSERT_TRUE(SaveBytes((game / "pak0.pk3").string(), MedicPk3()));
   const std::string models[2] = {"models/players/axis/medic/body.mdm", kMedicChar};
-  for (const std::string& mode : {"--thumbnail 64 "}) {
-    std::vector<TDecodedImage> pictures(2);
-    for (int i = 0; i < 2; ++i) {
-      const std::string out = (dir.Path / (std::to_string(i) + ".png")).string();
-      ASSERT_EQ(RunRender(mode + "--game " + game.string() + " " + models[i] + " " + out), 0) << mode << models[i];
-      ASSERT_TRUE(ReadPNGFile(out, pictures[i]));
-    }
-    EXPECT_NE(pictures[0].Pixels, pictures[1].Pixels) << mode;
+  std::vector<TDecodedImage> pictures(2);
+  for (int i = 0; i < 2; ++i) {
+    const std::string out = (dir.Path / (std::to_string(i) + ".png")).string();
+    ASSERT_EQ(RunRender("--thumbnail 64 --game " + game.string() + " " + models[i] + " " + out), 0) << models[i];
+    ASSERT_TRUE(ReadPNGFile(out, pictures[i]));
   }
+  EXPECT_NE(pictures[0].Pixels, pictures[1].Pixels);
   EXPECT_EQ(RunRender("--game " + game.string() + " characters/none.char " + (dir.Path / "n.png").string()), 1);
   EXPECT_EQ(RunRender("--game " + game.string() + " --animation swim " + kMedicChar + " " + (dir.Path / "n.png").string()), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.Path / "n.png"));

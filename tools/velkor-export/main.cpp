@@ -15,6 +15,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "engine/OutOfMemory.h"
 #include "export/GltfExport.h"
+#include "model/CharacterAssembly.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
 #include "common/ToolAttachments.h"
@@ -37,7 +38,9 @@ constexpr const char* kUsage =
     "  exports that named animation of the mesh's group, --frames counting within it. A skeletal model is\n"
     "  written with its posed frames as morph targets. --attach hangs a model (a file or a game path) on\n"
     "  the model's tag TAG, written as a child of that tag's node with its own meshes and animation;\n"
-    "  repeat it for more.\n"
+    "  repeat it for more. A character file (.char) writes the whole character: the body playing its\n"
+    "  group's first animation (or --animation), the head and accessories on their tags in their skins,\n"
+    "  the parts not in the game left out and named on stderr.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
@@ -142,7 +145,19 @@ int Main(int argc, char** argv) {
   const std::string path = found.empty() ? o.ModelFile : found;
   TMDCFile model;
   TMDCLoadFailure failure;
-  try {
+  const bool character = IsCharacterFile(path);
+  if (character) {
+    // The whole character, its parts in their skins; what is not in the game is left out.
+    TCharacterAssembly assembly;
+    std::string error;
+    const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, o.Animation);
+    const std::string leftOut = CharacterLeftOutMessage(assembly);
+    if (!leftOut.empty()) std::fprintf(stderr, "velkor-export: %s\n", leftOut.c_str());
+    if (!loaded) {
+      std::fprintf(stderr, "velkor-export: %s\n", error.c_str());
+      return 1;
+    }
+  } else try {
     TModelLoadOptions options;
     options.Files = Engine.Files.get();
     if (!o.Skeleton.empty()) {
@@ -165,7 +180,7 @@ int Main(int argc, char** argv) {
 
   if (!o.Skin.empty()) {
     AssignSkin(model, &skin);  // the looks follow the skin's shaders
-  } else {
+  } else if (!character) {
     std::string skinFile;  // a mesh naming no shader wears its first skin, as "Load Model" puts on
     if (ReadStartingSkin(*Engine.Files, model, path, skin, skinFile)) AssignSkin(model, &skin);
   }
