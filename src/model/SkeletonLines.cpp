@@ -11,7 +11,8 @@ void SkeletonBoneLines(const TMDCFile& m, std::vector<TBoneLine>& out) {
   // As the tags are shown (ShownTagPlacement): the clock's pose while it plays, else the two
   // frames picked on the bar, lerped as the surfaces are drawn.
   TSkeletalHalfPose legs = part.ShownLegs, torso = part.ShownTorso;
-  const bool clockPose = m.Playing && !m.Surfaces.empty() && m.Surfaces[0].CurVertsFrame < 0;
+  // The clock skins its pose into arrays it marks as no bar frame's, and keeps them when paused.
+  const bool clockPose = m.Playing || (!m.Surfaces.empty() && m.Surfaces[0].CurVertsFrame < 0);
   if (!clockPose) {
     TSkeletalHalfPose nextLegs, nextTorso;
     SkeletalPosesAtBar(m, m.CurrentFrame, legs, torso);

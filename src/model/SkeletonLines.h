@@ -13,8 +13,8 @@ struct TBoneLine {
 };
 
 // One line per bone that has a parent, in bone order, for the pose shown now as the tags are
-// (ShownTagPlacement): the clock's pose while playing, else CurrentFrame's and NextFrame's bar
-// positions lerped by the draw fraction (a skeleton alone: its bar position); into out,
+// (ShownTagPlacement): the clock's pose while playing and after it paused, else CurrentFrame's
+// and NextFrame's bar positions lerped by the draw fraction, as a frame picked shows; into out,
 // replaced. Empty for a vertex model or a mesh without a skeleton. Poses through the record's
 // cache as the skinning does (model/SkeletalFrames.h).
 void SkeletonBoneLines(const TMDCFile& m, std::vector<TBoneLine>& out);

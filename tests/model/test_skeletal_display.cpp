@@ -38,6 +38,14 @@ TEST(SkeletalDisplay, BoneLinesFollowTheFrameShown) {
   ExpectNear(lines[0].From, 0, 0, 20, "frame 1 root");
   ExpectNear(lines[0].To, 5, 0, 20, "frame 1 child");
 
+  // Played, then paused between two frames: the lines stay on the pose the surfaces show.
+  m.Playing = true;
+  AnimateModel(m, 0.025f);  // half a frame at 20 a second
+  m.Playing = false;
+  SkeletonBoneLines(m, lines);
+  ASSERT_EQ(lines.size(), 1u);
+  ExpectNear(lines[0].From, 0, 0, 15, "halfway, the root lerped");
+
   // A skeleton alone has no surfaces to skin: its lines are those of the bar position.
   TMDCFile alone;
   ASSERT_TRUE(LoadModelFile(alone, dir.Path.string() + "/body.mdx", &failure)) << failure.Reason;
