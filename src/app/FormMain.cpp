@@ -40,6 +40,7 @@
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
 #include "model/ModelLoad.h"
+#include "model/SkeletonPairing.h"
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "view/CameraControl.h"
@@ -587,6 +588,8 @@ void TFrmMain::ExportGltf1Click() {
   const QString file = AskExportFile();
   if (file.isEmpty()) return;
   ExportDialogFolder = QFileInfo(file).absolutePath();
+  // A skin writes every named animation: the skeletons they play are read first.
+  if (IsSkeletalFormat(Model.Format)) ReadAnimationSkeletons(Model, Engine.Files.get(), nullptr);
   TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(GameNameText(LoadedFile)).completeBaseName().toStdString());
   const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
   for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;

@@ -12,26 +12,7 @@ std::array<std::array<double, 3>, 3> GltfTagMatrix(const TTagAxes& axes) {
   return {{{x.x, y.x, z.x}, {x.y, y.y, z.y}, {x.z, y.z, z.z}}};
 }
 
-TGltfTagTransform GltfTagTransform(const TTagAxes& axes) {
-  TGltfTagTransform out;
-  std::array<std::array<double, 3>, 3> m = GltfTagMatrix(axes);
-  // Each column divided by its length: the scale, and a matrix of unit columns.
-  double scale[3];
-  for (int c = 0; c < 3; ++c) {
-    const double length = std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
-    // Axes without a direction (all zero, or not finite) turn and scale nothing.
-    if (!(length > 1e-6) || !std::isfinite(length)) return out;
-    scale[c] = length;
-    for (int r = 0; r < 3; ++r) m[r][c] /= length;
-  }
-  // A mirror: the third axis turned round makes the columns a rotation, its scale negative
-  // turns it back.
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  if (det < 0.0) {
-    scale[2] = -scale[2];
-    for (int r = 0; r < 3; ++r) m[r][2] = -m[r][2];
-  }
+std::optional<std::array<float, 4>> GltfRotationQuaternion(const std::array<std::array<double, 3>, 3>& m) {
   double q[4];  // x, y, z, w
   const double trace = m[0][0] + m[1][1] + m[2][2];
   if (trace > 0.0) {
@@ -60,9 +41,34 @@ TGltfTagTransform GltfTagTransform(const TTagAxes& axes) {
     q[2] = 0.25 * s;
   }
   const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-  if (!(length > 1e-12) || !std::isfinite(length)) return out;
-  out.Rotation = {static_cast<float>(q[0] / length), static_cast<float>(q[1] / length), static_cast<float>(q[2] / length),
+  if (!(length > 1e-12) || !std::isfinite(length)) return std::nullopt;
+  return std::array<float, 4>{static_cast<float>(q[0] / length), static_cast<float>(q[1] / length), static_cast<float>(q[2] / length),
                   static_cast<float>(q[3] / length)};
+}
+
+TGltfTagTransform GltfTagTransform(const TTagAxes& axes) {
+  TGltfTagTransform out;
+  std::array<std::array<double, 3>, 3> m = GltfTagMatrix(axes);
+  // Each column divided by its length: the scale, and a matrix of unit columns.
+  double scale[3];
+  for (int c = 0; c < 3; ++c) {
+    const double length = std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
+    // Axes without a direction (all zero, or not finite) turn and scale nothing.
+    if (!(length > 1e-6) || !std::isfinite(length)) return out;
+    scale[c] = length;
+    for (int r = 0; r < 3; ++r) m[r][c] /= length;
+  }
+  // A mirror: the third axis turned round makes the columns a rotation, its scale negative
+  // turns it back.
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  if (det < 0.0) {
+    scale[2] = -scale[2];
+    for (int r = 0; r < 3; ++r) m[r][2] = -m[r][2];
+  }
+  const std::optional<std::array<float, 4>> q = GltfRotationQuaternion(m);
+  if (!q) return out;
+  out.Rotation = *q;
   out.Scale = {static_cast<float>(scale[0]), static_cast<float>(scale[1]), static_cast<float>(scale[2])};
   return out;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "engine/math3d.h"
 #include "model/ModelTags.h"  // TTagAxes, TagAxes
@@ -27,3 +28,7 @@ TGltfTagTransform GltfTagTransform(const TTagAxes& axes);
 // The tag's axes in glTF's axes as a node's 3 x 3 matrix, m[row][column]: the columns are where
 // the node's x, y and z axes point (the tag's forward, up and minus left).
 std::array<std::array<double, 3>, 3> GltfTagMatrix(const TTagAxes& axes);
+
+// The unit quaternion (x, y, z, w) of m, a rotation (orthonormal columns, determinant +1), as a
+// glTF node's rotation; none when m holds no usable direction (not finite).
+std::optional<std::array<float, 4>> GltfRotationQuaternion(const std::array<std::array<double, 3>, 3>& m);

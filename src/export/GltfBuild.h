@@ -74,6 +74,7 @@ struct TGltfBuild {
   std::uint64_t GeometryBudget = 0;  // the most the rest may take (ExportBudget)
   std::size_t AccessorBudget = 0;    // and the most accessors
   std::uint64_t DegenerateTriangles = 0;  // triangles left out for naming one vertex twice
+  TGltfSkinReport Skin;                   // what the skin holds (GltfSkin.cpp), when one is written
 
   // Appends bytes to the buffer: counted, and sent to the sink when there is one. picture says
   // whether they are a picture's (pictures have the texture budget of their own). Throws
@@ -140,6 +141,21 @@ std::string PercentEncodeUri(const std::string& name);
 std::vector<int> AddMaterials(TGltfBuild& build, const TGltfExportRequest& request,
                               const std::vector<std::size_t>& written);
 
+// The triangles of surface as glTF indices. The file winds its triangles clockwise seen from the
+// side the viewer shows by default, so they are turned round to glTF's counter-clockwise front
+// unless keepWinding (a "cull back" shader shows the other side, whose winding is already
+// counter-clockwise). Triangles that name one vertex twice cover nothing: left out, counted in
+// degenerate.
+std::vector<std::uint32_t> TriangleIndices(const TMDCSurface& surface, bool keepWinding, std::uint64_t& degenerate);
+// Whether the surface's triangles keep their stored winding (its look shows the inside).
+bool KeepsWinding(const TGltfExportRequest& request, std::size_t surface);
+// Writes the indices as their own view, 16-bit when every vertex index fits below the 16-bit
+// primitive-restart value; returns the accessor.
+int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std::uint32_t numVerts);
+// A decoded normal (already in glTF's axes) made unit length into out[0..2]; one too short to
+// have a direction becomes +Y.
+void PutUnitNormal(const TVec3& n, float* out);
+
 // One node and mesh per written surface, the node a child of the root and translated by the
 // first frame's origin (GltfFrameOrigin), with one morph target per frame after the first that
 // shows other vertices than the frames before it (frames that name the same vertex blocks share
@@ -171,3 +187,22 @@ std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFr
 // rotation and scale of every tag node, keyed at f / 10 s. Nothing when one frame is written.
 void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vector<TMeshNode>& meshNodes,
                        const std::vector<int>& tagNodes, const TFrameRange& frames);
+
+// The skeleton a skeletal model's skin is bound to: the one its mesh was paired with (an MDS: its
+// own), with bones and frames; null for any other model.
+const TSkeleton* GltfSkinSkeleton(const TMDCFile& model);
+
+// Whether the export of model writes a skin (a skeletal model with its skeleton, not Baked).
+bool WritesSkin(const TMDCFile& model, const TGltfExportRequest& request);
+
+// The skin of a skeletal model (WritesSkin true): a joint node per bone under the root, posed in
+// the bind frame (FindBindFrame) and nested as the bones are; a node per tag under its bone's
+// joint; one skinned mesh per written surface (written: surface indices, materials: theirs), a
+// root of the scene, in the bind pose with JOINTS_0 and WEIGHTS_0 (GltfVertexWeights); the inverse
+// bind matrices; and one animation per clip the request asks for (every named animation, or what
+// the model plays), keyed at the animation's rate with every joint's translation and rotation.
+// Fills build.Skin (the deviation measured while laying out only). Returns the node of each tag
+// of the mesh, in its order (a tag whose bone is no joint hangs under the root), for the models
+// attached there. Throws EGltfLimit past the budget, before posing an animation that could not fit.
+std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const TGltfExportRequest& request,
+                     const std::vector<std::size_t>& written, const std::vector<int>& materials);

@@ -153,6 +153,12 @@ void Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build
   doc.defaultScene = 0;
 
   const std::vector<int> materials = AddMaterials(build, request, written);
+  if (WritesSkin(model, request)) {
+    const std::vector<int> tagNodes = AddSkeletalSkin(build, model, request, written, materials);
+    AddAttachedModels(build, model, request, tagNodes);
+    build.Pad();
+    return;
+  }
   std::vector<TMeshNode> meshNodes;
   try {
     meshNodes = AddSurfaceMeshes(build, model, request, written, materials, frames);
@@ -202,12 +208,14 @@ bool BuildTwice(TMDCFile& model, const TGltfExportRequest& request, bool binary,
   };
   std::string json;
   std::uint64_t bufferBytes = 0;
+  TGltfSkinReport skin;
   {
     TGltfBuild layout;
     prepare(layout);
     Build(model, request, layout);
     json = DocumentJson(layout, bufferUri);
     bufferBytes = layout.BufferBytes;
+    skin = std::move(layout.Skin);
   }
   if (!start(json, bufferBytes, error)) return false;
   TGltfBuild writing;
@@ -217,6 +225,7 @@ bool BuildTwice(TMDCFile& model, const TGltfExportRequest& request, bool binary,
   if (writing.BufferBytes != bufferBytes) return Fail(error, "the export changed between its two passes");
   report.BufferBytes = bufferBytes;
   report.DegenerateTriangles = writing.DegenerateTriangles;
+  report.Skin = std::move(skin);
   if (sideFiles) *sideFiles = writing.SideFiles;
   return true;
 }
@@ -416,11 +425,20 @@ bool GlbCanHold(std::uint64_t jsonBytes, std::uint64_t bufferBytes, std::uint64_
 }
 
 TGltfExportBudget ExportBudget(const TMDCFile& model) {
-  // The attached models' files count too: each is written as well.
+  // The attached models' files count too: each is written as well. A skeletal model's animations
+  // come from its skeletons' files: their bytes count too (each file once; an MDS's skeleton is
+  // its own file).
   std::uint64_t fileBytes = model.FileBytes ? model.FileBytes->size() : 0;
   ForEachAttachment(model, [&fileBytes](const TModelAttachment& a, const TAttachmentPath&) {
     if (a.Model.FileBytes) fileBytes += a.Model.FileBytes->size();
   });
+  std::vector<const std::vector<std::uint8_t>*> counted{model.FileBytes.get()};
+  for (const auto& sk : model.Skeletal.Skeletons) {
+    if (sk == nullptr || sk->Bytes == nullptr) continue;
+    if (std::find(counted.begin(), counted.end(), sk->Bytes.get()) != counted.end()) continue;
+    counted.push_back(sk->Bytes.get());
+    fileBytes += sk->Bytes->size();
+  }
   TGltfExportBudget budget;
   budget.GeometryBytes = std::min(kGltfGeometryCap, kGltfGeometryFloor + kGltfGeometryPerModelByte * fileBytes);
   budget.Accessors = static_cast<std::size_t>(std::min<std::uint64_t>(kGltfAccessorCap, kGltfAccessorFloor + fileBytes / 4));

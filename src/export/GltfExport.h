@@ -27,6 +27,11 @@
 // meshes, tag nodes and attached models in turn, in its own axes; its frames' channels (at ten
 // frames per second over its own frames, or those of the named animation it plays: a character's
 // head its head animation) join the one animation "frames".
+//
+// A skeletal model with its skeleton is written as a glTF skin instead (GltfBuild.h's
+// AddSkeletalSkin; the fit of the bind frame in GltfSkinFit.h): joints, tags under their bones,
+// skinned meshes in the bind pose, one animation per named animation; Baked keeps the morph
+// targets above.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "export/GltfSkinFit.h"
 #include "export/SurfaceLook.h"
 #include "model/UnitMDC.h"
 
@@ -50,6 +56,13 @@ struct TGltfExportRequest {
   // past the end of the list, not written, or whose frames lie outside its own is left out.
   bool Written = true;
   std::vector<TGltfExportRequest> Attachments;
+  // A skeletal model (with its skeleton) is written as a glTF skin (see GltfSkin below) unless
+  // Baked, which writes its posed frames as morph targets as for a vertex model.
+  bool Baked = false;
+  // A skin's animations: one per named animation of the model's group, each whole, or one named
+  // after the skeleton without a group (true); or only what the model plays now, its frames
+  // FirstFrame to LastFrame (false).
+  bool AllAnimations = true;
 };
 
 // The request for the whole model: every surface, every frame, no pictures (white materials);
@@ -87,12 +100,27 @@ TGltfExportBudget ExportBudget(const TMDCFile& model);
 // format, whose lengths are 32-bit: *total is set to its size in bytes either way.
 bool GlbCanHold(std::uint64_t jsonBytes, std::uint64_t bufferBytes, std::uint64_t* total);
 
+// What a skin export wrote (Written false for any other export).
+struct TGltfSkinReport {
+  bool Written = false;
+  std::uint32_t Joints = 0;
+  std::uint32_t Animations = 0;      // glTF animations written
+  std::uint64_t Keys = 0;            // their keys (frames) together
+  std::vector<std::string> LeftOut;  // animations left out, each with the reason
+  std::string BindSkeleton;          // the file of the skeleton bound in
+  std::int32_t BindFrame = -1;       // the bind frame (FindBindFrame), a frame of that file
+  float BindSpread = 0.0f;           // the largest distance between two per-weight positions of a vertex there
+  std::uint32_t VerticesCut = 0;     // vertices of more than four bones, cut to their four largest weights
+  TSkinDeviation Deviation;          // linear blend skinning against the game's pose, over sampled keys
+};
+
 // What an export wrote.
 struct TGltfExportReport {
   std::uint64_t BytesWritten = 0;          // every file together (the .glb, or the .gltf and its side files)
   std::uint64_t BufferBytes = 0;           // of which the buffer (the .glb's binary chunk, or the .bin)
   std::uint64_t DegenerateTriangles = 0;   // triangles left out because they name one vertex twice
   std::vector<std::string> Files;          // the files written, output first
+  TGltfSkinReport Skin;
 };
 
 // Writes the export to path: a ".glb" file, or for ".gltf" (either in any letter case) the JSON

@@ -11,12 +11,6 @@
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
 
-namespace {
-
-// The triangles as glTF indices. The file winds its triangles clockwise seen from the side the
-// viewer shows by default, so they are turned round to glTF's counter-clockwise front; a
-// "cull back" shader shows the other side, whose winding is already counter-clockwise.
-// Triangles that name one vertex twice cover nothing and are left out.
 std::vector<std::uint32_t> TriangleIndices(const TMDCSurface& surface, bool keepWinding, std::uint64_t& degenerate) {
   std::vector<std::uint32_t> indices;
   indices.reserve(surface.Triangles.size() * 3);
@@ -39,8 +33,6 @@ bool KeepsWinding(const TGltfExportRequest& request, std::size_t surface) {
   return surface < request.Looks.size() && request.Looks[surface].Side == TLookSide::Inside;
 }
 
-// A decoded normal (already in the view's axes, glTF's) made unit length; one too short to
-// have a direction becomes +Y.
 void PutUnitNormal(const TVec3& n, float* out) {
   TVec3 v{Finite(n.x), Finite(n.y), Finite(n.z)};
   const double length = std::sqrt(double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
@@ -50,6 +42,8 @@ void PutUnitNormal(const TVec3& n, float* out) {
   out[1] = v.y;
   out[2] = v.z;
 }
+
+namespace {
 
 // The positions (less the frame's origin, which the node's translation carries) and unit normals
 // of the frame now decoded in the surface's CurVerts.
@@ -67,8 +61,8 @@ void TakeFrame(const TMDCSurface& surface, const TVec3& origin, std::vector<floa
   }
 }
 
-// Writes the indices as their own view, 16-bit when every index fits below the 16-bit
-// primitive-restart value; returns the accessor.
+}  // namespace
+
 int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std::uint32_t numVerts) {
   TViewWriter view(build, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
   int type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
@@ -82,6 +76,8 @@ int AddIndices(TGltfBuild& build, const std::vector<std::uint32_t>& indices, std
   }
   return AddAccessor(build, view.End(), 0, type, TINYGLTF_TYPE_SCALAR, indices.size());
 }
+
+namespace {
 
 // What a frame's vertices depend on, its origin aside (the node's translation carries that): its
 // base block and its compressed block (none for an MD3 frame or an MDC frame without one), or, for

@@ -167,3 +167,16 @@ void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimatio
     return;
   TakeGroup(m, files, group, pairedFile);
 }
+
+std::size_t ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::string* why) {
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < m.Skeletal.Skeletons.size(); ++i) {
+    bool used = false;
+    for (const TSkeletalAnimation& a : m.Skeletal.Animations) used = used || a.Skeleton == static_cast<std::int32_t>(i);
+    std::string reason;
+    if (!used || EnsureSkeleton(m, files, static_cast<std::int32_t>(i), reason)) continue;
+    ++failed;
+    if (why) *why += (why->empty() ? "" : "\n") + reason;
+  }
+  return failed;
+}

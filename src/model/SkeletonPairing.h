@@ -42,3 +42,9 @@ bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::str
 // character's animation group gives its mesh. Does nothing for pairedFile outside the group or a
 // record without that one skeleton.
 void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile);
+
+// Reads every skeleton the record's named animations play that is not read yet (through files;
+// null: paths on disk), cutting their animations to those skeletons' frames, so that all of them
+// can be posed (the glTF export writes each). Returns how many could not be read; the reasons go
+// to *why (when given), one a line. Never throws for file contents or unreadable files.
+std::size_t ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::string* why);

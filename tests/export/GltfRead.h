@@ -26,7 +26,7 @@ struct TGltfRead {
     const nlohmann::json& a = Json["accessors"][index];
     const std::size_t count = a["count"];
     const std::string type = a["type"];
-    const std::size_t n = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : 4;
+    const std::size_t n = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "MAT4" ? 16 : 4;
     std::vector<double> out;
     if (a.contains("bufferView")) {
       out = Read(a["bufferView"].get<int>(), a.value("byteOffset", std::size_t{0}), a["componentType"], count, n);

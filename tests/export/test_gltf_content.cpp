@@ -169,11 +169,13 @@ TEST(GltfContent, FramesNormalsTexCoordsAndWindingAsTheDecoderHasThem) {
   EXPECT_EQ(r.Values(Primitive(r, "head")["indices"]), std::vector<double>({0, 2, 1}));
 }
 
-TEST(GltfContent, ASkeletalModelIsWrittenWithItsPosesAsFrames) {
+TEST(GltfContent, ASkeletalModelBakedIsWrittenWithItsPosesAsFrames) {
   TTempDir dir;
   TMDCFile model;
   ASSERT_TRUE(LoadModelFile(model, dir.Write("body.mds", WriteMDS(TwoBoneMDS()))));
-  const TGltfRead r = Export(model, WholeModelRequest(model, "body"), "skeletal");
+  TGltfExportRequest request = WholeModelRequest(model, "body");
+  request.Baked = true;
+  const TGltfRead r = Export(model, request, "skeletal");
   ExpectFramesAsDecoded(model, r, 0, 1, 1);
 }
 

@@ -30,17 +30,19 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
-    "                     [--attach TAG=MODEL]... MODEL OUT.glb|OUT.gltf\n"
+    "                     [--attach TAG=MODEL]... [--baked] MODEL OUT.glb|OUT.gltf\n"
     "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL\n"
     "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials\n"
     "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no\n"
-    "  shader takes its first skin without it. --skeleton poses an MDM mesh on that MDX file; --animation\n"
-    "  exports that named animation of the mesh's group, --frames counting within it. A skeletal model is\n"
-    "  written with its posed frames as morph targets. --attach hangs a model (a file or a game path) on\n"
-    "  the model's tag TAG, written as a child of that tag's node with its own meshes and animation;\n"
-    "  repeat it for more. A character file (.char) writes the whole character: the body playing its\n"
-    "  group's first animation (or --animation), the head and accessories on their tags in their skins,\n"
-    "  the parts not in the game left out and named on stderr.\n"
+    "  shader takes its first skin without it. --skeleton poses an MDM mesh on that MDX file.\n"
+    "  A skeletal model is written as a glTF skin: its bones as joints, its mesh bound in the frame that\n"
+    "  fits best (at most four weights a vertex, the largest, renormalised), one animation per named\n"
+    "  animation of the mesh's group (or of the whole skeleton without one); --animation writes only that\n"
+    "  one, --frames counting within it. --baked writes the posed frames as morph targets instead.\n"
+    "  --attach hangs a model (a file or a game path) on the model's tag TAG, written as a child of that\n"
+    "  tag's node with its own meshes and animation; repeat it for more. A character file (.char) writes\n"
+    "  the whole character: the body playing its group's first animation (or --animation), the head and\n"
+    "  accessories on their tags in their skins, the parts not in the game left out and named on stderr.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
@@ -53,6 +55,7 @@ struct TOptions {
   std::vector<TToolAttachment> Attach;  // --attach, in order
   bool AllFrames = true;
   long First = 0, Last = 0;
+  bool Baked = false;  // a skeletal model's poses as morph targets, not a skin
 };
 
 int Usage(const std::string& why) {
@@ -106,6 +109,8 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
       TToolAttachment attach;
       if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) return "--attach needs TAG=MODEL";
       o.Attach.push_back(attach);
+    } else if (a == "--baked") {
+      o.Baked = true;
     } else if (a == "--frames") {
       if (i + 1 >= argc || !ParseFrames(argv[++i], o)) return "--frames needs all or A-B (A <= B)";
     } else if (a.rfind("--", 0) == 0) {
@@ -121,6 +126,21 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   return "";
 }
 
+// What a skin holds and how closely glTF's skinning follows the game's pose.
+void PrintSkin(const TGltfSkinReport& skin) {
+  std::printf("velkor-export: a skin of %u joints bound in frame %d of %s (a vertex's weights lie up to %.2f units apart "
+              "there); %u animation%s, %llu keys\n",
+              skin.Joints, skin.BindFrame, skin.BindSkeleton.c_str(), static_cast<double>(skin.BindSpread), skin.Animations,
+              skin.Animations == 1 ? "" : "s", static_cast<unsigned long long>(skin.Keys));
+  if (skin.Deviation.Frames > 0) {
+    std::printf("velkor-export: linear blend skinning departs from the game's pose by at most %.2f units (99 %% of the "
+                "vertices within %.2f) over %u keys measured\n",
+                static_cast<double>(skin.Deviation.Max), static_cast<double>(skin.Deviation.P99), skin.Deviation.Frames);
+  }
+  if (skin.VerticesCut > 0)
+    std::printf("velkor-export: %u vertices weighted to more than four bones keep their four largest weights\n", skin.VerticesCut);
+  for (const std::string& left : skin.LeftOut) std::printf("velkor-export: animation left out: %s\n", left.c_str());
+}
 
 int Main(int argc, char** argv) {
   PinLocalTimeZone();
@@ -193,6 +213,15 @@ int Main(int argc, char** argv) {
   }
 
   TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
+  request.Baked = o.Baked;
+  // A skin writes every named animation unless one, or some of its frames, are asked for; a
+  // character writes what its body plays, its parts' frames with it.
+  request.AllAnimations = !character && o.Animation.empty() && o.AllFrames;
+  if (IsSkeletalFormat(model.Format) && !o.Baked && request.AllAnimations) {
+    std::string unread;
+    ReadAnimationSkeletons(model, Engine.Files.get(), &unread);
+    if (!unread.empty()) std::fprintf(stderr, "velkor-export: %s\n", unread.c_str());
+  }
   if (!o.AllFrames) {
     if (o.Last >= static_cast<long>(model.NumFrames)) {
       return Usage("frames " + std::to_string(o.First) + "-" + std::to_string(o.Last) + " are out of range (the model has " +
@@ -219,6 +248,7 @@ int Main(int argc, char** argv) {
   }
   std::printf("velkor-export: wrote %s (%llu bytes in %zu file%s)\n", o.Out.c_str(),
               static_cast<unsigned long long>(report.BytesWritten), report.Files.size(), report.Files.size() == 1 ? "" : "s");
+  if (report.Skin.Written) PrintSkin(report.Skin);
   if (report.DegenerateTriangles > 0) {
     std::printf("velkor-export: left out %llu triangle%s that name one vertex twice (they cover nothing)\n",
                 static_cast<unsigned long long>(report.DegenerateTriangles), report.DegenerateTriangles == 1 ? "" : "s");

@@ -1,0 +1,366 @@
+// A skeletal model exported as a glTF skin, read back and skinned the way glTF does it (the
+// joints' animated TRS composed down the node hierarchy, times the inverse bind matrices, blended
+// by WEIGHTS_0), then compared with the game's own pose of every frame.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "../common/TempDir.h"
+#include "../model/SkeletalFixtures.h"
+#include "GltfRead.h"
+#include "export/GltfAxes.h"
+#include "export/GltfExport.h"
+#include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
+#include "model/ModelFile.h"
+#include "model/SkeletalPose.h"
+#include "model/SkeletonPairing.h"
+#include "model/UnitMDX.h"
+
+namespace {
+
+constexpr int kChainBones = 5;
+constexpr int kChainFrames = 30;
+constexpr int kAgreeFrame = 17;  // the frame in which the weights' offsets were made to agree, but for a little noise
+
+// Five bones (a root, a spine of two, a branch of two), every angle turning from frame to frame.
+TMDXWriterModel ChainSkeleton() {
+  TMDXWriterModel m;
+  m.Name = "test\\chain.mdx";
+  m.Bones = {{"root", -1, 0, 0, 0}, {"spine", 0, 0, 4, 0}, {"neck", 1, 1, 3, 0}, {"arm", 1, 1, 5, 0}, {"hand", 3, 1, 2.5f, 0}};
+  for (int f = 0; f < kChainFrames; ++f) {
+    TMDXWriterFrame frame;
+    frame.ParentOffset = {0.2f * f, 0.0f, 10.0f};
+    for (int b = 0; b < kChainBones; ++b)
+      frame.Bones.push_back(BoneFrame(static_cast<std::int16_t>(300 * f + 1000 * b), static_cast<std::int16_t>(500 * f - 700 * b),
+                                      static_cast<std::int16_t>(-200 * f + 300 * b), static_cast<std::int16_t>(2000 * b + 100 * f),
+                                      static_cast<std::int16_t>(3000 * b - 150 * f)));
+    m.Frames.push_back(frame);
+  }
+  return m;
+}
+
+// Vertices of one to five weights whose offsets put every weight of a vertex on one point in
+// frame kAgreeFrame, plus up to 0.05 units of noise; vertex 3 has five bones (cut to four),
+// vertex 6 names one bone twice. One tag on the hand.
+TMDMWriterModel ChainMesh(const TSkeleton& sk) {
+  std::vector<TBonePose> bones;
+  const TSkeletalFramePick pick{&sk, kAgreeFrame, kAgreeFrame, 0.0f};
+  PoseBones(pick, pick, bones);
+  const std::vector<std::vector<std::pair<int, float>>> weights = {
+      {{0, 1.0f}},           {{1, 0.6f}, {2, 0.4f}}, {{2, 0.5f}, {3, 0.3f}, {4, 0.2f}}, {{0, 0.3f}, {1, 0.25f}, {2, 0.2f}, {3, 0.15f}, {4, 0.1f}},
+      {{3, 0.5f}, {4, 0.5f}}, {{4, 1.0f}},           {{2, 0.5f}, {2, 0.5f}},           {{0, 0.7f}, {4, 0.3f}}};
+  TMDMWriterSurface s;
+  s.Name = "u_body";
+  for (std::size_t v = 0; v < weights.size(); ++v) {
+    const TVec3 point{1.0f + static_cast<float>(v), 0.5f * static_cast<float>(v % 3), 12.0f + static_cast<float>(v)};
+    TMDMWriterVertex vertex;
+    vertex.Normal = {0, 0, 1};
+    vertex.S = 0.1f * static_cast<float>(v);
+    for (std::size_t k = 0; k < weights[v].size(); ++k) {
+      const TBonePose& b = bones[static_cast<std::size_t>(weights[v][k].first)];
+      const TVec3 d{point.x - b.Origin.x, point.y - b.Origin.y, point.z - b.Origin.z};
+      const float noise = 0.05f * std::sin(static_cast<float>(7 * v + 3 * k));
+      // M^T d: the point in the bone's space.
+      const TVec3 offset{b.Rows[0].x * d.x + b.Rows[1].x * d.y + b.Rows[2].x * d.z + noise,
+                         b.Rows[0].y * d.x + b.Rows[1].y * d.y + b.Rows[2].y * d.z,
+                         b.Rows[0].z * d.x + b.Rows[1].z * d.y + b.Rows[2].z * d.z - noise};
+      vertex.Weights.push_back(Weight(weights[v][k].first, weights[v][k].second, offset));
+    }
+    s.Vertices.push_back(vertex);
+  }
+  s.Triangles = {{0, 1, 2}, {2, 3, 4}, {4, 5, 6}, {6, 7, 0}};
+  s.BoneReferences = {0, 1, 2, 3, 4};
+  TMDMWriterModel m;
+  m.Name = "test\\chain.mdm";
+  m.Surfaces = {s};
+  TMDMWriterTag tag;
+  tag.Name = "tag_weapon";
+  tag.Bone = 4;
+  tag.Offset = {1, 2, 3};
+  tag.Axis = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+  tag.BoneReferences = {0, 1, 3, 4};
+  m.Tags = {tag};
+  return m;
+}
+
+struct TChainFiles {
+  TTempDir Dir;
+  std::string Mdx, Mdm;
+  TChainFiles() {
+    const std::vector<std::uint8_t> mdx = WriteMDX(ChainSkeleton());
+    Mdx = Dir.Write("chain.mdx", mdx);
+    const auto sk = ReadMDXSkeleton(mdx, Mdx, nullptr);
+    Mdm = Dir.Write("chain.mdm", WriteMDM(ChainMesh(*sk)));
+  }
+};
+
+void LoadChain(const TChainFiles& files, TMDCFile& model) {
+  TModelLoadOptions options;
+  options.Skeleton = files.Mdx;
+  TMDCLoadFailure failure;
+  ASSERT_TRUE(LoadModelFile(model, files.Mdm, &failure, options)) << failure.Reason;
+}
+
+using TMat4 = std::array<double, 16>;  // column-major, as glTF
+
+TMat4 Multiply(const TMat4& a, const TMat4& b) {
+  TMat4 m{};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) m[4 * c + r] += a[4 * k + r] * b[4 * c + k];
+  return m;
+}
+
+TMat4 Trs(const double* t, const double* q) {
+  const double x = q[0], y = q[1], z = q[2], w = q[3];
+  return {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
+          2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
+          2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
+          t[0],                    t[1],                    t[2],                    1};
+}
+
+// glTF's skinning of the read-back file at key k of animation a, per vertex of mesh node mesh.
+std::vector<TVec3> SkinnedAtKey(const TGltfRead& r, int a, std::size_t k, const nlohmann::json& meshNode) {
+  const nlohmann::json& nodes = r.Json["nodes"];
+  std::vector<std::array<double, 3>> t(nodes.size());
+  std::vector<std::array<double, 4>> q(nodes.size());
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    for (int i = 0; i < 3; ++i) t[n][i] = nodes[n].contains("translation") ? nodes[n]["translation"][i].get<double>() : 0.0;
+    for (int i = 0; i < 4; ++i) q[n][i] = nodes[n].contains("rotation") ? nodes[n]["rotation"][i].get<double>() : (i == 3 ? 1.0 : 0.0);
+  }
+  const nlohmann::json& animation = r.Json["animations"][a];
+  for (const auto& channel : animation["channels"]) {
+    const std::vector<double> out = r.Values(animation["samplers"][channel["sampler"].get<int>()]["output"]);
+    const int node = channel["target"]["node"];
+    if (channel["target"]["path"] == "translation") {
+      for (int i = 0; i < 3; ++i) t[node][static_cast<std::size_t>(i)] = out[3 * k + static_cast<std::size_t>(i)];
+    } else if (channel["target"]["path"] == "rotation") {
+      for (int i = 0; i < 4; ++i) q[node][static_cast<std::size_t>(i)] = out[4 * k + static_cast<std::size_t>(i)];
+    }
+  }
+  // Global matrices, parents first (the scene's roots down).
+  std::vector<TMat4> global(nodes.size());
+  std::vector<std::pair<int, TMat4>> stack;
+  const TMat4 identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const auto& root : r.Json["scenes"][0]["nodes"]) stack.push_back({root.get<int>(), identity});
+  while (!stack.empty()) {
+    const auto [n, parent] = stack.back();
+    stack.pop_back();
+    global[static_cast<std::size_t>(n)] = Multiply(parent, Trs(t[static_cast<std::size_t>(n)].data(), q[static_cast<std::size_t>(n)].data()));
+    for (const auto& child : nodes[n].value("children", nlohmann::json::array()))
+      stack.push_back({child.get<int>(), global[static_cast<std::size_t>(n)]});
+  }
+  const nlohmann::json& skin = r.Json["skins"][meshNode["skin"].get<int>()];
+  const std::vector<double> ibm = r.Values(skin["inverseBindMatrices"]);
+  const nlohmann::json& attributes = r.Json["meshes"][meshNode["mesh"].get<int>()]["primitives"][0]["attributes"];
+  const std::vector<double> positions = r.Values(attributes["POSITION"]);
+  const std::vector<double> weights = r.Values(attributes["WEIGHTS_0"]);
+  const nlohmann::json& jointsAccessor = r.Json["accessors"][attributes["JOINTS_0"].get<int>()];
+  EXPECT_EQ(jointsAccessor["componentType"], 5121);  // unsigned bytes for a skeleton of few bones
+  const nlohmann::json& view = r.Json["bufferViews"][jointsAccessor["bufferView"].get<int>()];
+  std::vector<TVec3> out;
+  for (std::size_t v = 0; v < positions.size() / 3; ++v) {
+    double p[3] = {0, 0, 0};
+    for (std::size_t j = 0; j < 4; ++j) {
+      const std::size_t joint = r.Bin[view.value("byteOffset", std::size_t{0}) + 4 * v + j];
+      TMat4 ib;
+      std::copy_n(&ibm[16 * joint], 16, ib.begin());
+      const TMat4 m = Multiply(global[skin["joints"][joint].get<std::size_t>()], ib);
+      const double w = weights[4 * v + j];
+      for (int i = 0; i < 3; ++i)
+        p[i] += w * (m[static_cast<std::size_t>(i)] * positions[3 * v] + m[static_cast<std::size_t>(4 + i)] * positions[3 * v + 1] +
+                     m[static_cast<std::size_t>(8 + i)] * positions[3 * v + 2] + m[static_cast<std::size_t>(12 + i)]);
+    }
+    out.push_back(TVec3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+  }
+  return out;
+}
+
+double Distance(const TVec3& a, const TVec3& b) {
+  return std::sqrt(double{a.x - b.x} * (a.x - b.x) + double{a.y - b.y} * (a.y - b.y) + double{a.z - b.z} * (a.z - b.z));
+}
+
+TGltfRead ExportSkin(TMDCFile& model, const TGltfExportRequest& request, const std::string& keepAs, TGltfExportReport& report) {
+  std::vector<std::uint8_t> glb;
+  std::string error;
+  EXPECT_TRUE(ExportGlb(model, request, glb, &error, &report)) << error;
+  KeepForValidator(keepAs, glb);
+  return ParseGlb(glb);
+}
+
+TEST(GltfSkin, LinearBlendSkinningFromTheBindFrameFollowsTheGamesPose) {
+  const TChainFiles files;
+  TMDCFile model;
+  LoadChain(files, model);
+  TGltfExportReport report;
+  const TGltfRead r = ExportSkin(model, WholeModelRequest(model, "chain"), "skin-chain", report);
+
+  // The bind frame is the one the offsets were made to agree in, and the weights' positions lie
+  // no farther apart there than the noise put them.
+  ASSERT_TRUE(report.Skin.Written);
+  EXPECT_EQ(report.Skin.BindFrame, kAgreeFrame);
+  EXPECT_LT(report.Skin.BindSpread, 0.15f);
+  EXPECT_EQ(report.Skin.Joints, 5u);
+  EXPECT_EQ(report.Skin.VerticesCut, 1u);
+  ASSERT_EQ(r.Json["skins"].size(), 1u);
+  EXPECT_EQ(r.Json["skins"][0]["joints"].size(), 5u);
+  // Without a group: one animation of the whole skeleton, named after it, at 20 frames a second.
+  ASSERT_EQ(r.Json["animations"].size(), 1u);
+  EXPECT_EQ(r.Json["animations"][0]["name"], "chain");
+  EXPECT_EQ(r.Json["animations"][0]["channels"].size(), 2u * 5u);
+  const std::vector<double> times = r.Values(r.Json["animations"][0]["samplers"][0]["input"]);
+  ASSERT_EQ(times.size(), static_cast<std::size_t>(kChainFrames));
+  EXPECT_FLOAT_EQ(static_cast<float>(times[3]), 3.0f / 20.0f);
+
+  const nlohmann::json* meshNode = nullptr;
+  for (const auto& node : r.Json["nodes"])
+    if (node.contains("mesh")) meshNode = &node;
+  ASSERT_NE(meshNode, nullptr);
+  // glTF's skinning against the game's pose of every frame: the single-weight vertices (0 and 5)
+  // and the one on a single bone named twice (6) exactly; the others within what their weights'
+  // disagreement in the bind frame allows, the one cut from five bones to four (3) a little more.
+  double worst = 0.0;
+  for (std::size_t f = 0; f < kChainFrames; ++f) {
+    DecodeSurfaceFrame(model.Surfaces[0], false, model, static_cast<std::int32_t>(f));
+    const std::vector<TVec3> skinned = SkinnedAtKey(r, 0, f, *meshNode);
+    ASSERT_EQ(skinned.size(), model.Surfaces[0].CurVerts.size());
+    for (std::size_t v = 0; v < skinned.size(); ++v) {
+      const double d = Distance(skinned[v], FileToGltf(model.Surfaces[0].CurVerts[v].Position));
+      if (v == 0 || v == 5 || v == 6) {
+        EXPECT_LT(d, 1e-3) << "frame " << f << " vertex " << v;
+      } else if (v != 3) {
+        // A vertex's blend lies among its weights' positions: it is off by no more than they lie apart.
+        EXPECT_LT(d, report.Skin.BindSpread + 1e-3) << "frame " << f << " vertex " << v;
+      }
+      worst = std::max(worst, d);
+    }
+  }
+  EXPECT_GT(worst, 1e-3);  // the noise shows
+  EXPECT_LT(worst, 1.0);
+  // The export's own measure (every key, there being fewer than it samples) says the same.
+  EXPECT_EQ(report.Skin.Deviation.Frames, static_cast<std::uint32_t>(kChainFrames));
+  EXPECT_NEAR(report.Skin.Deviation.Max, worst, 1e-3);
+  EXPECT_LE(report.Skin.Deviation.P99, report.Skin.Deviation.Max);
+  RecordProperty("lbs_max_deviation", std::to_string(worst));
+
+  // The tag hangs under the hand's joint, at its offset in the bone's space (in glTF's axes).
+  const nlohmann::json& nodes = r.Json["nodes"];
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    if (nodes[n]["name"] != "tag_weapon") continue;
+    bool underHand = false;
+    for (const auto& parent : nodes)
+      for (const auto& child : parent.value("children", nlohmann::json::array()))
+        underHand = underHand || (child.get<std::size_t>() == n && parent["name"] == "hand");
+    EXPECT_TRUE(underHand);
+    EXPECT_EQ(nodes[n]["translation"], nlohmann::json::array({1.0, 3.0, -2.0}));
+  }
+}
+
+TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
+  auto text = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
+  b.Frames.push_back(b.Frames[0]);
+  const TGameFileIndex game(
+      {{"characters/soldier.char", text("characterDef { mesh models/players/soldier/body.mdm animationgroup animations/soldier.anim }")},
+       {"animations/soldier.anim", text("animgroup {\n animfile animations/a.mdx {\n  idle 0 2 0 10 0 0 0\n  back 0 2 2 20 0 0 1\n }\n"
+                                        " animfile animations/b.mdx {\n  wave 1 2 0 5 0 0 0\n }\n}\n")},
+       {"animations/a.mdx", WriteMDX(TwoBoneSkeleton(0.0f, 1.0f))},
+       {"animations/b.mdx", WriteMDX(b)},
+       {"models/players/soldier/body.mdm", WriteMDM(TwoBoneMesh())}},
+      {});
+  const std::string mesh = FindGameFile(game, "models/players/soldier/body.mdm");
+  std::vector<std::uint8_t> bytes;
+  ReadGameFileBytes(&game, mesh, bytes);
+  TModelLoadOptions options;
+  options.Files = &game;
+  TMDCFile model;
+  ASSERT_TRUE(LoadModelFile(model, bytes, mesh, nullptr, UINT64_MAX, options));
+
+  // b.mdx not read yet: its animation is left out, and says why.
+  TGltfExportReport report;
+  TGltfRead r = ExportSkin(model, WholeModelRequest(model, "body"), "skin-group-unread", report);
+  ASSERT_EQ(r.Json["animations"].size(), 2u);
+  ASSERT_EQ(report.Skin.LeftOut.size(), 1u);
+  EXPECT_NE(report.Skin.LeftOut[0].find("wave"), std::string::npos);
+
+  std::string why;
+  EXPECT_EQ(ReadAnimationSkeletons(model, &game, &why), 0u) << why;
+  r = ExportSkin(model, WholeModelRequest(model, "body"), "skin-group", report);
+  ASSERT_EQ(r.Json["animations"].size(), 3u);
+  EXPECT_TRUE(report.Skin.LeftOut.empty());
+  const std::vector<std::pair<std::string, double>> want = {{"idle", 10}, {"back", 20}, {"wave", 5}};
+  for (std::size_t a = 0; a < want.size(); ++a) {
+    const nlohmann::json& animation = r.Json["animations"][a];
+    EXPECT_EQ(animation["name"], want[a].first);
+    const std::vector<double> times = r.Values(animation["samplers"][0]["input"]);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_FLOAT_EQ(static_cast<float>(times[1]), static_cast<float>(1.0 / want[a].second));
+  }
+  // "back" plays backwards: its first key is frame 1, where the root stands at z 20 (glTF's y).
+  int rootTranslation = -1;
+  for (const auto& channel : r.Json["animations"][1]["channels"])
+    if (r.Json["nodes"][channel["target"]["node"].get<int>()]["name"] == "root" && channel["target"]["path"] == "translation")
+      rootTranslation = r.Json["animations"][1]["samplers"][channel["sampler"].get<int>()]["output"];
+  ASSERT_GE(rootTranslation, 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(r.Values(rootTranslation)[1]), 20.0f);
+
+  // Only what is played, frames 1 to 1 of it.
+  ASSERT_TRUE(SelectSkeletalAnimations(model, &game, "wave", "", &why)) << why;
+  TGltfExportRequest one = WholeModelRequest(model, "body");
+  one.AllAnimations = false;
+  one.FirstFrame = one.LastFrame = 1;
+  r = ExportSkin(model, one, "skin-one-animation", report);
+  ASSERT_EQ(r.Json["animations"].size(), 1u);
+  EXPECT_EQ(r.Json["animations"][0]["name"], "wave");
+  EXPECT_EQ(report.Skin.Keys, 1u);
+
+  // Baked: the poses as morph targets, no skin.
+  TGltfExportRequest baked = WholeModelRequest(model, "body");
+  baked.Baked = true;
+  r = ExportSkin(model, baked, "skin-baked", report);
+  EXPECT_FALSE(r.Json.contains("skins"));
+  EXPECT_FALSE(report.Skin.Written);
+  ASSERT_EQ(r.Json["meshes"].size(), 1u);
+  EXPECT_EQ(r.Json["meshes"][0]["primitives"][0]["targets"].size(), 1u);
+}
+
+TEST(GltfSkin, AVertexKeepsItsFourLargestWeightsRenormalised) {
+  struct TCase {
+    const char* What;
+    std::vector<TBoneWeight> Weights;
+    std::vector<std::pair<std::uint16_t, float>> Want;
+    bool Cut;
+  };
+  const float nan = std::nanf("");
+  const std::vector<TCase> cases = {
+      {"one", {{3, 1.0f, {}}}, {{3, 1.0f}}, false},
+      {"one bone twice", {{2, 0.25f, {}}, {5, 0.5f, {}}, {2, 0.25f, {}}}, {{2, 0.5f}, {5, 0.5f}}, false},
+      {"five, the smallest dropped", {{0, 0.1f, {}}, {1, 0.3f, {}}, {2, 0.2f, {}}, {3, 0.25f, {}}, {4, 0.15f, {}}},
+       {{1, 0.3f / 0.9f}, {3, 0.25f / 0.9f}, {2, 0.2f / 0.9f}, {4, 0.15f / 0.9f}}, true},
+      {"negative and not a number left out", {{1, -0.5f, {}}, {2, nan, {}}, {3, 0.5f, {}}}, {{3, 1.0f}}, false},
+      {"nothing usable: the first bone", {{7, 0.0f, {}}, {8, -1.0f, {}}}, {{7, 1.0f}}, false},
+  };
+  for (const TCase& c : cases) {
+    TSkeletalSurface s;
+    s.Weights = c.Weights;
+    const TSkeletalVertex v{{}, 0, static_cast<std::uint32_t>(c.Weights.size())};
+    const TGltfVertexWeights w = GltfVertexWeights(s, v);
+    EXPECT_EQ(w.Cut, c.Cut) << c.What;
+    float sum = 0.0f;
+    for (std::size_t j = 0; j < kGltfJointsPerVertex; ++j) {
+      sum += w.Weights[j];
+      if (j < c.Want.size()) {
+        EXPECT_EQ(w.Joints[j], c.Want[j].first) << c.What << " " << j;
+        EXPECT_NEAR(w.Weights[j], c.Want[j].second, 1e-6) << c.What << " " << j;
+      } else {
+        EXPECT_EQ(w.Weights[j], 0.0f) << c.What << " " << j;
+      }
+    }
+    EXPECT_NEAR(sum, 1.0f, 1e-7) << c.What;
+  }
+}
+
+}  // namespace
