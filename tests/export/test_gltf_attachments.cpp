@@ -111,7 +111,23 @@ TEST(GltfAttachments, ACharacterUnderItsPosedTagNodes) {
   std::string error;
   ASSERT_TRUE(LoadCharacter(body, files, FindGameFile(files, kMedicChar), assembly, error)) << error;
   std::vector<std::uint8_t> glb;
+  // As a skin: the tags under their bones' joints, the parts under the tags.
   ASSERT_TRUE(ExportGlb(body, WholeModelRequest(body, "medic"), glb, &error)) << error;
+  KeepForValidator("character-skin", glb);
+  {
+    const TGltfRead skin = ParseGlb(glb);
+    ASSERT_EQ(skin.Json["skins"].size(), 1u);
+    const int tagHead = NodeNamed(skin, "tag_head");
+    bool underJoint = false;
+    for (const auto& joint : skin.Json["skins"][0]["joints"]) underJoint = underJoint || IsChild(skin, joint.get<int>(), tagHead);
+    EXPECT_TRUE(underJoint);
+    EXPECT_TRUE(IsChild(skin, tagHead, NodeNamed(skin, "head")));
+    EXPECT_TRUE(IsChild(skin, NodeNamed(skin, "tag_back"), NodeNamed(skin, "backpack")));
+  }
+  // Baked: the tags under the root, following the posed tags frame by frame.
+  TGltfExportRequest baked = WholeModelRequest(body, "medic");
+  baked.Baked = true;
+  ASSERT_TRUE(ExportGlb(body, baked, glb, &error)) << error;
   KeepForValidator("character", glb);
   const TGltfRead r = ParseGlb(glb);
   const int tagHead = NodeNamed(r, "tag_head"), head = NodeNamed(r, "head"), mouth = NodeNamed(r, "tag_mouth");
