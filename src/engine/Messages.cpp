@@ -8,6 +8,12 @@ TMessageHook& CurrentHook() {
   static TMessageHook hook;
   return hook;
 }
+
+// Where a message goes while no hook is set.
+void WriteToConsole(const std::string& caption, const std::string& text) {
+  const std::string line = FormatMessageForConsole(caption, text);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
 }  // namespace
 
 TMessageHook SetMessageHook(TMessageHook hook) {
@@ -26,16 +32,12 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
     CurrentHook()(caption, text);
     return;
   }
-  const std::string line = FormatMessageForConsole(caption, text);
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  WriteToConsole(caption, text);
 }
 
 TMessageLimit::TMessageLimit(std::size_t limit) : Left(limit) {
   // The hook in force now, made explicit so that messages let through go where they went.
-  TMessageHook outer = CurrentHook() ? CurrentHook() : TMessageHook([](const std::string& c, const std::string& t) {
-    const std::string line = FormatMessageForConsole(c, t);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-  });
+  TMessageHook outer = CurrentHook() ? CurrentHook() : TMessageHook(WriteToConsole);
   Previous = SetMessageHook([this, outer](const std::string& caption, const std::string& text) {
     if (Left == 0) {
       ++HeldBack;
