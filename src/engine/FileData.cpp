@@ -14,6 +14,10 @@ namespace {
 }
 }  // namespace
 
+EFileTooLarge::EFileTooLarge(const std::string& name, std::uint64_t bytes, std::uint64_t maxBytes)
+    : EInOutError("File too large \"" + name + "\": " + std::to_string(bytes) + " bytes, more than " +
+                  std::to_string(maxBytes)) {}
+
 void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
   // O_NONBLOCK so that opening a pipe never waits for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -30,8 +34,7 @@ void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std:
   }
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
-    throw EFileTooLarge("File too large \"" + path + "\": " + std::to_string(st.st_size) + " bytes, more than " +
-                      std::to_string(maxBytes));
+    throw EFileTooLarge(path, static_cast<std::uint64_t>(st.st_size), maxBytes);
   }
   // Read at most the size seen at open: a file that grows while it is read cannot make us loop.
   const std::size_t size = static_cast<std::size_t>(st.st_size);

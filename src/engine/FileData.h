@@ -18,6 +18,8 @@ class EInOutError : public std::runtime_error {
 class EFileTooLarge : public EInOutError {
  public:
   using EInOutError::EInOutError;
+  // The one message of every such refusal: "File too large \"NAME\": N bytes, more than MAX".
+  EFileTooLarge(const std::string& name, std::uint64_t bytes, std::uint64_t maxBytes);
 };
 
 // Reads the regular file at path (a native path) into out.

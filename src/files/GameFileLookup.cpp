@@ -71,8 +71,7 @@ void ReadGameFileBytes(const TGameFileIndex* files, const std::string& locator, 
     return;
   }
   if (e->Size > maxBytes) {
-    throw EFileTooLarge("File too large \"" + locator + "\": " + std::to_string(e->Size) + " bytes, more than " +
-                        std::to_string(maxBytes));
+    throw EFileTooLarge(locator, e->Size, maxBytes);
   }
   TGameFileRead r = files->Read(*e);
   if (!r.Ok()) throw EInOutError(r.Error);
