@@ -33,7 +33,7 @@ void ReclaimTextures(TShaderManager& manager, std::uint64_t needed) {
   TTextureBudget& budget = manager.TextureBudget;
   std::vector<std::uint32_t> gone;
   for (const auto& [round, texture] : unused) {
-    if (budget.Used() <= budget.Limit() && needed <= budget.Limit() - budget.Used()) break;
+    if (budget.Fits(needed)) break;
     budget.Release(manager.TextureUses[texture].Bytes);
     manager.TextureUses.erase(texture);
     gone.push_back(texture);

@@ -48,9 +48,11 @@ class TTextureBudget {
   // Every byte charged since the budget was made, released or not: what one load charged is
   // the difference of two readings.
   std::uint64_t Charged() const { return ChargedBytes; }
+  // Whether bytes more would be within the limit now: what Charge asks first, and what a
+  // reclaimer asks to know when it has given back enough.
+  bool Fits(std::uint64_t bytes) const { return bytes <= LimitBytes && UsedBytes <= LimitBytes - bytes; }
 
  private:
-  bool Fits(std::uint64_t bytes) const { return bytes <= LimitBytes && UsedBytes <= LimitBytes - bytes; }
   std::uint64_t LimitBytes;
   std::uint64_t UsedBytes = 0;
   std::uint64_t ChargedBytes = 0;
