@@ -43,6 +43,15 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 const char* const kInconsistent = "inconsistent archive";
 
+// The reasons a member's data does not match its declared size: it ends after got bytes, or it
+// runs on past them.
+std::string DataEndsEarly(std::uint64_t got, std::uint64_t declared) {
+  return "data ends after " + std::to_string(got) + " of " + std::to_string(declared) + " bytes";
+}
+std::string MoreDataThanDeclared(std::uint64_t declared) {
+  return "more data than the " + std::to_string(declared) + " bytes it declares";
+}
+
 std::uint64_t U64(const TBinaryReader& r, std::size_t off) {
   return std::uint64_t{r.U32(off)} | (std::uint64_t{r.U32(off + 4)} << 32);
 }
@@ -291,8 +300,7 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
   while (status != Z_STREAM_END) {
     if (z.avail_in == 0) {
       if (left == 0) {
-        reason = got < e.Size ? "data ends after " + std::to_string(got) + " of " + std::to_string(e.Size) + " bytes"
-                              : std::string("compressed data ends unfinished");
+        reason = got < e.Size ? DataEndsEarly(got, e.Size) : std::string("compressed data ends unfinished");
         ok = false;
         break;
       }
@@ -324,7 +332,7 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
       break;
     }
     if (full && z.avail_out == 0) {
-      reason = "more data than the " + std::to_string(e.Size) + " bytes it declares";
+      reason = MoreDataThanDeclared(e.Size);
       ok = false;
       break;
     }
@@ -332,7 +340,7 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
   }
   inflateEnd(&z);
   if (ok && got < e.Size) {
-    reason = "data ends after " + std::to_string(got) + " of " + std::to_string(e.Size) + " bytes";
+    reason = DataEndsEarly(got, e.Size);
     ok = false;
   }
   out.resize(static_cast<std::size_t>(got));
@@ -373,18 +381,18 @@ bool TPk3Archive::ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out
   }
   const std::uint64_t data = e.LocalHeader + kLocalHeaderBytes + local.U16(26) + local.U16(28);
   if (data > FileSize) {
-    reason = "data ends after 0 of " + std::to_string(e.Size) + " bytes";
+    reason = DataEndsEarly(0, e.Size);
     return false;
   }
   std::vector<std::uint8_t> bytes;
   if (e.Method == kMethodStore) {
     if (e.CompressedSize > e.Size) {
-      reason = "more data than the " + std::to_string(e.Size) + " bytes it declares";
+      reason = MoreDataThanDeclared(e.Size);
       return false;
     }
     const std::uint64_t there = std::min(e.CompressedSize, FileSize - data);
     if (there < e.Size) {
-      reason = "data ends after " + std::to_string(there) + " of " + std::to_string(e.Size) + " bytes";
+      reason = DataEndsEarly(there, e.Size);
       return false;
     }
     // Every one of these bytes is in the archive: the block is no larger than what is there.
