@@ -1,5 +1,5 @@
-// A fresh temporary game folder for one test, removed afterwards, and the byte patches the
-// hostile-archive cases make to archives our writer produced.
+// A fresh temporary game folder for one test, removed afterwards, and the member finder the
+// hostile-archive cases patch archives our writer produced with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ArchiveFixtures.h"
 #include "engine/FileData.h"
 
 class TGameFolderTest : public ::testing::Test {
@@ -38,45 +39,9 @@ class TGameFolderTest : public ::testing::Test {
   std::filesystem::path Root, Game;
 };
 
-// Where one member's fields lie in a zip written by our writer: the local header and the
-// central directory record, found by their signatures and the member's name.
-struct TMemberHeaders {
-  std::size_t Local = 0;    // offset of "PK\3\4"
-  std::size_t Central = 0;  // offset of "PK\1\2"
-  std::size_t Data = 0;     // first byte of the member's stored data
-};
-
-inline std::uint32_t ReadLE(const std::vector<std::uint8_t>& b, std::size_t at, int n) {
-  std::uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-  return v;
-}
-
-inline void WriteLE(std::vector<std::uint8_t>& b, std::size_t at, int n, std::uint32_t v) {
-  for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // Finds the headers of the member called name; fails the test when they are not both there.
 inline TMemberHeaders FindMember(const std::vector<std::uint8_t>& b, const std::string& name) {
   TMemberHeaders h;
-  bool local = false, central = false;
-  for (std::size_t i = 0; i + 46 <= b.size(); ++i) {
-    if (b[i] != 'P' || b[i + 1] != 'K') continue;
-    if (b[i + 2] == 3 && b[i + 3] == 4) {
-      const std::size_t len = ReadLE(b, i + 26, 2), extra = ReadLE(b, i + 28, 2);
-      if (i + 30 + len <= b.size() && std::string(b.begin() + i + 30, b.begin() + i + 30 + len) == name) {
-        h.Local = i;
-        h.Data = i + 30 + len + extra;
-        local = true;
-      }
-    } else if (b[i + 2] == 1 && b[i + 3] == 2) {
-      const std::size_t len = ReadLE(b, i + 28, 2);
-      if (i + 46 + len <= b.size() && std::string(b.begin() + i + 46, b.begin() + i + 46 + len) == name) {
-        h.Central = i;
-        central = true;
-      }
-    }
-  }
-  EXPECT_TRUE(local && central) << "member " << name << " not found";
+  EXPECT_TRUE(FindMemberHeaders(b, name, h)) << "member " << name << " not found";
   return h;
 }
