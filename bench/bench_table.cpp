@@ -72,6 +72,7 @@ const std::vector<TRow> kRows = {
     {"Upload 1024x1024, mipmapped", "BM_UploadMipmapped", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Load Model (head), pictures in the table", "BM_LoadModelAgain", "first Load Model, new pictures", "BM_LoadModelFirst", TPer::Iteration, 0.10},
     {"glTF export (250 frames, 19 surfaces)", "BM_ExportGlb", "decode every frame once", "BM_DecodeEveryFrameBaseline", TPer::Iteration, 0.0},
+    {"glTF skin export (232 animations, 53 bones)", "BM_ExportSkinBody", "pose every key once", "BM_PoseEveryKeyBaseline", TPer::Iteration, 0.0},
     {"Frames: sentinel", "BM_FramesSentinel", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: lantern", "BM_FramesLantern", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: sentinel + 5 attached accessories", "BM_FramesAssembledSentinel", "the sentinel alone", "BM_FramesSentinel", TPer::Frame, 1.25},
@@ -81,6 +82,7 @@ const std::vector<TRow> kRows = {
 // Figures whose target is a time of their own rather than a ratio to their baseline.
 const std::map<std::string, double> kTimeTargetsNs = {
     {"BM_ExportGlb", 200e6},
+    {"BM_ExportSkinBody", 2e9},
     // Names that find no file: well under a second each, whatever the model, script or folder.
     {"BM_MissingPictureModel", 100e6},
     {"BM_MissingPicturesScript", 100e6},

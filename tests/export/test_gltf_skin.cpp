@@ -7,6 +7,10 @@
 #include <cmath>
 #include <map>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+
 #include "../common/TempDir.h"
 #include "../model/SkeletalFixtures.h"
 #include "GltfRead.h"
@@ -291,6 +295,14 @@ TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
   r = ExportSkin(model, WholeModelRequest(model, "body"), "skin-group", report);
   ASSERT_EQ(r.Json["animations"].size(), 3u);
   EXPECT_TRUE(report.Skin.LeftOut.empty());
+  {
+    // The same as a .gltf with its .bin beside it.
+    const TTempDir out;
+    std::string error;
+    ASSERT_TRUE(ExportGltf(model, WholeModelRequest(model, "body"), (out.Path / "body.gltf").string(), &error)) << error;
+    EXPECT_EQ(ReadGltf(out.Path / "body.gltf").Json["animations"].size(), 3u);
+    KeepFolderForValidator("skin-group-gltf", out.Path);
+  }
   const std::vector<std::pair<std::string, double>> want = {{"idle", 10}, {"back", 20}, {"wave", 5}};
   for (std::size_t a = 0; a < want.size(); ++a) {
     const nlohmann::json& animation = r.Json["animations"][a];
@@ -361,6 +373,43 @@ TEST(GltfSkin, AVertexKeepsItsFourLargestWeightsRenormalised) {
     }
     EXPECT_NEAR(sum, 1.0f, 1e-7) << c.What;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs velkor-export with args; its standard output.
+std::string RunExportTool(const std::string& args, int& status) {
+  std::string out;
+  FILE* pipe = ::popen((std::string(VELKOR_EXPORT) + " " + args + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  const int raw = ::pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+TEST(GltfSkin, VelkorExportSaysWhereItBoundAndHowCloseItStays) {
+  const TChainFiles files;
+  const std::string out = (files.Dir.Path / "out.glb").string();
+  int status = -1;
+  const std::string said = RunExportTool("--skeleton " + files.Mdx + " " + files.Mdm + " " + out, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(said.find("a skin of 5 joints bound in frame 17 of " + files.Mdx), std::string::npos) << said;
+  EXPECT_NE(said.find("linear blend skinning departs from the game's pose by at most 0.75 units"), std::string::npos) << said;
+  EXPECT_NE(said.find("1 vertices weighted to more than four bones"), std::string::npos) << said;
+  std::vector<std::uint8_t> glb;
+  ReadFileBytes(out, glb);
+  EXPECT_EQ(ParseGlb(glb).Json["skins"].size(), 1u);
+
+  RunExportTool("--baked --frames 2-4 --skeleton " + files.Mdx + " " + files.Mdm + " " + out, status);
+  EXPECT_EQ(status, 0);
+  ReadFileBytes(out, glb);
+  const nlohmann::json baked = ParseGlb(glb).Json;
+  EXPECT_FALSE(baked.contains("skins"));
+  EXPECT_EQ(baked["meshes"][0]["primitives"][0]["targets"].size(), 2u);
 }
 
 }  // namespace
