@@ -7,16 +7,6 @@
 
 namespace {
 
-constexpr const char* kDisable3DView = "options/disable3DView";
-constexpr const char* kFrameNewModels = "options/frameNewModels";
-constexpr const char* kLimitFrameRate = "options/limitFrameRate";
-constexpr const char* kBackgroundColour = "colours/background";
-constexpr const char* kFontColour = "colours/font";
-constexpr const char* kGridColour = "colours/grid";
-constexpr const char* kModelFolder = "folders/model";
-constexpr const char* kExportFolder = "folders/export";
-constexpr const char* kGameFolder = "folders/game";
-
 std::optional<bool> ReadBool(const QSettings& s, const char* key) {
   const QString v = s.value(key).toString();
   if (v == "true") return true;
@@ -45,6 +35,28 @@ QString ReadFolder(const QSettings& s, const char* key) {
   return !v.isEmpty() && QFileInfo(v).isDir() ? v : QString();
 }
 
+// Every value and its key in the file, by kind: the one list reading and writing go through.
+template <class TValue>
+struct TSettingKey {
+  const char* Key;
+  TValue TViewerSettings::*Field;
+};
+constexpr TSettingKey<std::optional<bool>> kFlags[] = {
+    {"options/disable3DView", &TViewerSettings::Disable3DView},
+    {"options/frameNewModels", &TViewerSettings::FrameNewModels},
+    {"options/limitFrameRate", &TViewerSettings::LimitFrameRate},
+};
+constexpr TSettingKey<std::optional<std::uint32_t>> kColours[] = {
+    {"colours/background", &TViewerSettings::BackgroundColour},
+    {"colours/font", &TViewerSettings::FontColour},
+    {"colours/grid", &TViewerSettings::GridColour},
+};
+constexpr TSettingKey<QString> kFolders[] = {
+    {"folders/model", &TViewerSettings::ModelFolder},
+    {"folders/export", &TViewerSettings::ExportFolder},
+    {"folders/game", &TViewerSettings::GameFolder},
+};
+
 }  // namespace
 
 TViewerSettings ReadViewerSettings(const QString& file) {
@@ -53,15 +65,9 @@ TViewerSettings ReadViewerSettings(const QString& file) {
   if (file.isEmpty() || !info.isFile() || info.size() > kMaxSettingsFileBytes) return out;
   const QSettings s(file, QSettings::IniFormat);
   if (s.status() != QSettings::NoError) return out;
-  out.Disable3DView = ReadBool(s, kDisable3DView);
-  out.FrameNewModels = ReadBool(s, kFrameNewModels);
-  out.LimitFrameRate = ReadBool(s, kLimitFrameRate);
-  out.BackgroundColour = ReadColour(s, kBackgroundColour);
-  out.FontColour = ReadColour(s, kFontColour);
-  out.GridColour = ReadColour(s, kGridColour);
-  out.ModelFolder = ReadFolder(s, kModelFolder);
-  out.ExportFolder = ReadFolder(s, kExportFolder);
-  out.GameFolder = ReadFolder(s, kGameFolder);
+  for (const auto& f : kFlags) out.*f.Field = ReadBool(s, f.Key);
+  for (const auto& c : kColours) out.*c.Field = ReadColour(s, c.Key);
+  for (const auto& f : kFolders) out.*f.Field = ReadFolder(s, f.Key);
   return out;
 }
 
@@ -70,24 +76,12 @@ bool WriteViewerSettings(const QString& file, const TViewerSettings& settings) {
   QDir().mkpath(QFileInfo(file).absolutePath());
   QSettings s(file, QSettings::IniFormat);
   s.clear();
-  auto flag = [&s](const char* key, const std::optional<bool>& v) {
-    if (v) s.setValue(key, *v ? "true" : "false");
-  };
-  auto colour = [&s](const char* key, const std::optional<std::uint32_t>& v) {
-    if (v) s.setValue(key, ColourText(*v));
-  };
-  auto folder = [&s](const char* key, const QString& v) {
-    if (!v.isEmpty()) s.setValue(key, v);
-  };
-  flag(kDisable3DView, settings.Disable3DView);
-  flag(kFrameNewModels, settings.FrameNewModels);
-  flag(kLimitFrameRate, settings.LimitFrameRate);
-  colour(kBackgroundColour, settings.BackgroundColour);
-  colour(kFontColour, settings.FontColour);
-  colour(kGridColour, settings.GridColour);
-  folder(kModelFolder, settings.ModelFolder);
-  folder(kExportFolder, settings.ExportFolder);
-  folder(kGameFolder, settings.GameFolder);
+  for (const auto& f : kFlags)
+    if (const std::optional<bool>& v = settings.*f.Field) s.setValue(f.Key, *v ? "true" : "false");
+  for (const auto& c : kColours)
+    if (const std::optional<std::uint32_t>& v = settings.*c.Field) s.setValue(c.Key, ColourText(*v));
+  for (const auto& f : kFolders)
+    if (const QString& v = settings.*f.Field; !v.isEmpty()) s.setValue(f.Key, v);
   s.sync();
   return s.status() == QSettings::NoError;
 }
