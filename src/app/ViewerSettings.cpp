@@ -14,6 +14,9 @@ std::optional<bool> ReadBool(const QSettings& s, const char* key) {
   return std::nullopt;
 }
 
+// 0x00BBGGRR as 0x00RRGGBB, and back: the same exchange of the outer bytes either way.
+std::uint32_t SwapRedAndBlue(std::uint32_t c) { return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16); }
+
 // A colour is kept as "#rrggbb".
 std::optional<std::uint32_t> ReadColour(const QSettings& s, const char* key) {
   const QString v = s.value(key).toString();
@@ -21,13 +24,10 @@ std::optional<std::uint32_t> ReadColour(const QSettings& s, const char* key) {
   bool ok = false;
   const std::uint32_t rgb = v.mid(1).toUInt(&ok, 16);
   if (!ok) return std::nullopt;
-  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+  return SwapRedAndBlue(rgb);
 }
 
-QString ColourText(std::uint32_t c) {
-  const std::uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  return QString("#%1").arg(rgb, 6, 16, QChar('0'));
-}
+QString ColourText(std::uint32_t c) { return QString("#%1").arg(SwapRedAndBlue(c), 6, 16, QChar('0')); }
 
 // A folder that exists now; "" for anything else.
 QString ReadFolder(const QSettings& s, const char* key) {
