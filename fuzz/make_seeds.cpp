@@ -437,21 +437,19 @@ void WriteScriptDictionary(const fs::path& file, const std::vector<std::string>&
 
 }  // namespace
 
-// Skins as the game writes them: quoted names after a tab, attachments, comments, line ends of
-// both kinds, and lines the parser skips.
-void WriteSkinSeeds(const fs::path& dir) {
-  const char* const skins[] = {
-      "b3_sleeve,\t\"models/weapons2/arms/arm_allied.tga\"\r\nb3_hand,\t\"models/weapons2/arms/hand.tga\"\r\n",
-      "// team red\nh_head,models/players/head_red\ntag_head,\nmd3_hat,\"models/players/hat.md3\"\n\nbody,a // note\n",
-      "no comma\n,empty\nx,\"unclosed\nA,first\na,second\n\"q\",\" spaced \"\n",
-  };
-  int i = 0;
-  for (const char* text : skins) Save(dir, "skin" + std::to_string(i++) + ".skin", TBytes(text, text + std::char_traits<char>::length(text)));
-}
-
+// Saves texts as dir/STEM0EXT, dir/STEM1EXT and so on, in their order.
 void SaveTexts(const fs::path& dir, const std::string& stem, const std::string& ext, const std::vector<std::string>& texts) {
   int i = 0;
   for (const std::string& text : texts) Save(dir, stem + std::to_string(i++) + ext, TBytes(text.begin(), text.end()));
+}
+
+// Skins as the game writes them: quoted names after a tab, attachments, comments, line ends of
+// both kinds, and lines the parser skips.
+void WriteSkinSeeds(const fs::path& dir) {
+  SaveTexts(dir, "skin", ".skin",
+            {"b3_sleeve,\t\"models/weapons2/arms/arm_allied.tga\"\r\nb3_hand,\t\"models/weapons2/arms/hand.tga\"\r\n",
+             "// team red\nh_head,models/players/head_red\ntag_head,\nmd3_hat,\"models/players/hat.md3\"\n\nbody,a // note\n",
+             "no comma\n,empty\nx,\"unclosed\nA,first\na,second\n\"q\",\" spaced \"\n"});
 }
 
 // Character files as the game writes them, and with the quirks the reader allows.
@@ -517,10 +515,7 @@ int main(int argc, char** argv) {
                                        "-1", "2147483647"});
   WriteWeaponConfigSeeds(root / "weaponcfg");
   WriteExportSeeds(root / "export");
-  int i = 0;
-  for (const char* text : kScripts) {
-    Save(root / "scripts", "script" + std::to_string(i++) + ".shader", TBytes(text, text + std::char_traits<char>::length(text)));
-  }
+  SaveTexts(root / "scripts", "script", ".shader", {std::begin(kScripts), std::end(kScripts)});
   WriteScriptDictionary(root / "scripts.dict");
   WriteGameFolderSeeds(root / "gamefolder");
   WriteScriptDictionary(root / "gamefolder.dict", {"\n%%\n", "..\\", "../", ".dds", ".bmp", "models/fuzz/", "textures/fuzz/"});
