@@ -13,6 +13,8 @@
 #include "engine/FileData.h"
 #include "model/MD3Writer.h"
 #include "model/ModelAttachments.h"
+#include "model/ModelLoad.h"
+#include "shaders/Torvik_Shader_System.h"
 
 // An accessory as a character wears one: a 16 x 16 grid of 256 vertices (450 triangles) over
 // 6 x 6 units, bulged, with a picture of the demo folder and a "tag_mouth" for what hangs on it,
@@ -58,4 +60,19 @@ inline const std::vector<std::pair<TAttachmentPath, std::string>>& AccessoryPlac
   static const std::vector<std::pair<TAttachmentPath, std::string>> places = {
       {{}, "tag_head"}, {{}, "tag_eyes"}, {{}, "tag_mouth"}, {{0}, "tag_mouth"}, {{0, 0}, "tag_mouth"}};
   return places;
+}
+
+// Hangs the accessory at every one of AccessoryPlaces on model (the demo head, loaded) through
+// AttachModel, as the viewer's Attachments tab does. Returns "" when all five hung, else the
+// first failure.
+inline std::string AttachAccessories(TMDCFile& model, TShaderManager& shaders) {
+  for (const auto& [parent, tag] : AccessoryPlaces()) {
+    TAttachRequest request;
+    request.Parent = parent;
+    request.Tag = tag;
+    request.File = AccessoryPath();
+    const TAttachResult hung = AttachModel(model, shaders, request);
+    if (!hung.Attached) return hung.Failure.empty() ? "an accessory did not attach" : hung.Failure;
+  }
+  return "";
 }

@@ -132,15 +132,9 @@ void BM_FramesAssembledSentinel(benchmark::State& state) {
     state.SkipWithError("demo model missing: build the demo folder first");
     return;
   }
-  for (const auto& [parent, tag] : AccessoryPlaces()) {
-    TAttachRequest request;
-    request.Parent = parent;
-    request.Tag = tag;
-    request.File = AccessoryPath();
-    if (!AttachModel(Model, *Engine.ShaderManager, request).Attached) {
-      state.SkipWithError("an accessory did not attach");
-      return;
-    }
+  if (const std::string failure = AttachAccessories(Model, *Engine.ShaderManager); !failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
   }
   Model.Playing = true;
   for (auto _ : state) {

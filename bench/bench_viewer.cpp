@@ -126,16 +126,9 @@ int DemoFrames(TFrmMain& window) {
   // The head as a character's body with five accessories (BenchAccessory.h), in the same binary.
   if (!window.OpenModelFile(QString::fromStdString(models + "velkor/sentinel/sentinel.mdc"))) return 1;
   window.MainView->makeCurrent();
-  for (const auto& [parent, tag] : AccessoryPlaces()) {
-    TAttachRequest request;
-    request.Parent = parent;
-    request.Tag = tag;
-    request.File = AccessoryPath();
-    const TAttachResult hung = AttachModel(Model, *Engine.ShaderManager, request);
-    if (!hung.Attached) {
-      std::fprintf(stderr, "bench_viewer: %s\n", hung.Failure.c_str());
-      return 1;
-    }
+  if (const std::string failure = AttachAccessories(Model, *Engine.ShaderManager); !failure.empty()) {
+    std::fprintf(stderr, "bench_viewer: %s\n", failure.c_str());
+    return 1;
   }
   // The machine is shared: the head alone (its accessories hidden) and assembled take turns, a
   // third of the time each, three times over, and the median of the three ratios is printed.
