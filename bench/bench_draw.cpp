@@ -100,19 +100,26 @@ void BM_BuildDrawArray(benchmark::State& state) {
 BENCHMARK(BM_BuildDrawArray);
 
 
-void Frames(benchmark::State& state, const std::string& model) {
+constexpr const char* kSentinel = "models/velkor/sentinel/sentinel.mdc";
+
+// Makes the scene ready with Model emptied, then loads the demo model at relative (a path under
+// the demo folder; "" for none). False, with the benchmark skipped saying why, when either fails.
+bool StartDemoScene(benchmark::State& state, const std::string& relative) {
   if (!DemoSceneReady()) {
     state.SkipWithError("no OpenGL context");
-    return;
+    return false;
   }
   Model = TMDCFile{};
-  if (!model.empty()) {
-    if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / model).string()).Loaded) {
-      state.SkipWithError("demo model missing: build the demo folder first");
-      return;
-    }
-    Model.Playing = true;
+  if (!relative.empty() &&
+      !LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / relative).string()).Loaded) {
+    state.SkipWithError("demo model missing: build the demo folder first");
+    return false;
   }
+  return true;
+}
+
+// Draws a whole frame per iteration, finished, and counts them as frames per second.
+void DrawFrames(benchmark::State& state) {
   for (auto _ : state) {
     RenderScene();
     glFinish();
@@ -120,28 +127,22 @@ void Frames(benchmark::State& state, const std::string& model) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void Frames(benchmark::State& state, const std::string& model) {
+  if (!StartDemoScene(state, model)) return;
+  if (!model.empty()) Model.Playing = true;
+  DrawFrames(state);
+}
+
 // The demo head as a character's body with five accessories: one on each of its three tags, two
 // more on the first one's tag, each drawn on its own clock, as the viewer draws an assembly.
 void BM_FramesAssembledSentinel(benchmark::State& state) {
-  if (!DemoSceneReady()) {
-    state.SkipWithError("no OpenGL context");
-    return;
-  }
-  Model = TMDCFile{};
-  if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / "models/velkor/sentinel/sentinel.mdc").string()).Loaded) {
-    state.SkipWithError("demo model missing: build the demo folder first");
-    return;
-  }
+  if (!StartDemoScene(state, kSentinel)) return;
   if (const std::string failure = AttachAccessories(Model, *Engine.ShaderManager); !failure.empty()) {
     state.SkipWithError(failure.c_str());
     return;
   }
   Model.Playing = true;
-  for (auto _ : state) {
-    RenderScene();
-    glFinish();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  DrawFrames(state);
   Model = TMDCFile{};
 }
 
@@ -171,39 +172,23 @@ struct TFramedCamera {
 void FramedFrames(benchmark::State& state) {
   const TFramedCamera framed;
   Model.Playing = true;
-  for (auto _ : state) {
-    RenderScene();
-    glFinish();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  DrawFrames(state);
   Model = TMDCFile{};
 }
 
 // The demo head, framed: the vertex model the skinned body is measured against.
 void BM_FramesSentinelFramed(benchmark::State& state) {
-  if (!DemoSceneReady()) {
-    state.SkipWithError("no OpenGL context");
-    return;
-  }
-  Model = TMDCFile{};
-  if (!LoadModelAndShaders(Model, *Engine.ShaderManager, (DemoGameFolder() / "models/velkor/sentinel/sentinel.mdc").string()).Loaded) {
-    state.SkipWithError("demo model missing: build the demo folder first");
-    return;
-  }
+  if (!StartDemoScene(state, kSentinel)) return;
   FramedFrames(state);
 }
 
 // The body with its skin (a picture of the demo head on every surface), framed, playing its
 // skeleton's frames: every frame poses the bones and skins the vertices before drawing.
 void BM_FramesSkinnedBody(benchmark::State& state) {
-  if (!DemoSceneReady()) {
-    state.SkipWithError("no OpenGL context");
-    return;
-  }
+  if (!StartDemoScene(state, "")) return;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("velkor-bench-body-" + std::to_string(::getpid()));
   const std::string mesh = WriteBenchBody(folder, "models/velkor/sentinel/helmet_steel.tga");
-  Model = TMDCFile{};
   const bool loaded = LoadModelAndShaders(Model, *Engine.ShaderManager, mesh).Loaded;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
@@ -215,7 +200,7 @@ void BM_FramesSkinnedBody(benchmark::State& state) {
 }
 
 void BM_FramesEmptyScene(benchmark::State& state) { Frames(state, ""); }
-void BM_FramesSentinel(benchmark::State& state) { Frames(state, "models/velkor/sentinel/sentinel.mdc"); }
+void BM_FramesSentinel(benchmark::State& state) { Frames(state, kSentinel); }
 void BM_FramesLantern(benchmark::State& state) { Frames(state, "models/velkor/lantern/lantern.mdc"); }
 BENCHMARK(BM_FramesEmptyScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesSentinel)->Unit(benchmark::kMillisecond);
