@@ -19,6 +19,7 @@
 #include "model/UnitMDC.h"
 #include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
+#include "textures/Textures.h"
 #include "view/HeadlessGL.h"
 #include "view/ThreeDView_Engine.h"
 
@@ -45,16 +46,16 @@ std::set<GLuint> TexturesOutsideTable() {
 
 // The program deletes textures only when its budget needs their memory: the benchmark deletes
 // them after each load, so memory stays flat over the run.
-// The table may hold one texture under two keys, so each name is deleted once.
-void DeleteTextures(const std::set<GLuint>& names) {
-  const std::vector<GLuint> list(names.begin(), names.end());
-  if (!list.empty()) glDeleteTextures(static_cast<GLsizei>(list.size()), list.data());
+// The table may hold one texture under two keys, so each name is deleted once, through the
+// deletion the texture budget's reclaiming uses.
+void DeleteTextureSet(const std::set<GLuint>& names) {
+  DeleteTextures(std::vector<std::uint32_t>(names.begin(), names.end()));
 }
 
 void DeleteLoadedTextures() {
   std::set<GLuint> names = TexturesOutsideTable();
   for (const auto& entry : Engine.ShaderManager->TextureTable) names.insert(entry.second);
-  DeleteTextures(names);
+  DeleteTextureSet(names);
   Engine.ShaderManager->TextureTable.clear();
   // The manager's account of them goes too, so that it never gives back a name reused since.
   Engine.ShaderManager->TextureUses.clear();
@@ -111,7 +112,7 @@ void BM_LoadModelAgain(benchmark::State& state) {
   for (auto _ : state) {
     if (reloadsOutside) {
       state.PauseTiming();
-      DeleteTextures(TexturesOutsideTable());
+      DeleteTextureSet(TexturesOutsideTable());
       state.ResumeTiming();
     }
     if (!LoadHead(state)) break;
