@@ -43,8 +43,9 @@ void DrawTagMark(const TMDCFile& root, const TTagMark& mark) {
   const TMDCFile* model = ModelAt(root, mark.Model);
   if (static_cast<std::size_t>(mark.Tag) >= model->TagNames.size()) return;
   // Through the main model's matrix from its file axes to the view's, as its vertices go.
-  auto vertex = [&root](const TVec3& p) {
-    const TVec3 v = Vec3Transform(TVec3{p.x, p.z, -p.y}, root.Matrix);
+  auto place = [&root](const TVec3& p) { return Vec3Transform(TVec3{p.x, p.z, -p.y}, root.Matrix); };
+  auto vertex = [&place](const TVec3& p) {
+    const TVec3 v = place(p);
     glVertex3f(v.x, v.y, v.z);
   };
   const TVec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -59,7 +60,7 @@ void DrawTagMark(const TMDCFile& root, const TTagMark& mark) {
   }
   glEnd();
   glColor3f(FontColour.x, FontColour.y, FontColour.z);
-  const TVec3 o = Vec3Transform(TVec3{at.Origin.x, at.Origin.z, -at.Origin.y}, root.Matrix);
+  const TVec3 o = place(at.Origin);
   glRasterPos3f(o.x, o.y, o.z);
   PrintText(MDCNameToString(model->TagNames[static_cast<std::size_t>(mark.Tag)]));
   glColor3f(1.0f, 1.0f, 1.0f);
