@@ -1,6 +1,6 @@
-// Fuzz target of the glTF export: model bytes (MDC or MD3) loaded, then the whole model written
-// as a .glb in memory and read back: the container's lengths, the JSON, and every view and
-// accessor inside the buffer. An export may refuse (its budget, a model without frames) but
+// Fuzz target of the glTF export: model bytes (MDC, MD3, or any format their ident names: an MDS
+// is written as a skin and baked) loaded, then the whole model written as a .glb in memory and
+// read back: the container's lengths, the JSON, and every view and accessor inside the buffer. An export may refuse (its budget, a model without frames) but
 // must then say why.
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,7 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::uint64_t ComponentBytes(int type) { return type == 5126 || type == 5125 ? 4 : type == 5123 ? 2 : 1; }
 
 std::uint64_t Components(const std::string& type) {
-  return type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : 0;
+  return type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : type == "MAT4" ? 16 : 0;
 }
 
 // The .glb's structure: header, chunks, and everything the JSON points at within its buffer.
@@ -90,14 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception&) {
     return 0;
   }
-  std::vector<std::uint8_t> glb;
-  std::string error;
-  TGltfExportReport report;
-  if (ExportGlb(model, WholeModelRequest(model, "fuzz"), glb, &error, &report)) {
-    FuzzCheck(report.BytesWritten == glb.size(), "the report counts the bytes written");
-    CheckGlb(glb);
-  } else {
-    FuzzCheck(!error.empty() && glb.empty(), "a refused export says why and gives no bytes");
+  // A skeletal model both ways: as a skin, and baked into morph targets.
+  for (const bool baked : {false, true}) {
+    if (baked && !IsSkeletalFormat(model.Format)) break;
+    std::vector<std::uint8_t> glb;
+    std::string error;
+    TGltfExportReport report;
+    TGltfExportRequest request = WholeModelRequest(model, "fuzz");
+    request.Baked = baked;
+    if (ExportGlb(model, request, glb, &error, &report)) {
+      FuzzCheck(report.BytesWritten == glb.size(), "the report counts the bytes written");
+      CheckGlb(glb);
+    } else {
+      FuzzCheck(!error.empty() && glb.empty(), "a refused export says why and gives no bytes");
+    }
   }
   return 0;
 }

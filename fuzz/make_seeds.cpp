@@ -167,12 +167,14 @@ void WriteMDCSeeds(const fs::path& dir) {
   Save(dir, "no-frames.mdc", WriteMDC(Model(0, {}, {Surface("empty", 0, 0, false, 0)})));
 }
 
-// Models for the export: the MDC and MD3 seeds, and an MDC whose frames all name one base block
-// (written once as the first frame, no targets).
+// Models for the export: the MDC, MD3 and MDS seeds (an MDS is written as a skin), and an MDC
+// whose frames all name one base block (written once as the first frame, no targets).
 void WriteMD3Seeds(const fs::path& dir);
+void WriteMDSSeeds(const fs::path& dir);
 void WriteExportSeeds(const fs::path& dir) {
   WriteMDCSeeds(dir);
   WriteMD3Seeds(dir);
+  WriteMDSSeeds(dir);
   TMDCWriterModel shared = Model(6, {"tag_a"}, {Surface("shared", 4, 1, false, 1)});
   shared.Surfaces[0].BaseFrameIndex.assign(6, 0);
   shared.Surfaces[0].CompFrameIndex.assign(6, 0xFFFF);

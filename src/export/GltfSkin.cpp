@@ -112,12 +112,16 @@ void AddChannel(tinygltf::Animation& animation, int node, const char* path, int 
   animation.channels.push_back(channel);
 }
 
-// One animation to write: its name, rate, and per key the legs' and torso's picks.
+// One animation to write: its name, rate and keys. A key's poses are made when it is written
+// (KeyPicks), so that a group of many animations costs no memory before the budget has seen it.
 struct TClip {
   std::string Name;
   double Fps = kWholeModelFps;
   const TSkeleton* Skeleton = nullptr;  // of every key's legs (one skeleton a clip)
-  std::vector<std::pair<TSkeletalFramePick, TSkeletalFramePick>> Keys;
+  TNamedAnimation Anim;                 // the frames of Skeleton the keys show, unless Played
+  bool Played = false;                  // the record's own halves at bar frames First + k instead
+  std::uint32_t First = 0;
+  std::size_t Keys = 0;
 };
 
 const TSkeleton* SkeletonAt(const TMDCFile& m, std::int32_t i) {
@@ -161,14 +165,9 @@ std::vector<TClip> ClipsOf(const TMDCFile& m, const TGltfExportRequest& request,
     clip.Fps = named ? AnimationFps(part.Animations[static_cast<std::size_t>(a)].Anim) : kWholeModelFps;
     if (!fits(legsSk, clip.Name)) return clips;
     clip.Skeleton = legsSk;
-    for (std::uint32_t p = request.FirstFrame; p <= request.LastFrame && p < m.NumFrames; ++p) {
-      TSkeletalHalfPose legs, torso;
-      SkeletalPosesAtBar(m, static_cast<std::int32_t>(p), legs, torso);
-      const TSkeleton* torsoSk = SkeletonAt(m, torso.Skeleton);
-      if (torsoSk == nullptr || torsoSk->NumBones < bound.NumBones) torsoSk = nullptr;
-      clip.Keys.push_back({TSkeletalFramePick{legsSk, legs.From, legs.To, legs.Lerp},
-                           torsoSk ? TSkeletalFramePick{torsoSk, torso.From, torso.To, torso.Lerp} : TSkeletalFramePick{}});
-    }
+    clip.Played = true;
+    clip.First = request.FirstFrame;
+    clip.Keys = request.LastFrame < m.NumFrames ? request.LastFrame - request.FirstFrame + 1 : 0;
     clips.push_back(std::move(clip));
     return clips;
   }
@@ -178,9 +177,9 @@ std::vector<TClip> ClipsOf(const TMDCFile& m, const TGltfExportRequest& request,
     clip.Name = FileStem(sk ? sk->FileName : "");
     if (!fits(sk, clip.Name)) return clips;
     clip.Skeleton = sk;
-    const TNamedAnimation whole = WholeModelAnimation(sk->NumFrames);
-    clip.Fps = AnimationFps(whole);
-    for (std::int32_t f = 0; f < sk->NumFrames; ++f) clip.Keys.push_back({TSkeletalFramePick{sk, f, f, 0.0f}, TSkeletalFramePick{}});
+    clip.Anim = WholeModelAnimation(sk->NumFrames);
+    clip.Fps = AnimationFps(clip.Anim);
+    clip.Keys = static_cast<std::size_t>(AnimationBarFrames(clip.Anim));
     clips.push_back(std::move(clip));
     return clips;
   }
@@ -191,18 +190,28 @@ std::vector<TClip> ClipsOf(const TMDCFile& m, const TGltfExportRequest& request,
     clip.Name = a.Anim.Name;
     clip.Fps = AnimationFps(a.Anim);
     clip.Skeleton = sk;
-    const std::int32_t bar = AnimationBarFrames(a.Anim);
-    for (std::int32_t p = 0; p < bar; ++p) {
-      const std::int32_t f = AnimationModelFrame(a.Anim, p, sk->NumFrames);
-      clip.Keys.push_back({TSkeletalFramePick{sk, f, f, 0.0f}, TSkeletalFramePick{}});
-    }
+    clip.Anim = a.Anim;
+    clip.Keys = static_cast<std::size_t>(AnimationBarFrames(a.Anim));
     clips.push_back(std::move(clip));
   }
   return clips;
 }
 
-void Pose(const std::pair<TSkeletalFramePick, TSkeletalFramePick>& key, std::vector<TBonePose>& bones) {
-  PoseBones(key.first, key.second.Skeleton != nullptr ? key.second : key.first, bones);
+// The bones of key k of clip: a frame of its animation on both halves, or the record's halves
+// at its bar frame (a torso skeleton of too few bones follows the legs).
+void PoseKey(const TMDCFile& m, const TClip& clip, std::size_t k, std::size_t joints, std::vector<TBonePose>& bones) {
+  if (!clip.Played) {
+    const std::int32_t f = AnimationModelFrame(clip.Anim, static_cast<std::int64_t>(k), clip.Skeleton->NumFrames);
+    const TSkeletalFramePick pick{clip.Skeleton, f, f, 0.0f};
+    PoseBones(pick, pick, bones);
+    return;
+  }
+  TSkeletalHalfPose legs, torso;
+  SkeletalPosesAtBar(m, static_cast<std::int32_t>(clip.First + k), legs, torso);
+  const TSkeletalFramePick legsPick{clip.Skeleton, legs.From, legs.To, legs.Lerp};
+  const TSkeleton* torsoSk = SkeletonAt(m, torso.Skeleton);
+  const bool torsoFits = torsoSk != nullptr && static_cast<std::size_t>(torsoSk->NumBones) >= joints;
+  PoseBones(legsPick, torsoFits ? TSkeletalFramePick{torsoSk, torso.From, torso.To, torso.Lerp} : legsPick, bones);
 }
 
 // Keeps q on the side of previous (q and -q are one rotation), so that the interpolation between
@@ -413,7 +422,7 @@ std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const
   // The animations: per key every joint's pose relative to its parent (and an MDS tag's turn).
   const std::vector<TClip> clips = ClipsOf(model, request, sk, report.LeftOut);
   std::uint64_t allKeys = 0;
-  for (const TClip& clip : clips) allKeys += clip.Keys.size();
+  for (const TClip& clip : clips) allKeys += clip.Keys;
   const std::uint64_t measureEvery = std::max<std::uint64_t>(1, (allKeys + kDeviationKeys - 1) / kDeviationKeys);
   // Measured while laying out only: the written pass makes the same document.
   const bool measure = build.Sink == nullptr && mesh != nullptr && !written.empty();
@@ -422,17 +431,19 @@ std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const
   std::uint64_t keyNumber = 0;
   std::vector<TBonePose> bones;
   for (const TClip& clip : clips) {
-    const std::size_t keys = clip.Keys.size();
+    const std::size_t keys = clip.Keys;
     if (keys == 0) continue;
+    // Checked before anything of the clip is made: what it writes, against what the budget has left.
     const std::uint64_t perKey = 4 + (3 + 4) * 4 * std::uint64_t{joints} + 4 * 4 * std::uint64_t{tagsAreBones ? tagNodes.size() : 0};
-    if (keys * perKey > build.GeometryBudget)
+    const std::uint64_t used = build.BufferBytes - build.PictureBytes;
+    if (std::uint64_t{keys} * perKey > build.GeometryBudget - std::min(used, build.GeometryBudget))
       throw EGltfLimit("the animation " + clip.Name + " would take more than the " + std::to_string(build.GeometryBudget) +
                        " bytes of geometry and animation the budget for a model of this size allows");
     std::vector<float> times(keys), translations(3 * keys * joints), rotations(4 * keys * joints),
         tagRotations(tagsAreBones ? 4 * keys * tagNodes.size() : 0);
     for (std::size_t k = 0; k < keys; ++k) {
       times[k] = static_cast<float>(static_cast<double>(k) / clip.Fps);
-      Pose(clip.Keys[k], bones);
+      PoseKey(model, clip, k, joints, bones);
       if (bones.size() < joints) bones.resize(joints, bind[0]);
       if (measure && keyNumber++ % measureEvery == 0) meter->AddFrame(bones);
       for (std::size_t b = 0; b < joints; ++b) {
