@@ -3,7 +3,8 @@
 // models next to an empty scene (background, grid and overlay only), and of the demo head with
 // five accessories attached next to the head alone, and of a posed, skinned body of the game's
 // size (875 vertices on 53 bones, re-posed and re-skinned every frame as it plays) next to the
-// head, the vertex model.
+// head, the vertex model, and that body assembled as a character (a head and five accessories)
+// next to the body alone.
 #include <benchmark/benchmark.h>
 
 #include "BenchAccessory.h"
@@ -182,10 +183,10 @@ void BM_FramesSentinelFramed(benchmark::State& state) {
   FramedFrames(state);
 }
 
-// The body with its skin (a picture of the demo head on every surface), framed, playing its
-// skeleton's frames: every frame poses the bones and skins the vertices before drawing.
-void BM_FramesSkinnedBody(benchmark::State& state) {
-  if (!StartDemoScene(state, "")) return;
+// Loads the benchmark body with its skin (a picture of the demo head on every surface) into Model;
+// false, with the benchmark skipped saying why, when it does not.
+bool LoadBenchBody(benchmark::State& state) {
+  if (!StartDemoScene(state, "")) return false;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("velkor-bench-body-" + std::to_string(::getpid()));
   const std::string mesh = WriteBenchBody(folder, "models/velkor/sentinel/helmet_steel.tga");
@@ -194,7 +195,36 @@ void BM_FramesSkinnedBody(benchmark::State& state) {
   std::filesystem::remove_all(folder, ec);
   if (!loaded || Model.SkinFile.empty()) {
     state.SkipWithError("the benchmark body did not load with its skin");
-    return;
+    return false;
+  }
+  return true;
+}
+
+// The body, framed, playing its skeleton's frames: every frame poses the bones and skins the
+// vertices before drawing.
+void BM_FramesSkinnedBody(benchmark::State& state) {
+  if (!LoadBenchBody(state)) return;
+  FramedFrames(state);
+}
+
+// A character as the viewer assembles one: the skinned body above with a head on its first tag
+// and five accessories, three on the body's tags and two down the head's tag_mouth, each on its
+// own clock; framed as the body alone, so both draw at one scale. The head is of a player's
+// size, the accessory's 450 triangles with its tag_mouth (the demo head, 19 surfaces, costs more
+// to draw than the whole body).
+void BM_FramesAssembledBody(benchmark::State& state) {
+  if (!LoadBenchBody(state)) return;
+  const std::pair<TAttachmentPath, std::string> parts[] = {
+      {{}, "tag_0"}, {{}, "tag_1"}, {{}, "tag_2"}, {{}, "tag_3"}, {{0}, "tag_mouth"}, {{0, 0}, "tag_mouth"}};
+  for (const auto& [parent, tag] : parts) {
+    TAttachRequest request;
+    request.Parent = parent;
+    request.Tag = tag;
+    request.File = AccessoryPath();
+    if (!AttachModel(Model, *Engine.ShaderManager, request).Attached) {
+      state.SkipWithError("a part did not attach");
+      return;
+    }
   }
   FramedFrames(state);
 }
@@ -208,6 +238,7 @@ BENCHMARK(BM_FramesLantern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesAssembledSentinel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesSentinelFramed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramesSkinnedBody)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramesAssembledBody)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

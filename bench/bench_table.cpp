@@ -77,6 +77,7 @@ const std::vector<TRow> kRows = {
     {"Frames: lantern", "BM_FramesLantern", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: sentinel + 5 attached accessories", "BM_FramesAssembledSentinel", "the sentinel alone", "BM_FramesSentinel", TPer::Frame, 1.25},
     {"Frames: posed, skinned body (875 vertices, 53 bones)", "BM_FramesSkinnedBody", "the sentinel (vertex model), both framed", "BM_FramesSentinelFramed", TPer::Frame, 1.0},
+    {"Frames: skinned body + head + 5 accessories", "BM_FramesAssembledBody", "the skinned body alone", "BM_FramesSkinnedBody", TPer::Frame, 1.25},
 };
 
 // Figures whose target is a time of their own rather than a ratio to their baseline.
