@@ -163,4 +163,51 @@ TEST(CharacterAssembly, SkinKeepsItsAccessoryLines) {
   EXPECT_EQ(AccessoryTag("md3_cape").Tag, "");
 }
 
+// Hostile characters: what a downloaded character can name loads what it can and leaves the rest
+// out with a note, never more parts than the tree holds, never a file outside the game.
+TEST(CharacterAssembly, HostileCharactersFailCleanlyOrLeaveOut) {
+  std::string manyLines;
+  for (int i = 0; i < 5000; ++i) manyLines += "md3_x" + std::to_string(i) + ",models/players/axis/helmet.md3\n";
+  for (int i = 0; i < 50; ++i) manyLines += "md3_hat,models/players/axis/helmet.md3\n";
+  struct TCase {
+    const char* Name;
+    std::string File;  // replaces or adds this game file
+    std::string Text;
+    bool Loads;
+    std::size_t MaxParts;
+  };
+  const TCase cases[] = {
+      {"a part that is no model", "models/players/axis/helmet.md3", "not a model at all", true, 3},
+      {"the character as its own accessory", "models/players/axis/medic/body_medic.skin",
+       "md3_back,characters/temperate/axis/medic.char\nmd3_hat,characters/temperate/axis/medic.char\n", true, 2},
+      {"the body as its own head and back", "characters/temperate/axis/medic.char",
+       "characterDef { mesh models/players/axis/medic/body.mdm skin medic animationgroup animations/human_base.anim "
+       "hudhead models/players/axis/medic/body.mdm }",
+       true, 3},
+      {"thousands of accessory lines", "models/players/axis/medic/body_medic.skin", manyLines, true, 3},
+      {"paths that leave the game", "characters/temperate/axis/medic.char",
+       "characterDef { mesh ../../etc/passwd skin medic }", false, 0},
+      {"a group that includes itself", "animations/human_base.anim", "#include \"animations/human_base.anim\"\n", true, 4},
+      {"a head animation file of words", "animations/human/heads/base.anim", "idle idle idle", true, 4},
+      {"a character file of 2 MiB", "characters/temperate/axis/medic.char", std::string(2 << 20, ' '), false, 0},
+      {"no mesh", "characters/temperate/axis/medic.char", "characterDef { skin medic }", false, 0},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TMemoryGameFile> game = MedicGame();
+    std::erase_if(game, [&c](const TMemoryGameFile& f) { return f.Name == c.File; });
+    game.push_back({c.File, Text(c.Text)});
+    const TGameFileIndex files(game, {});
+    TMDCFile root;
+    TCharacterAssembly a;
+    std::string error;
+    EXPECT_EQ(LoadCharacter(root, files, FindGameFile(files, kMedicChar), a, error), c.Loads) << c.Name << ": " << error;
+    EXPECT_EQ(root.Loaded, c.Loads) << c.Name;
+    EXPECT_LE(a.Parts.size(), c.MaxParts) << c.Name;
+    EXPECT_LE(CountAttachments(root), kMaxAttachments) << c.Name;
+    if (!c.Loads) {
+      EXPECT_FALSE(error.empty()) << c.Name;
+    }
+  }
+}
+
 }  // namespace
