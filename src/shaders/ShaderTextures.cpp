@@ -68,30 +68,23 @@ std::uint32_t FindShaderTexture(TShaderManager& manager, const std::string& name
   const std::string k = CutPictureExtensions(LowerAscii(ToBackslashes(name)));
   if (manager.FailedPictures.count(k)) return 0;
   const TGameFileIndex& files = manager.GameFiles();
-  std::string stem;
-  const auto known = manager.PictureStems.find(k);
-  if (known != manager.PictureStems.end()) {
-    stem = known->second;
+  std::string key;
+  const auto known = manager.PictureKeys.find(k);
+  if (known != manager.PictureKeys.end()) {
+    key = known->second;
   } else {
-    std::string locator;
-    for (const char* ext : {".jpg", ".tga", ".dds", ".bmp"}) {
-      locator = FindGameFile(files, k + ext);
-      if (!locator.empty()) break;
-    }
-    if (locator.empty()) {
+    // Which file of that name loads is the front end's choice (the first candidate that exists).
+    const TGameFileEntry* file = FindPictureCandidate(files, "", k);
+    if (file == nullptr) {
       manager.FailedPictures.insert(k);
       return 0;
     }
-    // The file's folder and stem: the table's key, in lower case.
-    stem = CutPictureExtensions(locator);
-    manager.PictureStems.emplace(k, stem);
+    // An archive member's result is kept under the place of its data, so that every name
+    // leading to that data shares it; a loose file's under its folder and stem, in lower case.
+    key = file->IsLoose() ? LowerAscii(CutPictureExtensions(GameFileLocator(files, *file)))
+                          : GameFileDataKey(files, *file);
+    manager.PictureKeys.emplace(k, key);
   }
-  // Which file of that stem loads is the front end's choice (the first that exists); an archive
-  // member's result is kept under the place of its data, so that every name leading to that
-  // data shares it; a loose file's under its stem.
-  std::string key = LowerAscii(stem);
-  const TGameFileEntry* file = FindPictureCandidate(files, "", k);
-  if (file != nullptr && !file->IsLoose()) key = GameFileDataKey(files, *file);
   const auto found = manager.TextureTable.find(key);
   if (found != manager.TextureTable.end()) {
     manager.UseTexture(found->second);

@@ -367,10 +367,10 @@ class TShaderManager {
   std::vector<TShaderSrc> Sources;
   TShaderErrors Errors;
   std::vector<std::string> ScriptReadErrors;  // one message per script that could not be read
-  // Where a picture name was found (the locator's folder and stem), so that a picture already
-  // in the texture table is found again without a lookup. Kept by the texture loading beside
-  // TextureTable; never emptied.
-  std::unordered_map<std::string, std::string> PictureStems;
+  // The texture key of the file a picture name was found as (FindShaderTexture), so that a
+  // picture already in the texture table is found again without a lookup. Kept by the texture
+  // loading beside TextureTable; never emptied.
+  std::unordered_map<std::string, std::string> PictureKeys;
   // Pictures that were missing (by name) or failed to load (by the file found, however it was
   // spelled) during the current "Load Model" (emptied when its requested shaders load): a model
   // or script that names one picture thousands of times, in as many spellings, looks for it,
