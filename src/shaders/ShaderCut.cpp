@@ -114,8 +114,12 @@ void TShaderManager::ReadAllScripts() {
   // Where the members read so far keep their data, to read one member's data once however
   // many names it has: one lookup per script.
   std::set<std::pair<std::uint32_t, std::uint64_t>> places;
+  // The game file a script's locator names; nullptr for a path on disk.
+  auto entryOf = [this](const std::string& path) {
+    return Files != nullptr ? FindGameFileLocator(*Files, path) : nullptr;
+  };
   auto sameAsRead = [&](const std::string& path) {
-    const TGameFileEntry* e = Files != nullptr ? FindGameFileLocator(*Files, path) : nullptr;
+    const TGameFileEntry* e = entryOf(path);
     return e != nullptr && !e->IsLoose() && !places.insert(TGameFileIndex::DataPlace(*e)).second;
   };
   for (const std::string& path : ScriptFiles) {
@@ -132,7 +136,7 @@ void TShaderManager::ReadAllScripts() {
     } catch (const EInOutError& e) {
       // One unreadable script must not cost the user every other script; what it cost to find
       // out (a member inflated up to its declared size) counts as text read.
-      const TGameFileEntry* entry = Files != nullptr ? FindGameFileLocator(*Files, path) : nullptr;
+      const TGameFileEntry* entry = entryOf(path);
       if (entry != nullptr) budget.TextBytes -= std::min(budget.TextBytes, entry->Size);
       if (unreadable++ < kMaxScriptReadErrors) ScriptReadErrors.emplace_back(e.what());
     }
