@@ -413,3 +413,39 @@ TEST(GltfSkin, VelkorExportSaysWhereItBoundAndHowCloseItStays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GltfSkin, AnMdsTagTurnsWithItsBoneAndASkeletonAloneIsItsJoints) {
+  TTempDir dir;
+  TMDCFile mds;
+  ASSERT_TRUE(LoadModelFile(mds, dir.Write("body.mds", WriteMDS(TwoBoneMDS()))));
+  TGltfExportReport report;
+  TGltfRead r = ExportSkin(mds, WholeModelRequest(mds, "body"), "skin-mds", report);
+  ASSERT_EQ(r.Json["skins"].size(), 1u);
+  // The tag is the child bone: a node under that joint, its rows as its axes, so turned per key.
+  const nlohmann::json& nodes = r.Json["nodes"];
+  int tag = -1, joint = -1;
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    if (nodes[n]["name"] == "child.1") tag = static_cast<int>(n);
+    if (nodes[n]["name"] == "child") joint = static_cast<int>(n);
+  }
+  ASSERT_GE(tag, 0);
+  ASSERT_GE(joint, 0);
+  EXPECT_EQ(nodes[joint]["children"], nlohmann::json::array({tag}));
+  bool turned = false;
+  for (const auto& channel : r.Json["animations"][0]["channels"])
+    turned = turned || (channel["target"]["node"] == tag && channel["target"]["path"] == "rotation");
+  EXPECT_TRUE(turned);
+
+  // A skeleton without a mesh: its joints and their animation, no skin, no mesh.
+  TMDCFile mdx;
+  ASSERT_TRUE(LoadModelFile(mdx, dir.Write("two.mdx", WriteMDX(TwoBoneSkeleton()))));
+  r = ExportSkin(mdx, WholeModelRequest(mdx, "two"), "skin-skeleton-alone", report);
+  EXPECT_FALSE(r.Json.contains("skins"));
+  EXPECT_FALSE(r.Json.contains("meshes"));
+  ASSERT_EQ(r.Json["animations"].size(), 1u);
+  EXPECT_EQ(r.Json["animations"][0]["channels"].size(), 4u);
+}
+
+}  // namespace
