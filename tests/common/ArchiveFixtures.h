@@ -59,6 +59,14 @@ inline TPk3WriteMember StoredMember(const std::string& name, const std::string& 
   return StoredMember(name, Pk3Bytes(text));
 }
 
+// A deflated member: what an archive of the game holds, a small member for text that repeats.
+inline TPk3WriteMember DeflatedMember(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  return {name, bytes, TPk3Method::Deflate, ""};
+}
+inline TPk3WriteMember DeflatedMember(const std::string& name, const std::string& text) {
+  return DeflatedMember(name, Pk3Bytes(text));
+}
+
 // Flips the last byte of the first place in archive that holds content (a stored member's data,
 // given long enough to be unique): reading that member then fails its CRC check. Returns false
 // when content is not there.

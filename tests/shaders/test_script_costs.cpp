@@ -36,33 +36,29 @@ struct TScriptCostCase {
 const std::string kEmptyBlock = "x\n{\n}\n";
 const std::string kStageBlock = "b{\n{\nmap textures/x/y.tga\n}\n}\n";
 
-TPk3WriteMember Deflated(const std::string& name, const std::string& text) {
-  return {name, Pk3Bytes(text), TPk3Method::Deflate, ""};
-}
-
 TEST(ScriptCosts, ScriptsAreBoundedTogetherAndEachMemberIsReadOnce) {
   const std::string lines = Repeated("a\n", 3000000 * 2);  // 3 000 000 lines in 6 MB
   const std::string blocks = Repeated(kEmptyBlock, 100000 * kEmptyBlock.size());
   const std::string oneMegabyte = Repeated(kStageBlock, 1 << 20);
   const TScriptCostCase cases[] = {
       // 48 MiB of "a" lines in 50 KB: refused unread, as more text than all scripts may hold.
-      {"text", [] { return WritePk3({Deflated("scripts/a.shader", Repeated("a\n", 48u << 20))}); }, 0, 0, true},
+      {"text", [] { return WritePk3({DeflatedMember("scripts/a.shader", Repeated("a\n", 48u << 20))}); }, 0, 0, true},
       // The lines run out inside the member: it is cut there and the script after it left out.
       {"lines",
        [&] {
-         return WritePk3({Deflated("scripts/a.shader", lines + "late\n{\n}\n"),
-                          Deflated("scripts/b.shader", "after\n{\n}\n")});
+         return WritePk3({DeflatedMember("scripts/a.shader", lines + "late\n{\n}\n"),
+                          DeflatedMember("scripts/b.shader", "after\n{\n}\n")});
        },
        lines.size() + 9, 0, true},
       // 100 000 empty blocks in 600 KB: the first 65 536 are kept.
-      {"blocks", [&] { return WritePk3({Deflated("scripts/a.shader", blocks)}); }, blocks.size(),
+      {"blocks", [&] { return WritePk3({DeflatedMember("scripts/a.shader", blocks)}); }, blocks.size(),
        static_cast<std::int32_t>(kMaxScriptBlocks), true},
       // One megabyte under 5 000 names of the central directory: read and cut once.
       {"names",
        [&] {
          std::vector<std::string> names;
          for (int i = 0; i < 5000; ++i) names.push_back("scripts/n" + std::to_string(10000 + i) + ".shader");
-         return WithMoreNames(WritePk3({Deflated("scripts/a.shader", oneMegabyte)}), "scripts/a.shader", names);
+         return WithMoreNames(WritePk3({DeflatedMember("scripts/a.shader", oneMegabyte)}), "scripts/a.shader", names);
        },
        oneMegabyte.size(), static_cast<std::int32_t>(oneMegabyte.size() / kStageBlock.size()), false},
       // 40 members of 1 MiB that inflate whole and then fail their CRC check: what they cost
@@ -71,7 +67,7 @@ TEST(ScriptCosts, ScriptsAreBoundedTogetherAndEachMemberIsReadOnce) {
        [] {
          std::vector<TPk3WriteMember> members;
          for (int i = 0; i < 40; ++i)
-           members.push_back(Deflated("scripts/a" + std::to_string(10 + i) + ".shader", Repeated("a\n", 1u << 20)));
+           members.push_back(DeflatedMember("scripts/a" + std::to_string(10 + i) + ".shader", Repeated("a\n", 1u << 20)));
          TBytes archive = WritePk3(members);
          for (int i = 0; i < 40; ++i) archive = WithWrongCrc(archive, "scripts/a" + std::to_string(10 + i) + ".shader");
          return archive;
