@@ -37,7 +37,9 @@ std::string FindModelGameFolder(const std::string& modelFile) {
   file = file.lexically_normal();
   fs::path below = file;
   for (fs::path folder = file.parent_path(); !folder.empty(); below = folder, folder = folder.parent_path()) {
-    const bool aboveModels = below != file && EqualIgnoringAsciiCase(below.filename().string(), "models");
+    // A character file lies under "characters" as a model under "models".
+    const bool aboveModels = below != file && (EqualIgnoringAsciiCase(below.filename().string(), "models") ||
+                                               EqualIgnoringAsciiCase(below.filename().string(), "characters"));
     if (aboveModels || HoldsGameData(folder)) return folder.string();
     if (folder == folder.root_path()) break;
   }

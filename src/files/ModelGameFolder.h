@@ -13,7 +13,7 @@ inline constexpr std::size_t kMaxGameFolderProbeEntries = 4096;
 // The game folder of the model file at modelFile (a native path, a relative one taken from the
 // current folder): walking up from the file's own folder, the nearest folder that holds a
 // "scripts" folder or a ".pk3" file (names in any ASCII case), or that lies directly above a
-// "models" component of the path (any case). Returns it as an absolute native path without a
+// "models" or "characters" component of the path (any case: a character file's folder). Returns it as an absolute native path without a
 // trailing separator, or "" when modelFile is no regular file or no folder up to the root
 // qualifies. Looks entries up and lists at most kMaxGameFolderProbeEntries entries per folder;
 // a folder that cannot be listed counts as holding nothing. Never throws; safe on any path.

@@ -44,6 +44,7 @@ TEST_F(ModelGameFolderTest, TheNearestFolderWithGameDataOrAboveModels) {
       {"g6/box.mdc", ""},
       {"plain/box.mdc", ""},
       {"g1/models/models/z.md3", "g1/models"},      // the nearest models component
+      {"g7/Characters/axis/medic.char", "g7"},      // above characters, a character file's
   };
   for (const auto& c : cases) {
     const std::string found = FindModelGameFolder(File(c.Model));
