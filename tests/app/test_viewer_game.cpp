@@ -152,7 +152,7 @@ class TViewerGameTest : public QObject {
                                 {"animations/test.anim", Pk3Bytes(group), TPk3Method::Deflate, ""},
                                 {"characters/test/test.char",
                                  Pk3Bytes("characterDef {\n mesh \"models/players/test/body.mdm\"\n skin \"test\"\n"
-                                          " animationgroup \"animations/test.anim\"\n}\n"),
+                                          " animationgroup \"animations/test.anim\"\n hudhead \"models/test/box.mdc\"\n}\n"),
                                  TPk3Method::Deflate, ""}})));
     QVERIFY(SaveBytes((Game / "models/loose/Crate.MDC").string(), BoxModel({-4, -4, 0}, {4, 4, 8}, "models/loose/none")));
     QVERIFY(SaveBytes((Game / "readme.txt").string(), Pk3Bytes("not a model")));
@@ -443,6 +443,27 @@ class TViewerGameTest : public QObject {
     QCOMPARE(s->AnimationBox->itemText(0), QString("(whole skeleton) (2 frames, 20 fps)"));
     QCOMPARE(Window->FrameBar->maximum(), 1);
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+  }
+
+  // A character loads whole: the body on its group's skeleton playing the group's first
+  // animation, its head on tag_head in the Attachments tab; one that names a skin the game lacks
+  // says so in one message and shows the rest.
+  void aCharacterLoadsAssembled() {
+    QVERIFY(Window->OpenModelFile(ResolveUserModelPath("characters/test/test.char"), TFrmMain::TArrivalFraming::Always));
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    QVERIFY(Model.Loaded);
+    QCOMPARE(Model.Skeletal.Legs.Animation, 0);  // walk, the group's first
+    QCOMPARE(Model.Attachments.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(Model.Attachments[0].Tag), QString("tag_head"));
+    QCOMPARE(Window->windowTitle(), Caption("test.char"));
+    const std::string elsewhere = (Dir.Path / "red.char").string();
+    QVERIFY(SaveBytes(elsewhere, Pk3Bytes("characterDef { mesh models/players/test/body.mdm skin red }")));
+    QVERIFY(Window->OpenModelFile(elsewhere));
+    QCOMPARE(Messages.size(), std::size_t{1});
+    QVERIFY2(Messages[0].find("Not in the game, left out: models/players/test/body_red.skin") != std::string::npos,
+             Messages[0].c_str());
+    Messages.clear();
+    QVERIFY(Model.Loaded);
   }
 
   // Which game folder the viewer starts with: --game, else the one a MODEL file lies in, else the
