@@ -28,8 +28,7 @@ constexpr const char* kUsage =
     "game folder (default: the one a model file lies in, else RTCW beside the executable). A\n"
     "character gives each part's model, skin, parent part and tag, and per frame of its animation\n"
     "(default the group's first; frame 0 unless --frames) where the part lies in the body's axes.\n"
-    "Exit status: 0 done, 1 failed load or\n"
-    "unreadable archive, 2 usage error.\n";
+    "Exit status: 0 done, 1 failed load or unreadable archive, 2 usage error.\n";
 
 int Main(int argc, char** argv) {
   PinLocalTimeZone();
