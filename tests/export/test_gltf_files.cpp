@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "../common/CharacterFixture.h"
 #include "ExportFixtures.h"
 #include "GltfRead.h"
 #include "export/GltfExport.h"
@@ -144,6 +145,17 @@ TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
       for (const auto& c : node.value("children", nlohmann::json::array()))
         under = under || attached["nodes"][c.get<int>()]["name"] == "animated.1";
   EXPECT_TRUE(under);
+
+  // A character: the body with its parts under its tag nodes; one the game lacks a body for fails.
+  for (const TMemoryGameFile& f : MedicGame()) folder.Write(f.Name, f.Bytes);
+  EXPECT_EQ(RunExport(game + kMedicChar + " " + out), 0);
+  ReadFileBytes(out, glb);
+  const nlohmann::json character = ParseGlb(glb).Json;
+  std::vector<std::string> names;
+  for (const auto& node : character["nodes"]) names.push_back(node.value("name", ""));
+  for (const char* part : {"head", "helmet", "backpack", "tag_mouth"})
+    EXPECT_NE(std::find(names.begin(), names.end(), part), names.end()) << part;
+  EXPECT_EQ(RunExport(game + "characters/none.char " + out), 1);
 
   const std::string bad = folder.Write("models/test/bad.mdc", std::vector<std::uint8_t>(200, 1));
   const struct {
