@@ -15,15 +15,18 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchAccessory.h"
+#include "BenchSkeletal.h"
 #include "app/FormMain.h"
 #include "app/GameModelList.h"
 #include "app/MainView.h"
@@ -112,6 +115,47 @@ double PlayAndCount(TFrmMain& window, const char* name, int seconds) {
   return fps;
 }
 
+// A character: the skinned benchmark body (BenchSkeletal.h) with a head on its first tag and five
+// accessories (three on the body's tags, two down the head's tag_mouth), its parts hidden and
+// shown taking turns as the head's are above; prints the median ratio of the frame rates.
+int CharacterFrames(TFrmMain& window, int turn) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velkor-bench-viewer-body-" + std::to_string(::getpid()));
+  const std::string mesh = WriteBenchBody(folder, "models/velkor/sentinel/helmet_steel.tga");
+  const bool loaded = window.OpenModelFile(mesh);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  if (!loaded) {
+    std::fprintf(stderr, "bench_viewer: the benchmark body did not load\n");
+    return 1;
+  }
+  window.MainView->makeCurrent();
+  const std::pair<TAttachmentPath, std::string> parts[] = {
+      {{}, "tag_0"}, {{}, "tag_1"}, {{}, "tag_2"}, {{}, "tag_3"}, {{0}, "tag_mouth"}, {{0, 0}, "tag_mouth"}};
+  for (const auto& [parent, tag] : parts) {
+    TAttachRequest request;
+    request.Parent = parent;
+    request.Tag = tag;
+    request.File = AccessoryPath();
+    if (!AttachModel(Model, *Engine.ShaderManager, request).Attached) {
+      std::fprintf(stderr, "bench_viewer: a part of the character did not attach\n");
+      return 1;
+    }
+  }
+  std::vector<double> ratios;
+  for (int round = 0; round < 3; ++round) {
+    for (TModelAttachment& a : Model.Attachments) a.Visible = false;
+    const double alone = PlayAndCount(window, "body, parts hidden", turn);
+    for (TModelAttachment& a : Model.Attachments) a.Visible = true;
+    const double assembled = PlayAndCount(window, "body + head + 5 parts", turn);
+    ratios.push_back(assembled / alone);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("%-24s %7.1f %% of the frame rate of the body alone (median of 3 turns; %.1f to %.1f %%)\n",
+              "assembled character", 100.0 * ratios[1], 100.0 * ratios[0], 100.0 * ratios[2]);
+  return 0;
+}
+
 int DemoFrames(TFrmMain& window) {
   const int seconds = BenchSeconds();
   const std::string models = Engine.Main.ProgramDir + "/RTCW/models/";
@@ -144,7 +188,7 @@ int DemoFrames(TFrmMain& window) {
   std::sort(ratios.begin(), ratios.end());
   std::printf("%-24s %7.1f %% of the frame rate of the head alone (median of 3 turns; %.1f to %.1f %%)\n",
               "assembled sentinel", 100.0 * ratios[1], 100.0 * ratios[0], 100.0 * ratios[2]);
-  return 0;
+  return CharacterFrames(window, turn);
 }
 
 // Types text into the browser's filter a key at a time, then takes it back, timing each key
