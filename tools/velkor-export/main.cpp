@@ -18,7 +18,7 @@
 #include "model/CharacterAssembly.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
-#include "common/ToolAttachments.h"
+#include "common/ToolModelOptions.h"
 #include "files/GameFolder.h"
 #include "model/ModelFile.h"
 #include "model/SkeletonPairing.h"
@@ -48,11 +48,8 @@ constexpr const char* kUsage =
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"
     "  (past the export's budget, the format's 4 GiB, or a failed write: nothing is changed), 2 usage.\n";
 
-struct TOptions {
-  std::string Game, ModelFile, Out;
-  std::string Skin;  // the skin file whose shaders the materials show; "" for the model's own
-  std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
-  std::vector<TToolAttachment> Attach;  // --attach, in order
+struct TOptions : TToolModelOptions {
+  std::string ModelFile, Out;
   bool AllFrames = true;
   long First = 0, Last = 0;
   bool Baked = false;  // a skeletal model's poses as morph targets, not a skin
@@ -92,24 +89,12 @@ bool EndsWithGltfExtension(const std::string& path) {
 std::string ParseOptions(int argc, char** argv, TOptions& o) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
+    std::string why;
+    const EToolOptionRead shared = ReadToolModelOption(argc, argv, i, o, why);
+    if (shared == EToolOptionRead::Faulty) return why;
+    if (shared == EToolOptionRead::Read) continue;
     const std::string a = argv[i];
-    if (a == "--game") {
-      if (i + 1 >= argc) return "--game needs a folder";
-      o.Game = argv[++i];
-    } else if (a == "--skin") {
-      if (i + 1 >= argc) return "--skin needs a skin file";
-      o.Skin = argv[++i];
-    } else if (a == "--skeleton") {
-      if (i + 1 >= argc) return "--skeleton needs an MDX file";
-      o.Skeleton = argv[++i];
-    } else if (a == "--animation") {
-      if (i + 1 >= argc) return "--animation needs a name";
-      o.Animation = argv[++i];
-    } else if (a == "--attach") {
-      TToolAttachment attach;
-      if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) return "--attach needs TAG=MODEL";
-      o.Attach.push_back(attach);
-    } else if (a == "--baked") {
+    if (a == "--baked") {
       o.Baked = true;
     } else if (a == "--frames") {
       if (i + 1 >= argc || !ParseFrames(argv[++i], o)) return "--frames needs all or A-B (A <= B)";

@@ -14,7 +14,7 @@
 
 #include "ThumbnailLimits.h"
 #include "ThumbnailPicture.h"
-#include "common/ToolAttachments.h"
+#include "common/ToolModelOptions.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/ProgramInfo.h"
@@ -67,11 +67,8 @@ constexpr int kMaxThumbnailSize = 1024;  // the largest size of the thumbnail co
 constexpr float kThumbnailYaw = 330.0f;  // a little from the model's left: it shows depth
 constexpr TFrameFit kThumbnailFit{0.95f};  // the box's corners stand out beyond most models
 
-struct TOptions {
-  std::string Game, ModelFile, Out;
-  std::string Skin;  // the skin file to draw with; "" for the model's own shaders
-  std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
-  std::vector<TToolAttachment> Attach;  // --attach, in order
+struct TOptions : TToolModelOptions {
+  std::string ModelFile, Out;
   long Frame = 0;
   double Time = 0.0;
   float Yaw = 0.0f, Pitch = 0.0f, Distance = -90.0f, Height = 0.0f;
@@ -127,6 +124,10 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 std::string ParseOptions(int argc, char** argv, TOptions& o) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
+    std::string why;
+    const EToolOptionRead shared = ReadToolModelOption(argc, argv, i, o, why);
+    if (shared == EToolOptionRead::Faulty) return why;
+    if (shared == EToolOptionRead::Read) continue;
     const std::string a = argv[i];
     // The next argument as a number within [lo, hi].
     auto value = [&](double lo, double hi, double& out) -> bool {
@@ -137,22 +138,6 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
     if (a == "--no-overlay") {
       o.Overlay = false;
       o.SceneOptionGiven = true;
-    } else if (a == "--game") {
-      if (i + 1 >= argc) return "--game needs a folder";
-      o.Game = argv[++i];
-    } else if (a == "--skin") {
-      if (i + 1 >= argc) return "--skin needs a skin file";
-      o.Skin = argv[++i];
-    } else if (a == "--skeleton") {
-      if (i + 1 >= argc) return "--skeleton needs an MDX file";
-      o.Skeleton = argv[++i];
-    } else if (a == "--animation") {
-      if (i + 1 >= argc) return "--animation needs a name";
-      o.Animation = argv[++i];
-    } else if (a == "--attach") {
-      TToolAttachment attach;
-      if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) return "--attach needs TAG=MODEL";
-      o.Attach.push_back(attach);
     } else if (a == "--size") {
       if (i + 1 >= argc || !ParseSize(argv[++i], o.Width, o.HeightPx)) return "--size needs WxH (1 to 8192 each)";
       o.SceneOptionGiven = true;
