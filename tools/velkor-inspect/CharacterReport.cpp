@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "JsonOut.h"
+#include "ReportArguments.h"
 #include "common/ToolGameFolder.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
@@ -15,24 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-inspect character [--game DIR] [--animation NAME] FILE.char|GAMEPATH [--frames N,M,...]\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-inspect character: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
-
-// Parses "N,M,..." into frame numbers; false on anything but comma-separated decimals.
-bool ParseFrames(const std::string& text, std::vector<long long>& out) {
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    const std::size_t comma = text.find(',', i);
-    const std::string item = text.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-    if (item.empty() || item.size() > 10 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    out.push_back(std::stoll(item));
-    if (comma == std::string::npos) break;
-    i = comma + 1;
-  }
-  return !out.empty();
-}
+int Usage(const std::string& why) { return ReportUsage("character", kUsage, why); }
 
 void StringOrNull(TJsonWriter& w, const std::string& s) {
   if (s.empty()) {
@@ -64,17 +48,13 @@ int RunCharacterReport(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) return Usage("--frames needs a value");
       frames = args[++i];
       haveFrames = true;
-    } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option " + args[i]);
-    } else if (file.empty()) {
-      file = args[i];
-    } else {
-      return Usage("more than one FILE");
+    } else if (const std::string why = TakeFileArgument(args[i], file); !why.empty()) {
+      return Usage(why);
     }
   }
   if (file.empty()) return Usage("FILE is missing");
   std::vector<long long> frameList;
-  if (haveFrames && !ParseFrames(frames, frameList)) return Usage("bad --frames value " + frames);
+  if (haveFrames && !ParseFrameList(frames, frameList)) return Usage("bad --frames value " + frames);
 
   // The parts are game paths: the game folder (named, or the one the file lies in) is always opened.
   SetToolGameFolder(game, file);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "JsonOut.h"
+#include "ReportArguments.h"
 #include "engine/AsciiCase.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
@@ -13,10 +14,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: velkor-inspect files --game DIR [--match GLOB]\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-inspect files: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return ReportUsage("files", kUsage, why); }
 
 // The pattern as the keys are spelled: "/" separators and lower-case ASCII letters.
 std::string KeyPattern(std::string glob) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "JsonOut.h"
+#include "ReportArguments.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
@@ -21,24 +22,7 @@ constexpr const char* kUsage =
     "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
     "                            FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-inspect model: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
-
-// Parses "N,M,..." into frame numbers; false on anything but comma-separated decimals.
-bool ParseFrameList(const std::string& text, std::vector<long long>& out) {
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    const std::size_t comma = text.find(',', i);
-    const std::string item = text.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-    if (item.empty() || item.size() > 10 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    out.push_back(std::stoll(item));
-    if (comma == std::string::npos) break;
-    i = comma + 1;
-  }
-  return !out.empty();
-}
+int Usage(const std::string& why) { return ReportUsage("model", kUsage, why); }
 
 // The header's fields as the file's format has them: an MD3 header has no tag-name offset
 // and stores its fields as signed values.
@@ -191,12 +175,8 @@ int RunModelReport(const std::vector<std::string>& args) {
       }
       torsoFrame = one[0];
       ++i;
-    } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option " + args[i]);
-    } else if (file.empty()) {
-      file = args[i];
-    } else {
-      return Usage("more than one FILE");
+    } else if (const std::string why = TakeFileArgument(args[i], file); !why.empty()) {
+      return Usage(why);
     }
   }
   if (file.empty()) return Usage("FILE is missing");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JsonOut.h"
+#include "ReportArguments.h"
 #include "ShaderJson.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -20,10 +21,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-inspect shaders: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return ReportUsage("shaders", kUsage, why); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "JsonOut.h"
+#include "ReportArguments.h"
 #include "Sha256.h"
 #include "engine/FileData.h"
 #include "textures/TextureBudget.h"
@@ -15,10 +16,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-inspect texture: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return ReportUsage("texture", kUsage, why); }
 
 }  // namespace
 
@@ -33,12 +31,8 @@ int RunTextureReport(const std::vector<std::string>& args) {
     } else if (args[i] == "--raw") {
       if (i + 1 >= args.size()) return Usage("--raw needs a file");
       raw = args[++i];
-    } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option " + args[i]);
-    } else if (file.empty()) {
-      file = args[i];
-    } else {
-      return Usage("more than one FILE");
+    } else if (const std::string why = TakeFileArgument(args[i], file); !why.empty()) {
+      return Usage(why);
     }
   }
   if (file.empty()) return Usage("FILE is missing");
