@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "DecodedFrame.h"
 #include "JsonOut.h"
 #include "ReportArguments.h"
 #include "common/ToolGameFolder.h"
@@ -108,27 +109,6 @@ void WriteTags(TJsonWriter& w, const TMDCFile& m) {
     w.EndObject();
   }
   w.EndArray();
-}
-
-// Decodes frame n the way the frame bar does and writes what CurVerts then holds.
-void WriteDecoded(TJsonWriter& w, TMDCFile& m, std::int32_t n) {
-  SelectFrame(m, n);
-  w.BeginObject();
-  w.Key("frame").Int(n);
-  w.Key("surfaces").BeginArray();
-  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) {
-    const std::vector<TMDCVertex>& verts = m.Surfaces[s].CurVerts;
-    w.BeginObject();
-    w.Key("positions").BeginArray();
-    for (const TMDCVertex& v : verts) w.Vec3(v.Position);
-    w.EndArray();
-    w.Key("normals").BeginArray();
-    for (const TMDCVertex& v : verts) w.Vec3(v.Normal);
-    w.EndArray();
-    w.EndObject();
-  }
-  w.EndArray();
-  w.EndObject();
 }
 
 // Ends the document and its line. Returns status, or 1 when writing stdout failed (a full disk,
@@ -278,7 +258,7 @@ int RunModelReport(const std::vector<std::string>& args) {
   for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) WriteSurface(w, m.Surfaces[s], skinFile.empty() ? nullptr : &skin);
   w.EndArray();
   w.Key("decoded").BeginArray();
-  for (long long f : frameList) WriteDecoded(w, m, static_cast<std::int32_t>(f));
+  for (long long f : frameList) WriteDecodedFrame(w, m, static_cast<std::int32_t>(f), ENormalAxes::Model);
   w.EndArray();
   return Finish(w, 0);
 }

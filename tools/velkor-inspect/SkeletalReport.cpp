@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "DecodedFrame.h"
+
 #include "model/SkeletalFrames.h"
 
 namespace {
@@ -81,28 +83,6 @@ void WriteSurfaces(TJsonWriter& w, const TMDCFile& m) {
   w.EndArray();
 }
 
-// Poses frame n as the frame bar does and writes the positions and normals, both in the
-// model's axes (the record keeps normals in the view's: (x, z, -y)).
-void WriteDecoded(TJsonWriter& w, TMDCFile& m, std::int32_t n) {
-  SelectFrame(m, n);
-  w.BeginObject();
-  w.Key("frame").Int(n);
-  w.Key("surfaces").BeginArray();
-  for (std::uint32_t s = 0; s < m.NumSurfaces; ++s) {
-    const std::vector<TMDCVertex>& verts = m.Surfaces[s].CurVerts;
-    w.BeginObject();
-    w.Key("positions").BeginArray();
-    for (const TMDCVertex& v : verts) w.Vec3(v.Position);
-    w.EndArray();
-    w.Key("normals").BeginArray();
-    for (const TMDCVertex& v : verts) w.Vec3(TVec3{v.Normal.x, -v.Normal.z, v.Normal.y});
-    w.EndArray();
-    w.EndObject();
-  }
-  w.EndArray();
-  w.EndObject();
-}
-
 void WriteTags(TJsonWriter& w, const TMDCFile& m, const std::vector<long long>& frames) {
   w.BeginArray();
   for (std::uint32_t t = 0; t < m.NumTags && t < m.TagNames.size(); ++t) {
@@ -133,7 +113,7 @@ void WriteSkeletalDocument(TJsonWriter& w, TMDCFile& m, const std::vector<long l
   w.Key("surfaces");
   WriteSurfaces(w, m);
   w.Key("decoded").BeginArray();
-  for (long long f : frames) WriteDecoded(w, m, static_cast<std::int32_t>(f));
+  for (long long f : frames) WriteDecodedFrame(w, m, static_cast<std::int32_t>(f), ENormalAxes::View);
   w.EndArray();
   w.Key("tags");
   WriteTags(w, m, frames);
