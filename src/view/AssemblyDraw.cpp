@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "model/UnitMDC_Draw.h"
-#include "view/ThreeDView_Engine.h"
+#include "view/TagAxesDraw.h"
 
 void DrawAssembly(TMDCFile& root, double shaderClock, TDrawScratch& scratch) {
   DrawModel(root, shaderClock, scratch);
@@ -42,27 +42,11 @@ void DrawTagMark(const TMDCFile& root, const TTagMark& mark) {
   if (!MarkedTagPlacement(root, mark, at)) return;
   const TMDCFile* model = ModelAt(root, mark.Model);
   if (static_cast<std::size_t>(mark.Tag) >= model->TagNames.size()) return;
-  // Through the main model's matrix from its file axes to the view's, as its vertices go.
-  auto place = [&root](const TVec3& p) { return Vec3Transform(TVec3{p.x, p.z, -p.y}, root.Matrix); };
-  auto vertex = [&place](const TVec3& p) {
-    const TVec3 v = place(p);
-    glVertex3f(v.x, v.y, v.z);
-  };
-  const TVec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_TEXTURE_2D);
-  glBegin(GL_LINES);
-  for (int i = 0; i < 3; ++i) {
-    glColor3f(colours[i].x, colours[i].y, colours[i].z);
-    vertex(at.Origin);
-    vertex(PlacePoint(at, TVec3{i == 0 ? kTagMarkLength : 0.0f, i == 1 ? kTagMarkLength : 0.0f,
-                                i == 2 ? kTagMarkLength : 0.0f}));
-  }
-  glEnd();
-  glColor3f(FontColour.x, FontColour.y, FontColour.z);
-  const TVec3 o = place(at.Origin);
-  glRasterPos3f(o.x, o.y, o.z);
-  PrintText(MDCNameToString(model->TagNames[static_cast<std::size_t>(mark.Tag)]));
+  // Through the main model's matrix, as its vertices go.
+  const std::string name = MDCNameToString(model->TagNames[static_cast<std::size_t>(mark.Tag)]);
+  DrawTagAxes(at, root.Matrix, kTagMarkLength, name);
   glColor3f(1.0f, 1.0f, 1.0f);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_DEPTH_TEST);

@@ -4,9 +4,10 @@
 
 #include <vector>
 
+#include "engine/math3d.h"
 #include "model/ModelTags.h"
 #include "model/SkeletonLines.h"
-#include "view/ThreeDView_Engine.h"
+#include "view/TagAxesDraw.h"
 
 void DrawSkeleton(const TMDCFile& model) {
   if (!IsSkeletalFormat(model.Format)) return;
@@ -27,22 +28,10 @@ void DrawSkeleton(const TMDCFile& model) {
     vertex(l.To);
   }
   glEnd();
-  const TVec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (std::size_t t = 0; t < model.TagNames.size(); ++t) {
     TTagPlacement at;
-    if (!ShownTagPlacement(model, t, at)) continue;
-    glBegin(GL_LINES);
-    for (int i = 0; i < 3; ++i) {
-      glColor3f(colours[i].x, colours[i].y, colours[i].z);
-      vertex(at.Origin);
-      vertex(PlacePoint(at, TVec3{i == 0 ? kSkeletonTagLength : 0.0f, i == 1 ? kSkeletonTagLength : 0.0f,
-                                  i == 2 ? kSkeletonTagLength : 0.0f}));
-    }
-    glEnd();
-    glColor3f(FontColour.x, FontColour.y, FontColour.z);
-    const TVec3 o = place(at.Origin);
-    glRasterPos3f(o.x, o.y, o.z);
-    PrintText(MDCNameToString(model.TagNames[t]));
+    if (ShownTagPlacement(model, t, at))
+      DrawTagAxes(at, model.Matrix, kSkeletonTagLength, MDCNameToString(model.TagNames[t]));
   }
   glColor3f(1.0f, 1.0f, 1.0f);
   glEnable(GL_TEXTURE_2D);
