@@ -1,5 +1,5 @@
 // The accessory of the assembly benchmarks (bench_draw, bench_viewer): a small model as a
-// character wears one, hung five times on the demo head.
+// character wears one, hung five times on the demo head or six times on the benchmark body.
 #pragma once
 
 #include <unistd.h>
@@ -62,11 +62,21 @@ inline const std::vector<std::pair<TAttachmentPath, std::string>>& AccessoryPlac
   return places;
 }
 
-// Hangs the accessory at every one of AccessoryPlaces on model (the demo head, loaded) through
-// AttachModel, as the viewer's Attachments tab does. Returns "" when all five hung, else the
-// first failure.
-inline std::string AttachAccessories(TMDCFile& model, TShaderManager& shaders) {
-  for (const auto& [parent, tag] : AccessoryPlaces()) {
+// Where the six parts of the assembled benchmark body hang: one on each of its four tags, two
+// more down the first one's tag_mouth.
+inline const std::vector<std::pair<TAttachmentPath, std::string>>& BodyPartPlaces() {
+  static const std::vector<std::pair<TAttachmentPath, std::string>> places = {
+      {{}, "tag_0"}, {{}, "tag_1"}, {{}, "tag_2"}, {{}, "tag_3"}, {{0}, "tag_mouth"}, {{0, 0}, "tag_mouth"}};
+  return places;
+}
+
+// Hangs the accessory at every one of places (a parent's path and its tag, in order; the
+// demo head's AccessoryPlaces unless given) on model (loaded) through AttachModel, as the
+// viewer's Attachments tab does. Returns "" when all hung, else the first failure.
+inline std::string AttachAccessories(TMDCFile& model, TShaderManager& shaders,
+                                     const std::vector<std::pair<TAttachmentPath, std::string>>& places =
+                                         AccessoryPlaces()) {
+  for (const auto& [parent, tag] : places) {
     TAttachRequest request;
     request.Parent = parent;
     request.Tag = tag;

@@ -214,17 +214,10 @@ void BM_FramesSkinnedBody(benchmark::State& state) {
 // to draw than the whole body).
 void BM_FramesAssembledBody(benchmark::State& state) {
   if (!LoadBenchBody(state)) return;
-  const std::pair<TAttachmentPath, std::string> parts[] = {
-      {{}, "tag_0"}, {{}, "tag_1"}, {{}, "tag_2"}, {{}, "tag_3"}, {{0}, "tag_mouth"}, {{0, 0}, "tag_mouth"}};
-  for (const auto& [parent, tag] : parts) {
-    TAttachRequest request;
-    request.Parent = parent;
-    request.Tag = tag;
-    request.File = AccessoryPath();
-    if (!AttachModel(Model, *Engine.ShaderManager, request).Attached) {
-      state.SkipWithError("a part did not attach");
-      return;
-    }
+  if (const std::string failure = AttachAccessories(Model, *Engine.ShaderManager, BodyPartPlaces());
+      !failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
   }
   FramedFrames(state);
 }

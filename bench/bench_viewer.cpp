@@ -130,17 +130,10 @@ int CharacterFrames(TFrmMain& window, int turn) {
     return 1;
   }
   window.MainView->makeCurrent();
-  const std::pair<TAttachmentPath, std::string> parts[] = {
-      {{}, "tag_0"}, {{}, "tag_1"}, {{}, "tag_2"}, {{}, "tag_3"}, {{0}, "tag_mouth"}, {{0, 0}, "tag_mouth"}};
-  for (const auto& [parent, tag] : parts) {
-    TAttachRequest request;
-    request.Parent = parent;
-    request.Tag = tag;
-    request.File = AccessoryPath();
-    if (!AttachModel(Model, *Engine.ShaderManager, request).Attached) {
-      std::fprintf(stderr, "bench_viewer: a part of the character did not attach\n");
-      return 1;
-    }
+  if (const std::string failure = AttachAccessories(Model, *Engine.ShaderManager, BodyPartPlaces());
+      !failure.empty()) {
+    std::fprintf(stderr, "bench_viewer: a part of the character did not attach: %s\n", failure.c_str());
+    return 1;
   }
   std::vector<double> ratios;
   for (int round = 0; round < 3; ++round) {
