@@ -192,64 +192,70 @@ void BM_PlainSkinLoopBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSkinLoopBaseline);
 
-void BM_LoadMDX(benchmark::State& state) {
+// Loads a fresh model through load (true when it loaded as it should) every iteration; the
+// iteration is marked failed with failure otherwise.
+template <typename TLoad>
+void LoadEachIteration(benchmark::State& state, TLoad load, const char* failure) {
   for (auto _ : state) {
     TMDCFile m;
-    LoadMDX(m, Files().Mdx);
-    if (!m.Loaded) state.SkipWithError("the MDX did not load");
+    if (!load(m)) state.SkipWithError(failure);
     benchmark::DoNotOptimize(m.NumFrames);
-  }
-}
-BENCHMARK(BM_LoadMDX);
-
-void BM_ReadMDXFileBaseline(benchmark::State& state) {
-  for (auto _ : state) {
-    std::vector<std::uint8_t> bytes;
-    ReadFileBytes(Files().Mdx, bytes);
-    benchmark::DoNotOptimize(bytes.data());
-  }
-}
-BENCHMARK(BM_ReadMDXFileBaseline);
-
-void BM_LoadMDM(benchmark::State& state) {
-  for (auto _ : state) {
-    TMDCFile m;
-    LoadMDM(m, Files().Mdm);
-    if (!m.Loaded) state.SkipWithError("the MDM did not load");
     benchmark::DoNotOptimize(m.NumSurfaces);
   }
 }
-BENCHMARK(BM_LoadMDM);
 
-void BM_ReadMDMFileBaseline(benchmark::State& state) {
+// Reads every one of files whole each iteration: what a load costs at the least.
+void ReadEachIteration(benchmark::State& state, const std::vector<std::string>& files) {
   for (auto _ : state) {
-    std::vector<std::uint8_t> bytes;
-    ReadFileBytes(Files().Mdm, bytes);
-    benchmark::DoNotOptimize(bytes.data());
+    for (const std::string& file : files) {
+      std::vector<std::uint8_t> bytes;
+      ReadFileBytes(file, bytes);
+      benchmark::DoNotOptimize(bytes.data());
+    }
   }
 }
+
+void BM_LoadMDX(benchmark::State& state) {
+  LoadEachIteration(
+      state,
+      [](TMDCFile& m) {
+        LoadMDX(m, Files().Mdx);
+        return m.Loaded;
+      },
+      "the MDX did not load");
+}
+BENCHMARK(BM_LoadMDX);
+
+void BM_ReadMDXFileBaseline(benchmark::State& state) { ReadEachIteration(state, {Files().Mdx}); }
+BENCHMARK(BM_ReadMDXFileBaseline);
+
+void BM_LoadMDM(benchmark::State& state) {
+  LoadEachIteration(
+      state,
+      [](TMDCFile& m) {
+        LoadMDM(m, Files().Mdm);
+        return m.Loaded;
+      },
+      "the MDM did not load");
+}
+BENCHMARK(BM_LoadMDM);
+
+void BM_ReadMDMFileBaseline(benchmark::State& state) { ReadEachIteration(state, {Files().Mdm}); }
 BENCHMARK(BM_ReadMDMFileBaseline);
 
 // A body as "Load Model" reads it: the mesh, and the skeleton found beside it.
 void BM_LoadMDMOnMDX(benchmark::State& state) {
-  for (auto _ : state) {
-    TMDCFile m;
-    LoadModelFile(m, Files().Mdm);
-    if (!m.Loaded || m.NumFrames != kFrames) state.SkipWithError("the body did not load on its skeleton");
-    benchmark::DoNotOptimize(m.NumSurfaces);
-  }
+  LoadEachIteration(
+      state,
+      [](TMDCFile& m) {
+        LoadModelFile(m, Files().Mdm);
+        return m.Loaded && m.NumFrames == kFrames;
+      },
+      "the body did not load on its skeleton");
 }
 BENCHMARK(BM_LoadMDMOnMDX);
 
-void BM_ReadMDMAndMDXFilesBaseline(benchmark::State& state) {
-  for (auto _ : state) {
-    std::vector<std::uint8_t> mdm, mdx;
-    ReadFileBytes(Files().Mdm, mdm);
-    ReadFileBytes(Files().Mdx, mdx);
-    benchmark::DoNotOptimize(mdm.data());
-    benchmark::DoNotOptimize(mdx.data());
-  }
-}
+void BM_ReadMDMAndMDXFilesBaseline(benchmark::State& state) { ReadEachIteration(state, {Files().Mdm, Files().Mdx}); }
 BENCHMARK(BM_ReadMDMAndMDXFilesBaseline);
 
 }  // namespace
