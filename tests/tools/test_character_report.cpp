@@ -28,7 +28,7 @@ TEST(InspectCharacter, PartsPlacementsAndWhatIsMissing) {
   EXPECT_EQ(Keys(doc), (std::vector<std::string>{"file", "loaded", "error", "animation", "parts", "missing"}));
   EXPECT_TRUE(doc["error"].is_null());
   EXPECT_EQ(doc["animation"], "stand");
-  EXPECT_EQ(doc["missing"], nlohmann::json::array({"models/players/axis/belt.md3"}));
+  EXPECT_EQ(doc["missing"], nlohmann::ordered_json::array({"models/players/axis/belt.md3"}));
   const auto& parts = doc["parts"];
   ASSERT_EQ(parts.size(), 4u);
   EXPECT_EQ(Keys(parts[0]), (std::vector<std::string>{"model", "skin", "parent", "tag", "frames"}));
@@ -48,11 +48,11 @@ TEST(InspectCharacter, PartsPlacementsAndWhatIsMissing) {
     EXPECT_NEAR(hat[1]["origin"][i].get<double>(), origin[i], 1e-4);
     for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(hat[1]["axis"][i][j].get<double>(), axis[i][j], 1e-4);
   }
-  EXPECT_EQ(parts[0]["frames"][0]["axis"], nlohmann::json::parse("[[1,0,0],[0,1,0],[0,0,1]]"));
+  EXPECT_EQ(parts[0]["frames"][0]["axis"], nlohmann::ordered_json::parse("[[1,0,0],[0,1,0],[0,0,1]]"));
 
   run = RunReportTool("character --game " + game + " --animation run " + kMedicChar, dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(nlohmann::json::parse(run.Out)["animation"], "run");
+  EXPECT_EQ(nlohmann::ordered_json::parse(run.Out)["animation"], "run");
   EXPECT_EQ(RunReportTool("character --game " + game + " " + kMedicChar + " --frames 2", dir).Status, 2);
   EXPECT_EQ(RunReportTool("character", dir).Status, 2);
   run = RunReportTool("character --game " + game + " characters/none.char", dir);
