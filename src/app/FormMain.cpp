@@ -377,6 +377,7 @@ void TFrmMain::FormCreate(const TViewerStart& start) {
   ExportDialogFolder = StartSettings.ExportFolder;
   if (StartSettings.FrameNewModels) FrameNewModels1->setChecked(*StartSettings.FrameNewModels);
   if (StartSettings.LimitFrameRate) LimitFrameRate1->setChecked(*StartSettings.LimitFrameRate);
+  if (StartSettings.ShowSkeleton) ShowSkeleton1->setChecked(*StartSettings.ShowSkeleton);
   if (StartSettings.Disable3DView) {
     View3DEnabled = !*StartSettings.Disable3DView;
     Disable3DView1->setChecked(!View3DEnabled);
@@ -386,6 +387,7 @@ void TFrmMain::FormCreate(const TViewerStart& start) {
   const QString failure = ContextFailure();
   if (failure.isEmpty()) {
     MainView = new TMainView(ViewHolder);
+    MainView->ShowSkeleton = ShowSkeleton1->isChecked();
     ViewHolder->addWidget(MainView);
     ViewHolder->setCurrentWidget(MainView);
     connect(MainView, &TMainView::ViewInitialised, this, &TFrmMain::MainViewInitialised);
@@ -911,6 +913,8 @@ void TFrmMain::ResetSettings1Click() {
   FrameNewModels1->setChecked(false);
   LimitFrameRate1->setChecked(false);
   LimitFrameRate1Click();
+  ShowSkeleton1->setChecked(false);
+  ShowSkeleton1Click();
   if (ViewReady) SetDefaultViewColours();
   ModelDialogFolder = QString::fromStdString(EngineGameFolder());
   ExportDialogFolder.clear();
@@ -924,6 +928,7 @@ void TFrmMain::SaveSettings() {
   if (!View3DEnabled) s.Disable3DView = true;
   if (FrameNewModels1->isChecked()) s.FrameNewModels = true;
   if (LimitFrameRate1->isChecked()) s.LimitFrameRate = true;
+  if (ShowSkeleton1->isChecked()) s.ShowSkeleton = true;
   // Before the view is set up its colours are not made yet: those of the last run stand.
   auto colour = [](const TVec3& now, std::uint32_t first, const std::optional<std::uint32_t>& before) {
     if (!ViewReady) return before;
@@ -937,8 +942,9 @@ void TFrmMain::SaveSettings() {
   if (game != FirstRunGameFolder) s.GameFolder = game;
   if (ModelDialogFolder != game) s.ModelFolder = ModelDialogFolder;
   s.ExportFolder = ExportDialogFolder;
-  const bool any = s.Disable3DView || s.FrameNewModels || s.LimitFrameRate || s.BackgroundColour || s.GridColour ||
-                   s.FontColour || !s.GameFolder.isEmpty() || !s.ModelFolder.isEmpty() || !s.ExportFolder.isEmpty();
+  const bool any = s.Disable3DView || s.FrameNewModels || s.LimitFrameRate || s.ShowSkeleton || s.BackgroundColour ||
+                   s.GridColour || s.FontColour || !s.GameFolder.isEmpty() || !s.ModelFolder.isEmpty() ||
+                   !s.ExportFolder.isEmpty();
   if (any) {
     WriteViewerSettings(SettingsFile, s);
   } else {

@@ -45,6 +45,7 @@ constexpr TSettingKey<std::optional<bool>> kFlags[] = {
     {"options/disable3DView", &TViewerSettings::Disable3DView},
     {"options/frameNewModels", &TViewerSettings::FrameNewModels},
     {"options/limitFrameRate", &TViewerSettings::LimitFrameRate},
+    {"options/showSkeleton", &TViewerSettings::ShowSkeleton},
 };
 constexpr TSettingKey<std::optional<std::uint32_t>> kColours[] = {
     {"colours/background", &TViewerSettings::BackgroundColour},

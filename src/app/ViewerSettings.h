@@ -15,6 +15,7 @@ struct TViewerSettings {
   std::optional<bool> Disable3DView;
   std::optional<bool> FrameNewModels;
   std::optional<bool> LimitFrameRate;
+  std::optional<bool> ShowSkeleton;
   // Colour values 0x00BBGGRR, as the colour commands convert them.
   std::optional<std::uint32_t> BackgroundColour;
   std::optional<std::uint32_t> FontColour;

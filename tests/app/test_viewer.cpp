@@ -942,12 +942,14 @@ class TViewerTest : public QObject {
     LoadDemoHead();  // the model's folder is not the game folder
     Window->FrameNewModels1->trigger();
     Window->LimitFrameRate1->trigger();
+    Window->ShowSkeleton1->trigger();
     Window->ColourAnswer = [](const QColor&) { return QColor(200, 100, 50); };
     Window->GridColour1->trigger();
     Window->ColourAnswer = nullptr;
     const TViewerSettings kept = ReadViewerSettings(file);
     QCOMPARE(kept.FrameNewModels, std::optional<bool>(true));
     QCOMPARE(kept.LimitFrameRate, std::optional<bool>(true));
+    QCOMPARE(kept.ShowSkeleton, std::optional<bool>(true));
     QVERIFY(!kept.Disable3DView);
     QCOMPARE(kept.GridColour, std::optional<std::uint32_t>(200u | 100u << 8 | 50u << 16));
     QVERIFY(!kept.BackgroundColour && !kept.FontColour);
@@ -963,6 +965,7 @@ class TViewerTest : public QObject {
     QVERIFY(Model.Loaded);  // loaded again from its file, in the first run's game folder
     QVERIFY(!QFile::exists(file));
     QVERIFY(!Window->FrameNewModels1->isChecked() && !Window->LimitFrameRate1->isChecked());
+    QVERIFY(!Window->ShowSkeleton1->isChecked() && !Window->MainView->ShowSkeleton);
     QCOMPARE(Window->IdleTimer()->interval(), 0);
     QCOMPARE(Vec3ToColour(GridColour), kDefaultGridColour);
     QCOMPARE(Window->ModelDialogFolder, QString::fromStdString(EngineGameFolder()));
@@ -978,7 +981,7 @@ class TViewerTest : public QObject {
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
     const QByteArray ours = "[options]\nlimitFrameRate=true\n[colours]\nbackground=#102030\n";
     QTest::newRow("random bytes") << noise;
-    QTest::newRow("values not ours") << QByteArray("[options]\nlimitFrameRate=1\ndisable3DView=maybe\n[colours]\n"
+    QTest::newRow("values not ours") << QByteArray("[options]\nlimitFrameRate=1\ndisable3DView=maybe\nshowSkeleton=on\n[colours]\n"
                                                    "background=#12345\ngrid=red\nfont=#1020zz\n[folders]\n"
                                                    "model=/no/such/folder\ngame=\n");
     QTest::newRow("larger than 64 KiB") << ours + QByteArray(kMaxSettingsFileBytes, ';');
@@ -988,7 +991,7 @@ class TViewerTest : public QObject {
     QFETCH(QByteArray, bytes);
     const QString file = QString::fromStdString(Dir.Write("foreign.ini", std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     const TViewerSettings read = ReadViewerSettings(file);
-    QVERIFY(!read.Disable3DView && !read.FrameNewModels && !read.LimitFrameRate);
+    QVERIFY(!read.Disable3DView && !read.FrameNewModels && !read.LimitFrameRate && !read.ShowSkeleton);
     QVERIFY(!read.BackgroundColour && !read.GridColour && !read.FontColour);
     QVERIFY(read.ModelFolder.isEmpty() && read.ExportFolder.isEmpty() && read.GameFolder.isEmpty());
   }

@@ -161,10 +161,11 @@ class TViewerGameTest : public QObject {
     QVERIFY(QDir::setCurrent(QString::fromStdString(Dir.Path.string())));
     const TViewerCommandLine commandLine = ParseViewerCommandLine({"--game", "mygame", "models/test/box.mdc"});
     QCOMPARE(commandLine.Command, TViewerCommand::Run);
-    // The last run's settings: a colour and the export's folder come back, its game folder gives
-    // way to --game.
+    // The last run's settings: a colour, a check mark and the export's folder come back, its game
+    // folder gives way to --game.
     TViewerSettings last;
     last.BackgroundColour = 0x00302010;
+    last.ShowSkeleton = true;
     last.ExportFolder = QString::fromStdString(Dir.Path.string());
     last.GameFolder = QString::fromStdString(Dir.Path.string());
     const QString settings = QString::fromStdString((Dir.Path / "velkor.ini").string());
@@ -189,6 +190,9 @@ class TViewerGameTest : public QObject {
     QVERIFY(CameraDistance != -90.0f);
     QCOMPARE(Vec3ToColour(BackgroundColour), 0x00302010u);
     QCOMPARE(Window->ExportDialogFolder, QString::fromStdString(Dir.Path.string()));
+    QVERIFY(Window->ShowSkeleton1->isChecked() && Window->MainView->ShowSkeleton);
+    Window->ShowSkeleton1->trigger();  // the skeleton test below starts without it
+    QVERIFY(!Window->MainView->ShowSkeleton);
   }
 
   // Mistakes are told in one line on stderr with exit status 2, before Qt starts: the program
