@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QVBoxLayout>
 
 #include <exception>
 
+#include "app/AttachModelDialog.h"
 #include "app/GameNameText.h"
 #include "engine/AsciiCase.h"
 #include "engine/Messages.h"
@@ -42,8 +42,13 @@ QString FileName(const std::string& file) { return QFileInfo(GameNameText(file))
 }  // namespace
 
 TAttachmentsTab::TAttachmentsTab(TMDCFile& model, std::function<TShaderManager*()> manager,
-                                 std::function<void()> makeCurrent, QWidget* parent)
-    : QWidget(parent), Model(model), Manager(std::move(manager)), MakeCurrent(std::move(makeCurrent)) {
+                                 std::function<void()> makeCurrent, std::function<QString()> askModelFile,
+                                 QWidget* parent)
+    : QWidget(parent),
+      Model(model),
+      Manager(std::move(manager)),
+      MakeCurrent(std::move(makeCurrent)),
+      AskModelFile(std::move(askModelFile)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   Tree = new QTreeWidget(this);
@@ -177,10 +182,8 @@ void TAttachmentsTab::AttachModel1Click() {
   if (AttachModelAnswer) {
     answer = AttachModelAnswer(tagText, offered);
   } else {
-    bool ok = false;
-    answer = QInputDialog::getText(this, "Attach Model", "Model file or game path to hang on " + tagText + ":",
-                                   QLineEdit::Normal, offered, &ok);
-    if (!ok) answer.clear();
+    TAttachModelDialog dialog(tagText, offered, AskModelFile, this);
+    if (dialog.exec() == QDialog::Accepted) answer = dialog.Answer();
   }
   if (answer.trimmed().isEmpty()) return;
   const std::string arg = answer.trimmed().toStdString();

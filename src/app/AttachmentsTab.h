@@ -22,11 +22,13 @@ class TAttachmentsTab : public QWidget {
 
  public:
   // model is the record the view draws; manager gives the shader manager (null without a view);
-  // makeCurrent makes the view's OpenGL context current before a model is loaded.
+  // makeCurrent makes the view's OpenGL context current before a model is loaded; askModelFile
+  // opens the window's "Load Model" dialog for the question's "Browse…" ("" when cancelled).
   TAttachmentsTab(TMDCFile& model, std::function<TShaderManager*()> manager, std::function<void()> makeCurrent,
-                  QWidget* parent = nullptr);
+                  std::function<QString()> askModelFile, QWidget* parent = nullptr);
 
-  // Seam for tests: when set, it answers in place of the "Attach Model…" question, given the
+  // Seam for tests: when set, it answers in place of the "Attach Model…" question
+  // (app/AttachModelDialog.h), given the
   // tag and the part offered for it (empty: none); an empty answer means "cancelled".
   std::function<QString(const QString& tag, const QString& offered)> AttachModelAnswer;
 
@@ -62,5 +64,6 @@ class TAttachmentsTab : public QWidget {
   TMDCFile& Model;
   std::function<TShaderManager*()> Manager;
   std::function<void()> MakeCurrent;
+  std::function<QString()> AskModelFile;
   std::string MainFile;
 };

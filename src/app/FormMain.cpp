@@ -186,7 +186,8 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
       Model, [] { return Engine.ShaderManager.get(); },
       [this] {
         if (MainView) MainView->makeCurrent();
-      });
+      },
+      [this] { return AskModelFile(); });
   PageControl1->addTab(TabSheet2, "Settings");
   PageControl1->addTab(TabSheet1, "Visible Surfaces");
   PageControl1->addTab(TabSheet3, "Tags");

@@ -21,6 +21,7 @@
 #include "../common/BoxModel.h"
 #include "../common/TempDir.h"
 
+#include "app/AttachModelDialog.h"
 #include "app/FormAboutNew.h"
 #include "app/FormMain.h"
 #include "app/MessageBoxHook.h"
@@ -924,6 +925,32 @@ class TViewerTest : public QObject {
     QCOMPARE(offered, "tag_weapon=" + QString::fromStdString(gun));
     QCOMPARE(Model.Attachments.size(), std::size_t{1});
     QCOMPARE(Model.Attachments[0].Model.Attachments.size(), std::size_t{0});
+    // The question itself: "Browse…" fills its box from the "Load Model" dialog, a cancelled
+    // dialog leaves the box as it was, and the box's text is what hangs on the gun's tag_barrel.
+    tab.Tree->clearSelection();
+    tab.Tree->topLevelItem(0)->child(0)->child(0)->child(0)->setSelected(true);
+    const QString flash = QString::fromStdString((Dir.Path / "gun/gun_flash.mdc").string());
+    QStringList boxTexts;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<TAttachModelDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      boxTexts << dialog->PathEdit->text();
+      Window->OpenModelAnswer = [flash] { return flash; };
+      dialog->Browse1->click();
+      boxTexts << dialog->PathEdit->text();
+      Window->OpenModelAnswer = [] { return QString(); };
+      dialog->Browse1->click();
+      boxTexts << dialog->PathEdit->text();
+      dialog->accept();
+    });
+    tab.AttachModel1->click();
+    Window->OpenModelAnswer = nullptr;
+    QCOMPARE(boxTexts.size(), 3);
+    QVERIFY2(boxTexts[0].endsWith("v_gun_barrel.mdc"), qPrintable(boxTexts[0]));  // the part offered
+    QCOMPARE(boxTexts[1], flash);
+    QCOMPARE(boxTexts[2], flash);
+    QCOMPARE(Model.Attachments[0].Model.Attachments.size(), std::size_t{1});
+    QCOMPARE(Model.Attachments[0].Model.Attachments[0].Tag, std::string("tag_barrel"));
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
     // A new model starts bare, and one without a weapon config has no Animation box.
     LoadDemoHead();
