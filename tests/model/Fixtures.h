@@ -79,6 +79,17 @@ inline TMD3WriterModel SimpleMD3(std::uint32_t numFrames, std::vector<TMD3Writer
   return m;
 }
 
+// A model of one fan surface per shader reference, each surface naming one.
+inline std::vector<std::uint8_t> ModelNaming(const std::vector<std::string>& references) {
+  std::vector<TMDCWriterSurface> surfaces;
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    TMDCWriterSurface s = FanSurface("s" + std::to_string(i), 3, 1);
+    s.Shaders = {references[i]};
+    surfaces.push_back(s);
+  }
+  return WriteMDC(SimpleModel(1, surfaces));
+}
+
 // Loads bytes, written to the file name in dir, with load (LoadMDC or LoadMD3) and returns
 // whether they loaded, after checking that the record agrees and that no failure was shown
 // (only a header error is, and the hostile-file tests keep their headers sound). The failure's

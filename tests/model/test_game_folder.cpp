@@ -43,17 +43,6 @@ int Red(std::uint32_t texture) {
   return image.Pixels[0];
 }
 
-// A model of one fan surface per shader reference, each surface naming one.
-std::vector<std::uint8_t> ModelNaming(const std::vector<std::string>& references) {
-  std::vector<TMDCWriterSurface> surfaces;
-  for (std::size_t i = 0; i < references.size(); ++i) {
-    TMDCWriterSurface s = FanSurface("s" + std::to_string(i), 3, 1);
-    s.Shaders = {references[i]};
-    surfaces.push_back(s);
-  }
-  return WriteMDC(SimpleModel(1, surfaces));
-}
-
 // A program folder prog/ with its game folder prog/RTCW, and a folder outside/ beside them.
 class GameFolder : public ::testing::Test {
  protected:

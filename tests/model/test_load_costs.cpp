@@ -35,17 +35,6 @@ TBytes Picture(std::uint32_t side, std::uint8_t red) {
   return WriteTGA(image, false);
 }
 
-// A model of one fan surface per shader reference.
-TBytes ModelNaming(const std::vector<std::string>& references) {
-  std::vector<TMDCWriterSurface> surfaces;
-  for (std::size_t i = 0; i < references.size(); ++i) {
-    TMDCWriterSurface s = FanSurface("s" + std::to_string(i), 3, 1);
-    s.Shaders = {references[i]};
-    surfaces.push_back(s);
-  }
-  return WriteMDC(SimpleModel(1, surfaces));
-}
-
 // count spellings of one game path: its letters in the cases of the bits of i, and, after the
 // first component, i % 4 "." components (dot is "./" or ".\\").
 std::vector<std::string> Spellings(const std::string& path, int count, const char* dot) {
