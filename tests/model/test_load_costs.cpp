@@ -26,8 +26,6 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-TPk3WriteMember Deflated(const std::string& name, const TBytes& bytes) { return {name, bytes, TPk3Method::Deflate, ""}; }
-
 // A side x side TGA, every pixel of the given red.
 TBytes Picture(std::uint32_t side, std::uint8_t red) {
   TDecodedImage image{side, side, 3, std::vector<std::uint8_t>(std::size_t{side} * side * 3, 0)};
@@ -98,9 +96,9 @@ TEST_F(LoadCosts, AFailedPictureIsReadOnceHoweverItIsNamed) {
   for (const std::string& s : stageNames) script += "{\nmap " + s + "\n}\n";
   script += "}\n";
   references.push_back("models/test/spelled");
-  TBytes archive = WritePk3({Deflated("textures/x/big.tga", big), Deflated("models/x/big.tga", big),
-                             Deflated("scripts/spelled.shader", Pk3Bytes(script)),
-                             Deflated("models/test/m.mdc", ModelNaming(references))});
+  TBytes archive = WritePk3({DeflatedMember("textures/x/big.tga", big), DeflatedMember("models/x/big.tga", big),
+                             DeflatedMember("scripts/spelled.shader", Pk3Bytes(script)),
+                             DeflatedMember("models/test/m.mdc", ModelNaming(references))});
   archive = WithMoreNames(WithMoreNames(archive, "textures/x/big.tga", stageAliases), "models/x/big.tga", plainAliases);
   Open(archive);
   EXPECT_LT(ArchiveSize, 200u * 1024);
@@ -119,10 +117,10 @@ TEST_F(LoadCosts, ALoadShowsAFewMessagesHoweverManyPicturesFail) {
   std::vector<TPk3WriteMember> members;
   std::vector<std::string> references;
   for (int i = 0; i < 30; ++i) {
-    members.push_back(Deflated("models/x/b" + std::to_string(i) + ".tga", TBytes(100, 0)));
+    members.push_back(DeflatedMember("models/x/b" + std::to_string(i) + ".tga", TBytes(100, 0)));
     references.push_back("models\\x\\b" + std::to_string(i));
   }
-  members.push_back(Deflated("models/test/m.mdc", ModelNaming(references)));
+  members.push_back(DeflatedMember("models/test/m.mdc", ModelNaming(references)));
   Open(members);
   TMessageCapture messages;
   TMDCFile model;
@@ -137,7 +135,7 @@ TEST_F(LoadCosts, ALoadShowsAFewMessagesHoweverManyPicturesFail) {
 TEST_F(LoadCosts, OneTexturePerFileFoundNotPerSpelling) {
   std::vector<std::string> references = Spellings("models\\x\\skin", 100, ".\\");
   for (const std::string& s : Spellings("models\\x\\skin.jpg", 100, ".\\")) references.push_back(s);
-  Open({Deflated("models/x/skin.tga", Picture(64, 200)), Deflated("models/test/m.mdc", ModelNaming(references))});
+  Open({DeflatedMember("models/x/skin.tga", Picture(64, 200)), DeflatedMember("models/test/m.mdc", ModelNaming(references))});
   TMDCFile model;
   ASSERT_TRUE(Load(model, "models/test/m.mdc").Loaded);
   std::set<std::uint32_t> textures;
@@ -154,12 +152,12 @@ TEST_F(LoadCosts, OneModelCannotSpendTheTextureBudgetOfTheNext) {
   std::vector<TPk3WriteMember> members;
   std::vector<std::string> greedy;
   for (int i = 0; i < 40; ++i) {
-    members.push_back(Deflated("models/a/p" + std::to_string(i) + ".tga", Picture(64, static_cast<std::uint8_t>(i))));
+    members.push_back(DeflatedMember("models/a/p" + std::to_string(i) + ".tga", Picture(64, static_cast<std::uint8_t>(i))));
     greedy.push_back("models\\a\\p" + std::to_string(i));
   }
-  members.push_back(Deflated("models/b/own.tga", Picture(64, 250)));
-  members.push_back(Deflated("models/test/greedy.mdc", ModelNaming(greedy)));
-  members.push_back(Deflated("models/test/next.mdc", ModelNaming({"models\\b\\own"})));
+  members.push_back(DeflatedMember("models/b/own.tga", Picture(64, 250)));
+  members.push_back(DeflatedMember("models/test/greedy.mdc", ModelNaming(greedy)));
+  members.push_back(DeflatedMember("models/test/next.mdc", ModelNaming({"models\\b\\own"})));
   TShaderManager& manager = Open(members);
   const std::uint64_t one = TextureMemoryBytes(64, 64, true);
   manager.TextureBudget = TTextureBudget(10 * one);  // room for ten of the forty
@@ -197,7 +195,7 @@ TEST_F(LoadCosts, AModelIsBoundedByWhatItDrawsAndByItsCompressedSize) {
   };
   // Triangles (0, 1, 2) deflate about 500-fold, (0, 0, 0) about a thousand-fold.
   const TBytes over = repeated(kMaxModelTriangles + 1, 1), bomb = repeated(2000000, 0), under = repeated(400000, 1);
-  const TBytes archive = WritePk3({Deflated("models/bomb.md3", bomb), Deflated("models/under.md3", under),
+  const TBytes archive = WritePk3({DeflatedMember("models/bomb.md3", bomb), DeflatedMember("models/under.md3", under),
                                    {"models/stored.md3", under, TPk3Method::Store, ""}});
   EXPECT_LT(archive.size() - under.size(), 100u * 1024);  // the two deflated ones take a few dozen KB
   Files = std::make_unique<TGameFileIndex>(std::vector<TMemoryGameFile>{{"models/over.md3", over}},
