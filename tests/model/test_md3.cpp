@@ -7,6 +7,7 @@
 #include "../common/ExpectVec.h"
 #include "../common/MessageCapture.h"
 #include "Fixtures.h"
+#include "LoadCases.h"
 #include "engine/FileData.h"
 #include "model/ModelFile.h"
 #include "model/UnitMD3.h"
@@ -252,15 +253,8 @@ TEST(LoadModelFile, OpensEitherKindByIdentThenByExtension) {
   TTempDir dir;
   const auto md3 = WriteMD3(SimpleMD3(1, {MD3FanSurface("s", 3, 1)}));
   const auto mdc = WriteMDC(SimpleModel(1, {FanSurface("s", 3, 1)}));
-  struct TCase {
-    const char* Name;
-    const std::vector<std::uint8_t>* Bytes;
-    bool Loads;
-    TModelFormat Format;
-    const char* Caption;  // the header error shown, "" for none
-  };
   const std::vector<std::uint8_t> junk(200, 7);
-  const TCase cases[] = {
+  const TLoadCase cases[] = {
       {"a.md3", &md3, true, TModelFormat::MD3, ""},
       {"a.mdc", &md3, true, TModelFormat::MD3, ""},
       {"b.MD3", &mdc, true, TModelFormat::MDC, ""},
@@ -269,18 +263,7 @@ TEST(LoadModelFile, OpensEitherKindByIdentThenByExtension) {
       {"junk.mdc", &junk, false, TModelFormat::MDC, "MDC Header Error"},
       {"junk", &junk, false, TModelFormat::MDC, "MDC Header Error"},
   };
-  for (const TCase& c : cases) {
-    TMDCFile m;
-    TMessageCapture messages;
-    EXPECT_EQ(LoadModelFile(m, dir.Write(c.Name, *c.Bytes)), c.Loads) << c.Name;
-    EXPECT_EQ(m.Format, c.Format) << c.Name;
-    if (*c.Caption) {
-      ASSERT_EQ(messages.Captions.size(), 1u) << c.Name;
-      EXPECT_EQ(messages.Captions[0], c.Caption);
-    } else {
-      EXPECT_TRUE(messages.Texts.empty()) << c.Name;
-    }
-  }
+  ExpectLoadCases(dir, cases);
   TMDCFile m;
   EXPECT_THROW(LoadModelFile(m, (dir.Path / "missing.md3").string()), EInOutError);
 }

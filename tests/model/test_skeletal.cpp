@@ -7,6 +7,7 @@
 
 #include "../common/MessageCapture.h"
 #include "Fixtures.h"
+#include "LoadCases.h"
 #include "SkeletalFixtures.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
@@ -207,33 +208,17 @@ TEST(Skeletal, LoadModelFilePicksTheReaderByIdentThenExtension) {
   TTempDir dir;
   const auto mdx = WriteMDX(TwoBoneSkeleton());
   const std::vector<std::uint8_t> junk(200, 'x');
-  struct TCase {
-    const char* Name;
-    const std::vector<std::uint8_t>* Bytes;
-    bool Loads;
-    TModelFormat Format;
-    const char* Caption;
-  };
-  const TCase cases[] = {
+  const TLoadCase cases[] = {
       {"a.mdx", &mdx, true, TModelFormat::MDX, ""},      {"a.mdc", &mdx, true, TModelFormat::MDX, ""},
       {"j.MDX", &junk, false, TModelFormat::MDX, "MDX Header Error"},
       {"j.mdm", &junk, false, TModelFormat::MDM, "MDM Header Error"},
       {"j.Mds", &junk, false, TModelFormat::MDS, "MDS Header Error"},
   };
-  for (const TCase& c : cases) {
-    TMDCFile m;
-    TMessageCapture messages;
-    EXPECT_EQ(LoadModelFile(m, dir.Write(c.Name, *c.Bytes)), c.Loads) << c.Name;
-    EXPECT_EQ(m.Format, c.Format) << c.Name;
-    if (*c.Caption) {
-      ASSERT_EQ(messages.Captions.size(), 1u) << c.Name;
-      EXPECT_EQ(messages.Captions[0], c.Caption);
-    } else {
-      EXPECT_TRUE(messages.Captions.empty()) << c.Name;
-      EXPECT_EQ(m.NumFrames, 2u);
-      EXPECT_TRUE(m.Surfaces.empty());
-    }
-  }
+  // A skeleton loads as its frames, with no surfaces.
+  ExpectLoadCases(dir, cases, [](const TMDCFile& m, const TLoadCase&) {
+    EXPECT_EQ(m.NumFrames, 2u);
+    EXPECT_TRUE(m.Surfaces.empty());
+  });
   // A wrong version is the header error too, its text as for the vertex models.
   TMDXWriterModel v3 = TwoBoneSkeleton();
   v3.Version = 3;
