@@ -12,10 +12,9 @@ std::vector<std::uint8_t> WriteMDS(const TMDSWriterModel& m, TMDSWriterLayout* l
   TMDSWriterLayout lay;
   TByteSink out;
   out.Reserve(kHeaderSize);
-  lay.OfsFrames = out.Pos();
-  WriteSkeletonFrames(out, m.Frames);
-  lay.OfsBones = out.Pos();
-  WriteSkeletonBones(out, m.Bones);
+  const TSkeletonSectionOffsets skeleton = WriteSkeletonSections(out, m.Frames, m.Bones);
+  lay.OfsFrames = skeleton.Frames;
+  lay.OfsBones = skeleton.Bones;
   lay.OfsSurfaces = out.Pos();
   WriteMeshSurfaces(out, m.Surfaces, true, &lay.Surfaces);
   lay.OfsTags = out.Pos();

@@ -10,8 +10,6 @@ void Vec(TByteSink& out, const TVec3& v) {
   out.F32(v.z);
 }
 
-}  // namespace
-
 void WriteSkeletonFrames(TByteSink& out, const std::vector<TMDXWriterFrame>& frames) {
   for (const TMDXWriterFrame& f : frames) {
     Vec(out, f.Bounds[0]);
@@ -37,14 +35,25 @@ void WriteSkeletonBones(TByteSink& out, const std::vector<TMDXWriterBone>& bones
   }
 }
 
+}  // namespace
+
+TSkeletonSectionOffsets WriteSkeletonSections(TByteSink& out, const std::vector<TMDXWriterFrame>& frames,
+                                              const std::vector<TMDXWriterBone>& bones) {
+  TSkeletonSectionOffsets at;
+  at.Frames = out.Pos();
+  WriteSkeletonFrames(out, frames);
+  at.Bones = out.Pos();
+  WriteSkeletonBones(out, bones);
+  return at;
+}
+
 std::vector<std::uint8_t> WriteMDX(const TMDXWriterModel& m, TMDXWriterLayout* layoutOut) {
   TMDXWriterLayout lay;
   TByteSink out;
   out.Reserve(kHeaderSize);
-  lay.OfsFrames = out.Pos();
-  WriteSkeletonFrames(out, m.Frames);
-  lay.OfsBones = out.Pos();
-  WriteSkeletonBones(out, m.Bones);
+  const TSkeletonSectionOffsets skeleton = WriteSkeletonSections(out, m.Frames, m.Bones);
+  lay.OfsFrames = skeleton.Frames;
+  lay.OfsBones = skeleton.Bones;
   lay.OfsEnd = out.Pos();
 
   TByteSink header;

@@ -52,7 +52,12 @@ struct TMDXWriterLayout {
 // Serialises model; counts come from the list sizes (numBones from Bones).
 std::vector<std::uint8_t> WriteMDX(const TMDXWriterModel& model, TMDXWriterLayout* layout = nullptr);
 
-// The sections both MDX and MDS hold: the frames (52 bytes + 12 per bone each) and the bone
-// descriptions (80 bytes each), appended to out.
-void WriteSkeletonFrames(TByteSink& out, const std::vector<TMDXWriterFrame>& frames);
-void WriteSkeletonBones(TByteSink& out, const std::vector<TMDXWriterBone>& bones);
+// Where the skeleton's sections went in the file.
+struct TSkeletonSectionOffsets {
+  std::uint32_t Frames = 0, Bones = 0;
+};
+
+// The sections both MDX and MDS hold, appended to out: the frames (52 bytes + 12 per bone each),
+// then the bone descriptions (80 bytes each). Returns where each starts.
+TSkeletonSectionOffsets WriteSkeletonSections(TByteSink& out, const std::vector<TMDXWriterFrame>& frames,
+                                              const std::vector<TMDXWriterBone>& bones);
