@@ -75,6 +75,15 @@ void WriteMeshSurfaces(TByteSink& out, const std::vector<TMDMWriterSurface>& sur
   }
 }
 
+void WriteMeshHeaderStart(TByteSink& header, const std::array<char, 4>& ident, std::int32_t version,
+                          const std::string& name, float lodScale, float lodBias) {
+  for (char c : ident) header.U8(static_cast<std::uint8_t>(c));
+  I32(header, version);
+  header.Name(name);
+  header.F32(lodScale);
+  header.F32(lodBias);
+}
+
 std::vector<std::uint8_t> WriteMDM(const TMDMWriterModel& m, TMDMWriterLayout* layoutOut) {
   TMDMWriterLayout lay;
   TByteSink out;
@@ -96,11 +105,7 @@ std::vector<std::uint8_t> WriteMDM(const TMDMWriterModel& m, TMDMWriterLayout* l
   lay.OfsEnd = out.Pos();
 
   TByteSink header;
-  for (char c : m.Ident) header.U8(static_cast<std::uint8_t>(c));
-  I32(header, m.Version);
-  header.Name(m.Name);
-  header.F32(m.LodScale);
-  header.F32(m.LodBias);
+  WriteMeshHeaderStart(header, m.Ident, m.Version, m.Name, m.LodScale, m.LodBias);
   I32(header, static_cast<std::int32_t>(m.Surfaces.size()));
   I32(header, static_cast<std::int32_t>(lay.OfsSurfaces));
   I32(header, static_cast<std::int32_t>(m.Tags.size()));

@@ -69,6 +69,11 @@ struct TMDMWriterLayout {
 // Serialises model; counts come from the list sizes.
 std::vector<std::uint8_t> WriteMDM(const TMDMWriterModel& model, TMDMWriterLayout* layout = nullptr);
 
+// Appends the start both an MDM and an MDS header have: ident, version, the 64-byte name, then
+// the level-of-detail scale and bias.
+void WriteMeshHeaderStart(TByteSink& header, const std::array<char, 4>& ident, std::int32_t version,
+                          const std::string& name, float lodScale, float lodBias);
+
 // Appends the surfaces as an MDM (mds false: 24-byte vertex headers, ident 9) or an MDS file (32,
 // ident 8) stores them, each chained to the next; their places go to *layouts.
 void WriteMeshSurfaces(TByteSink& out, const std::vector<TMDMWriterSurface>& surfaces, bool mds,

@@ -26,11 +26,7 @@ std::vector<std::uint8_t> WriteMDS(const TMDSWriterModel& m, TMDSWriterLayout* l
   lay.OfsEnd = out.Pos();
 
   TByteSink header;
-  for (char c : m.Ident) header.U8(static_cast<std::uint8_t>(c));
-  I32(header, m.Version);
-  header.Name(m.Name);
-  header.F32(m.LodScale);
-  header.F32(m.LodBias);
+  WriteMeshHeaderStart(header, m.Ident, m.Version, m.Name, m.LodScale, m.LodBias);
   for (std::uint32_t v : {static_cast<std::uint32_t>(m.Frames.size()), static_cast<std::uint32_t>(m.Bones.size()),
                           lay.OfsFrames, lay.OfsBones, static_cast<std::uint32_t>(m.TorsoParent),
                           static_cast<std::uint32_t>(m.Surfaces.size()), lay.OfsSurfaces,
