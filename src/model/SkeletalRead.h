@@ -13,9 +13,6 @@
 #include "model/SkeletalModel.h"
 #include "model/UnitMDC.h"
 
-// The 32-bit little-endian signed value at off (checked by the caller).
-inline std::int32_t ReadI32(const TBinaryReader& in, std::size_t off) { return in.I32(off); }
-
 // Fails the load unless headerSize <= ofsEnd <= in.Size; returns a reader of the bytes up to
 // ofsEnd, past which nothing is read (the game keeps no more of the file).
 TBinaryReader BytesUpToEnd(const TBinaryReader& in, std::int32_t ofsEnd, std::size_t headerSize);
