@@ -381,6 +381,24 @@ void ReadMDMTags(const TBinaryReader& in, TSkeletalMesh& mesh, TMemoryBudget& bu
   }
 }
 
+void StartRecordHeader(TMDCFile& m, const char (&ident)[4], std::int32_t version, const TMDCName& name,
+                       TModelFormat format) {
+  std::memcpy(m.Ident, ident, 4);
+  m.Version = static_cast<std::uint32_t>(version);
+  m.Name = name;
+  m.Flags = 0;
+  m.NumFrames = 0;
+  m.NumTags = 0;
+  m.NumSurfaces = 0;
+  m.NumSkins = 0;
+  m.OfsFrames = 0;
+  m.OfsTagNames = 0;
+  m.OfsTags = 0;
+  m.OfsSurfaces = 0;
+  m.OfsEnd = 0;
+  m.Format = format;
+}
+
 void SetRecordTags(TMDCFile& m, const TSkeletalMesh& mesh, TMemoryBudget& budget) {
   budget.Charge(mesh.Tags.size(), sizeof(TMDCName) + sizeof(std::vector<TMDCTag>), "tag names");
   m.NumTags = static_cast<std::uint32_t>(mesh.Tags.size());

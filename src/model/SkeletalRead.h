@@ -13,6 +13,11 @@
 #include "model/SkeletalModel.h"
 #include "model/UnitMDC.h"
 
+// Starts the record's header from a skeletal file's: its ident, version and name and the
+// format, every count, offset and flag 0 for the reader to set those its file has.
+void StartRecordHeader(TMDCFile& m, const char (&ident)[4], std::int32_t version, const TMDCName& name,
+                       TModelFormat format);
+
 // Fails the load unless headerSize <= ofsEnd <= in.Size; returns a reader of the bytes up to
 // ofsEnd, past which nothing is read (the game keeps no more of the file).
 TBinaryReader BytesUpToEnd(const TBinaryReader& in, std::int32_t ofsEnd, std::size_t headerSize);

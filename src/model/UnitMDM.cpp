@@ -32,20 +32,12 @@ void ReadMeshHeader(const TBinaryReader& in, TSkeletalMesh& mesh) {
 void ReadFileHeader(const TBinaryReader& in, TMDCFile& m) {
   TSkeletalMesh mesh;
   ReadMeshHeader(in, mesh);
-  std::memcpy(m.Ident, mesh.Ident, 4);
-  m.Version = static_cast<std::uint32_t>(mesh.Version);
-  m.Name = mesh.Name;
-  m.Flags = 0;
-  m.NumFrames = 0;
+  StartRecordHeader(m, mesh.Ident, mesh.Version, mesh.Name, TModelFormat::MDM);
   m.NumTags = static_cast<std::uint32_t>(mesh.NumTags);
   m.NumSurfaces = static_cast<std::uint32_t>(mesh.NumSurfaces);
-  m.NumSkins = 0;
-  m.OfsFrames = 0;
-  m.OfsTagNames = 0;
   m.OfsTags = static_cast<std::uint32_t>(mesh.OfsTags);
   m.OfsSurfaces = static_cast<std::uint32_t>(mesh.OfsSurfaces);
   m.OfsEnd = static_cast<std::uint32_t>(mesh.OfsEnd);
-  m.Format = TModelFormat::MDM;
 }
 
 void ReadBody(TMDCFile& m, const TBinaryReader& whole, TMemoryBudget& budget, const std::string& fileName) {

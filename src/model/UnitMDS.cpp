@@ -41,20 +41,14 @@ void ReadFileHeader(const TBinaryReader& in, TMDCFile& m) {
   TSkeleton sk;
   TSkeletalMesh mesh;
   ReadHeaders(in, sk, mesh);
-  std::memcpy(m.Ident, sk.Ident, 4);
-  m.Version = static_cast<std::uint32_t>(sk.Version);
-  m.Name = sk.Name;
-  m.Flags = 0;
-  m.NumFrames = 0;  // set from the skeleton once it is read
+  // NumFrames is set from the skeleton once it is read.
+  StartRecordHeader(m, sk.Ident, sk.Version, sk.Name, TModelFormat::MDS);
   m.NumTags = static_cast<std::uint32_t>(mesh.NumTags);
   m.NumSurfaces = static_cast<std::uint32_t>(mesh.NumSurfaces);
-  m.NumSkins = 0;
   m.OfsFrames = static_cast<std::uint32_t>(sk.OfsFrames);
-  m.OfsTagNames = 0;
   m.OfsTags = static_cast<std::uint32_t>(mesh.OfsTags);
   m.OfsSurfaces = static_cast<std::uint32_t>(mesh.OfsSurfaces);
   m.OfsEnd = static_cast<std::uint32_t>(sk.OfsEnd);
-  m.Format = TModelFormat::MDS;
 }
 
 // The tags: an array of records, each naming the bone it is.

@@ -30,20 +30,10 @@ void ReadSkeletonHeader(const TBinaryReader& in, TSkeleton& sk) {
 void ReadFileHeader(const TBinaryReader& in, TMDCFile& m) {
   TSkeleton sk;
   ReadSkeletonHeader(in, sk);
-  std::memcpy(m.Ident, sk.Ident, 4);
-  m.Version = static_cast<std::uint32_t>(sk.Version);
-  m.Name = sk.Name;
-  m.Flags = 0;
-  m.NumFrames = 0;  // set from the skeleton once it is read
-  m.NumTags = 0;
-  m.NumSurfaces = 0;
-  m.NumSkins = 0;
+  // NumFrames is set from the skeleton once it is read.
+  StartRecordHeader(m, sk.Ident, sk.Version, sk.Name, TModelFormat::MDX);
   m.OfsFrames = static_cast<std::uint32_t>(sk.OfsFrames);
-  m.OfsTagNames = 0;
-  m.OfsTags = 0;
-  m.OfsSurfaces = 0;
   m.OfsEnd = static_cast<std::uint32_t>(sk.OfsEnd);
-  m.Format = TModelFormat::MDX;
 }
 
 // The skeleton in whole, the bytes bytes holds (kept by the skeleton, which views them).
