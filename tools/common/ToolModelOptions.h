@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ToolAttachments.h"
+#include "files/GameFolder.h"
 
 struct TToolModelOptions {
   std::string Game;  // the game folder; "" for the one the model lies in (ToolGameFolder.h)
@@ -13,6 +14,14 @@ struct TToolModelOptions {
   std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
   std::vector<TToolAttachment> Attach;  // --attach, in order
 };
+
+// The skeleton --skeleton names, found as the viewer finds a model the user names (a file, else a
+// game path), or as given when neither is found (the load then says why); "" when none is named.
+inline std::string ChosenSkeleton(const TToolModelOptions& o) {
+  if (o.Skeleton.empty()) return "";
+  const std::string found = ResolveUserModelPath(o.Skeleton);
+  return found.empty() ? o.Skeleton : found;
+}
 
 enum class EToolOptionRead {
   NotShared,  // the argument is none of the shared options; i is unchanged

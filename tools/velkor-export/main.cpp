@@ -165,10 +165,7 @@ int Main(int argc, char** argv) {
   } else try {
     TModelLoadOptions options;
     options.Files = Engine.Files.get();
-    if (!o.Skeleton.empty()) {
-      const std::string skeleton = ResolveUserModelPath(o.Skeleton);
-      options.Skeleton = skeleton.empty() ? o.Skeleton : skeleton;
-    }
+    options.Skeleton = ChosenSkeleton(o);
     bool loaded = LoadModelFile(model, path, &failure, options);
     if (loaded && !o.Animation.empty()) {
       loaded = SelectSkeletalAnimations(model, Engine.Files.get(), o.Animation, "", &failure.Reason);

@@ -240,10 +240,7 @@ int Render(const TOptions& o) {
   TModelLoadResult load;
   try {
     TModelLoadChoices choices;
-    if (!o.Skeleton.empty()) {
-      const std::string skeleton = ResolveUserModelPath(o.Skeleton);
-      choices.Skeleton = skeleton.empty() ? o.Skeleton : skeleton;
-    }
+    choices.Skeleton = ChosenSkeleton(o);
     choices.Animation = o.Animation;
     load = LoadModelAndShaders(Model, *Engine.ShaderManager, found.empty() ? o.ModelFile : found, {}, choices);
   } catch (const EInOutError& e) {
