@@ -35,6 +35,7 @@
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
+#include "export/GltfSkinReportText.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
@@ -124,18 +125,27 @@ void SizeModelDialog(QFileDialog& dialog) {
   }
 }
 
-// The status line after an export: what was written and where.
-QString ExportedText(const QString& file, int written, int surfaces, std::uint32_t frames, std::uint64_t degenerate) {
+// The status line after an export: what was written and where. A skin tells its joints,
+// animations and measured deviation in velkor-export's words; the animations left out, by count.
+QString ExportedText(const QString& file, int written, int surfaces, std::uint32_t frames, const TGltfExportReport& report) {
   const QFileInfo info(file);
   const bool gltf = info.suffix().compare("gltf", Qt::CaseInsensitive) == 0;
-  QString text = QString("Exported %1%2: %3 of %4 surfaces, %5 frames, in %6")
-                     .arg(info.fileName(), gltf ? " with its .bin and .png files beside it" : "")
-                     .arg(written)
-                     .arg(surfaces)
-                     .arg(frames)
-                     .arg(QDir::toNativeSeparators(info.absolutePath()));
+  QString content = QString("%1 frames").arg(frames);
+  if (report.Skin.Written) {
+    const std::vector<std::string> lines = SkinReportLines(report.Skin);
+    QStringList told;
+    for (std::size_t i = 0; i + report.Skin.LeftOut.size() < lines.size(); ++i) told << QString::fromStdString(lines[i]);
+    if (const std::size_t n = report.Skin.LeftOut.size(); n > 0)
+      told << QString("%1 animation%2 left out").arg(n).arg(n == 1 ? "" : "s");
+    content = told.join("; ");
+  }
+  // Put together by parts: a file name may hold what arg() would take for a place holder.
+  QString text = "Exported " + info.fileName() + (gltf ? " with its .bin and .png files beside it" : "") + ": " +
+                 QString::number(written) + " of " + QString::number(surfaces) + " surfaces, " + content + ", in " +
+                 QDir::toNativeSeparators(info.absolutePath());
   // Triangles that name one vertex twice cover nothing; the export leaves them out.
-  if (degenerate > 0) text += QString("; left out %1 triangles that name one vertex twice").arg(degenerate);
+  if (report.DegenerateTriangles > 0)
+    text += QString("; left out %1 triangles that name one vertex twice").arg(report.DegenerateTriangles);
   return text;
 }
 
@@ -609,7 +619,7 @@ void TFrmMain::ExportGltf1Click() {
   const auto written = static_cast<int>(std::count(request.Surfaces.begin(), request.Surfaces.end(), true));
   SaveSettings();  // the export's folder
   StatusBar1->showMessage(ExportedText(file, written, static_cast<int>(request.Surfaces.size()),
-                                       request.LastFrame - request.FirstFrame + 1, report.DegenerateTriangles));
+                                       request.LastFrame - request.FirstFrame + 1, report));
 }
 
 void TFrmMain::LoadModel1Click() {

@@ -440,6 +440,20 @@ class TViewerGameTest : public QObject {
     QCOMPARE(DrawnCounts(Model).Vertices, std::uint64_t{3});
     QCOMPARE(DrawnCounts(Model).Triangles, std::uint64_t{1});
 
+    // "Export glTF…" writes a skin: the status line tells its joints, animations and deviation in
+    // velkor-export's words, and counts the animations left out ("still" plays the other skeleton).
+    const QString out = QString::fromStdString((Dir.Path / "body.glb").string());
+    Window->ExportGltfAnswer = [out] { return out; };
+    Window->ExportGltf1->trigger();
+    Window->ExportGltfAnswer = nullptr;
+    const QString said = Window->StatusBar1->currentMessage();
+    QVERIFY2(said.startsWith("Exported body.glb: 1 of 1 surfaces, a skin of 2 joints bound in frame ") &&
+                 said.contains("; 2 animations, 4 keys; linear blend skinning departs from the game's pose by at most ") &&
+                 said.endsWith(" keys measured; 1 animation left out, in " +
+                               QDir::toNativeSeparators(QFileInfo(out).absolutePath())),
+             qPrintable(said));
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+
     // An MDS plays its own frames whole, with no skeletons to choose.
     QVERIFY(Window->OpenModelFile(ResolveUserModelPath("models/players/test/solo.mds")));
     QCOMPARE(s->SkeletonBox->count(), 0);

@@ -15,6 +15,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "engine/OutOfMemory.h"
 #include "export/GltfExport.h"
+#include "export/GltfSkinReportText.h"
 #include "model/CharacterAssembly.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
@@ -113,18 +114,7 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
 
 // What a skin holds and how closely glTF's skinning follows the game's pose.
 void PrintSkin(const TGltfSkinReport& skin) {
-  std::printf("velkor-export: a skin of %u joints bound in frame %d of %s (a vertex's weights lie up to %.2f units apart "
-              "there); %u animation%s, %llu keys\n",
-              skin.Joints, skin.BindFrame, skin.BindSkeleton.c_str(), static_cast<double>(skin.BindSpread), skin.Animations,
-              skin.Animations == 1 ? "" : "s", static_cast<unsigned long long>(skin.Keys));
-  if (skin.Deviation.Frames > 0) {
-    std::printf("velkor-export: linear blend skinning departs from the game's pose by at most %.2f units (99 %% of the "
-                "vertices within %.2f) over %u keys measured\n",
-                static_cast<double>(skin.Deviation.Max), static_cast<double>(skin.Deviation.P99), skin.Deviation.Frames);
-  }
-  if (skin.VerticesCut > 0)
-    std::printf("velkor-export: %u vertices weighted to more than four bones keep their four largest weights\n", skin.VerticesCut);
-  for (const std::string& left : skin.LeftOut) std::printf("velkor-export: animation left out: %s\n", left.c_str());
+  for (const std::string& line : SkinReportLines(skin)) std::printf("velkor-export: %s\n", line.c_str());
 }
 
 int Main(int argc, char** argv) {
