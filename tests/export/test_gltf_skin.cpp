@@ -13,6 +13,7 @@
 
 #include "../common/TempDir.h"
 #include "../model/SkeletalFixtures.h"
+#include "../model/SoldierGame.h"
 #include "GltfRead.h"
 #include "export/GltfAxes.h"
 #include "export/GltfExport.h"
@@ -264,17 +265,9 @@ TEST(GltfSkin, LinearBlendSkinningFromTheBindFrameFollowsTheGamesPose) {
 }
 
 TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
-  auto text = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
   TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
   b.Frames.push_back(b.Frames[0]);
-  const TGameFileIndex game(
-      {{"characters/soldier.char", text("characterDef { mesh models/players/soldier/body.mdm animationgroup animations/soldier.anim }")},
-       {"animations/soldier.anim", text("animgroup {\n animfile animations/a.mdx {\n  idle 0 2 0 10 0 0 0\n  back 0 2 2 20 0 0 1\n }\n"
-                                        " animfile animations/b.mdx {\n  wave 1 2 0 5 0 0 0\n }\n}\n")},
-       {"animations/a.mdx", WriteMDX(TwoBoneSkeleton(0.0f, 1.0f))},
-       {"animations/b.mdx", WriteMDX(b)},
-       {"models/players/soldier/body.mdm", WriteMDM(TwoBoneMesh())}},
-      {});
+  const TGameFileIndex game = SoldierGame(b);
   const std::string mesh = FindGameFile(game, "models/players/soldier/body.mdm");
   std::vector<std::uint8_t> bytes;
   ReadGameFileBytes(&game, mesh, bytes);

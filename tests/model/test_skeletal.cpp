@@ -9,6 +9,7 @@
 #include "Fixtures.h"
 #include "LoadCases.h"
 #include "SkeletalFixtures.h"
+#include "SoldierGame.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "model/ModelFile.h"
@@ -230,23 +231,13 @@ TEST(Skeletal, LoadModelFilePicksTheReaderByIdentThenExtension) {
   EXPECT_EQ(messages.Texts[0], "Header Error:\r\rFilename: " + path + "\rID: MDXW\rVersion: 3");
 }
 
-// A game whose character wears the two-bone mesh with an animation group over two skeletons:
-// a.mdx (the two-bone skeleton) and b.mdx (its frames the other way round, and a third).
+// The soldier's game (SoldierGame) with b.mdx the two-bone skeleton's frames the other way
+// round, and a third.
 TGameFileIndex CharacterGame() {
-  auto text = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
   TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
   std::swap(b.Frames[0], b.Frames[1]);
   b.Frames.push_back(b.Frames[1]);
-  return TGameFileIndex(
-      {{"characters/soldier.char", text("characterDef { mesh models/players/soldier/body.mdm animationgroup "
-                                        "animations/soldier.anim }")},
-       {"animations/soldier.anim",
-        text("animgroup {\n animfile animations/a.mdx {\n  idle 0 2 0 10 0 0 0\n  back 0 2 2 20 0 0 1\n }\n"
-             " animfile animations/b.mdx {\n  wave 1 2 0 5 0 0 0\n }\n}\n")},
-       {"animations/a.mdx", WriteMDX(TwoBoneSkeleton(0.0f, 1.0f))},
-       {"animations/b.mdx", WriteMDX(b)},
-       {"models/players/soldier/body.mdm", WriteMDM(TwoBoneMesh())}},
-      {});
+  return SoldierGame(b);
 }
 
 TEST(Skeletal, ACharacterGivesTheSkeletonAndItsNamedAnimations) {
