@@ -8,6 +8,7 @@
 
 #include "engine/ProgramData.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "files/GameFolder.h"
 #include "files/ModelGameFolder.h"
 
 // Sets the engine paths for the game folder game (a native path, "" for none named) and the
@@ -15,4 +16,12 @@
 // program folder and its name the game and base game folder.
 inline void SetToolGameFolder(const std::string& game, const std::string& model = "") {
   SetEngineGameFolder(ChooseGameFolder(game, model, DefaultGameFolder(ExecutableDir())));
+}
+
+// The model a tool is given, found as the viewer finds a model the user names (a file on disk,
+// else a game path in the opened game folder: ResolveUserModelPath), or arg as given when it is
+// neither, for the load to say why it fails.
+inline std::string ToolModelPath(const std::string& arg) {
+  const std::string found = ResolveUserModelPath(arg);
+  return found.empty() ? arg : found;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/ToolAttachments.h"
-#include "files/GameFolder.h"
+#include "common/ToolGameFolder.h"
 
 struct TToolModelOptions {
   std::string Game;  // the game folder; "" for the one the model lies in (ToolGameFolder.h)
@@ -17,11 +17,7 @@ struct TToolModelOptions {
 
 // The skeleton --skeleton names, found as the viewer finds a model the user names (a file, else a
 // game path), or as given when neither is found (the load then says why); "" when none is named.
-inline std::string ChosenSkeleton(const TToolModelOptions& o) {
-  if (o.Skeleton.empty()) return "";
-  const std::string found = ResolveUserModelPath(o.Skeleton);
-  return found.empty() ? o.Skeleton : found;
-}
+inline std::string ChosenSkeleton(const TToolModelOptions& o) { return ToolModelPath(o.Skeleton); }
 
 enum class EToolOptionRead {
   NotShared,  // the argument is none of the shared options; i is unchanged

@@ -136,8 +136,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "velkor-export: %s\n", skinError.c_str());
     return 1;
   }
-  const std::string found = ResolveUserModelPath(o.ModelFile);
-  const std::string path = found.empty() ? o.ModelFile : found;
+  const std::string path = ToolModelPath(o.ModelFile);
   TMDCFile model;
   TMDCLoadFailure failure;
   const bool character = IsCharacterFile(path);

@@ -60,11 +60,7 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   SetToolGameFolder(game, file);
   OpenGameFolder();
   for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect character: %s\n", e.c_str());
-  std::string path = file;
-  if (!IsRegularFile(file)) {
-    const std::string found = ResolveUserModelPath(file);
-    if (!found.empty()) path = found;
-  }
+  const std::string path = ToolModelPath(file);
   TMDCFile& root = Model;
   TCharacterAssembly assembly;
   std::string error;

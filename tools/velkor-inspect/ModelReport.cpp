@@ -174,11 +174,7 @@ int RunModelReport(const std::vector<std::string>& args) {
     OpenGameFolder();
     for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect model: %s\n", e.c_str());
   }
-  std::string path = file;
-  if (!IsRegularFile(file)) {
-    const std::string found = ResolveUserModelPath(file);
-    if (!found.empty()) path = found;
-  }
+  const std::string path = ToolModelPath(file);
   TModelSkin skin;
   if (!skinFile.empty()) {
     std::string error;
@@ -195,8 +191,7 @@ int RunModelReport(const std::vector<std::string>& args) {
     TModelLoadOptions options;
     options.Files = Engine.Files.get();
     if (!skeleton.empty()) {
-      const std::string found = IsRegularFile(skeleton) ? skeleton : ResolveUserModelPath(skeleton);
-      options.Skeleton = found.empty() ? skeleton : found;
+      options.Skeleton = ToolModelPath(skeleton);
     }
     loaded = LoadModelFile(m, path, &failure, options);
     reason = failure.Reason;

@@ -235,14 +235,12 @@ int Render(const TOptions& o) {
   CameraDistance = o.Distance;
   CameraHeight = o.Height;
 
-  // The path itself when it names a file, else the game path among the game's files.
-  const std::string found = ResolveUserModelPath(o.ModelFile);
   TModelLoadResult load;
   try {
     TModelLoadChoices choices;
     choices.Skeleton = ChosenSkeleton(o);
     choices.Animation = o.Animation;
-    load = LoadModelAndShaders(Model, *Engine.ShaderManager, found.empty() ? o.ModelFile : found, {}, choices);
+    load = LoadModelAndShaders(Model, *Engine.ShaderManager, ToolModelPath(o.ModelFile), {}, choices);
   } catch (const EInOutError& e) {
     return Failure(e.what());
   }
