@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "DecodedFrame.h"
+#include "ModelJson.h"
 #include "JsonOut.h"
 #include "ReportArguments.h"
 #include "common/ToolGameFolder.h"
@@ -74,12 +74,7 @@ void WriteSurface(TJsonWriter& w, const TMDCSurface& s, const TModelSkin* skin) 
     }
   }
   w.Key("visible").Bool(s.Visible);
-  w.Key("triangles").BeginArray();
-  for (const TMDCTriangle& t : s.Triangles) w.BeginArray().Int(t.Indices[0]).Int(t.Indices[1]).Int(t.Indices[2]).EndArray();
-  w.EndArray();
-  w.Key("texCoords").BeginArray();
-  for (const TTexCoord& tc : s.TexCoords) w.BeginArray().Float(tc.S).Float(tc.T).EndArray();
-  w.EndArray();
+  WriteTrianglesAndTexCoords(w, s);
   w.Key("baseFrameIndex").BeginArray();
   for (std::uint16_t i : s.BaseFrameIndex) w.Unsigned(i);
   w.EndArray();

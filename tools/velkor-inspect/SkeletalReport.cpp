@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DecodedFrame.h"
+#include "ModelJson.h"
 
 #include "model/SkeletalFrames.h"
 
@@ -72,12 +72,7 @@ void WriteSurfaces(TJsonWriter& w, const TMDCFile& m) {
     w.Key("boneReferences").BeginArray();
     for (std::int32_t b : s.BoneReferences) w.Int(b);
     w.EndArray();
-    w.Key("triangles").BeginArray();
-    for (const TMDCTriangle& t : r.Triangles) w.BeginArray().Int(t.Indices[0]).Int(t.Indices[1]).Int(t.Indices[2]).EndArray();
-    w.EndArray();
-    w.Key("texCoords").BeginArray();
-    for (const TTexCoord& tc : r.TexCoords) w.BeginArray().Float(tc.S).Float(tc.T).EndArray();
-    w.EndArray();
+    WriteTrianglesAndTexCoords(w, r);
     w.EndObject();
   }
   w.EndArray();

@@ -1,10 +1,15 @@
-// The "decoded" entry of a model document: one frame as the frame bar poses it.
+// What the model and the skeletal documents write alike: a surface's triangles and texture
+// coordinates, and the "decoded" entry of one frame as the frame bar poses it.
 #pragma once
 
 #include <cstdint>
 
 #include "JsonOut.h"
 #include "model/UnitMDC.h"
+
+// Writes s's "triangles" ([a, b, c] index triples) and "texCoords" ([s, t] pairs) into the
+// object w has open.
+void WriteTrianglesAndTexCoords(TJsonWriter& w, const TMDCSurface& s);
 
 // The axes CurVerts keeps its normals in once a frame is selected.
 enum class ENormalAxes {

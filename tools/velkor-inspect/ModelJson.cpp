@@ -1,6 +1,15 @@
-#include "DecodedFrame.h"
+#include "ModelJson.h"
 
 #include <vector>
+
+void WriteTrianglesAndTexCoords(TJsonWriter& w, const TMDCSurface& s) {
+  w.Key("triangles").BeginArray();
+  for (const TMDCTriangle& t : s.Triangles) w.BeginArray().Int(t.Indices[0]).Int(t.Indices[1]).Int(t.Indices[2]).EndArray();
+  w.EndArray();
+  w.Key("texCoords").BeginArray();
+  for (const TTexCoord& tc : s.TexCoords) w.BeginArray().Float(tc.S).Float(tc.T).EndArray();
+  w.EndArray();
+}
 
 void WriteDecodedFrame(TJsonWriter& w, TMDCFile& m, std::int32_t n, ENormalAxes normals) {
   SelectFrame(m, n);
