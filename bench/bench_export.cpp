@@ -73,12 +73,8 @@ struct TSkinBody {
   TMDCFile Model;
   bool Loaded = false;
   TSkinBody() {
-    const std::string mesh = FindGameFile(Files, "models/players/body.mdm");
-    std::vector<std::uint8_t> bytes;
-    ReadGameFileBytes(&Files, mesh, bytes);
-    TModelLoadOptions options;
-    options.Files = &Files;
-    Loaded = LoadModelFile(Model, std::move(bytes), mesh, nullptr, UINT64_MAX, options) &&
+    TMDCLoadFailure failure;
+    Loaded = LoadGameModelFile(Model, Files, FindGameFile(Files, "models/players/body.mdm"), failure) &&
              Model.Skeletal.Animations.size() == kSkinAnimations;
   }
 };

@@ -268,13 +268,10 @@ TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
   TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
   b.Frames.push_back(b.Frames[0]);
   const TGameFileIndex game = SoldierGame(b);
-  const std::string mesh = FindGameFile(game, "models/players/soldier/body.mdm");
-  std::vector<std::uint8_t> bytes;
-  ReadGameFileBytes(&game, mesh, bytes);
-  TModelLoadOptions options;
-  options.Files = &game;
   TMDCFile model;
-  ASSERT_TRUE(LoadModelFile(model, bytes, mesh, nullptr, UINT64_MAX, options));
+  TMDCLoadFailure failure;
+  ASSERT_TRUE(LoadGameModelFile(model, game, FindGameFile(game, "models/players/soldier/body.mdm"), failure))
+      << failure.Reason;
 
   // b.mdx not read yet: its animation is left out, and says why.
   TGltfExportReport report;

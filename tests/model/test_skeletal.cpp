@@ -243,13 +243,9 @@ TGameFileIndex CharacterGame() {
 TEST(Skeletal, ACharacterGivesTheSkeletonAndItsNamedAnimations) {
   const TGameFileIndex game = CharacterGame();
   const std::string mesh = FindGameFile(game, "models/players/soldier/body.mdm");
-  std::vector<std::uint8_t> bytes;
-  ReadGameFileBytes(&game, mesh, bytes);
-  TModelLoadOptions options;
-  options.Files = &game;
   TMDCFile m;
   TMDCLoadFailure failure;
-  ASSERT_TRUE(LoadModelFile(m, bytes, mesh, &failure, UINT64_MAX, options)) << failure.Reason;
+  ASSERT_TRUE(LoadGameModelFile(m, game, mesh, failure)) << failure.Reason;
   ASSERT_EQ(m.Skeletal.Animations.size(), 3u);
   EXPECT_EQ(m.Skeletal.AnimationGroup, "animations/soldier.anim");
   EXPECT_EQ(m.Skeletal.Skeletons[1], nullptr);  // b.mdx is read when an animation needs it
