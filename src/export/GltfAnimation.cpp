@@ -32,19 +32,6 @@ bool TagInFrame(const TMDCFile& model, std::size_t t, std::size_t frame, TMDCTag
 
 bool IsUnitScale(const std::array<float, 3>& s) { return s[0] == 1.0f && s[1] == 1.0f && s[2] == 1.0f; }
 
-void AddChannel(tinygltf::Animation& animation, int node, const char* path, int input, int output) {
-  tinygltf::AnimationSampler sampler;
-  sampler.input = input;
-  sampler.output = output;
-  sampler.interpolation = "LINEAR";
-  animation.samplers.push_back(sampler);
-  tinygltf::AnimationChannel channel;
-  channel.sampler = static_cast<int>(animation.samplers.size() - 1);
-  channel.target_node = node;
-  channel.target_path = path;
-  animation.channels.push_back(channel);
-}
-
 // The weights of a mesh's targets over the keys: keys × targets values, of which the key that
 // shows target t holds 1 at t and every other value is 0. Written sparse: no stored zeros, one
 // index and one 1 per key that shows a target, so the weights grow with the frames, not with
@@ -77,6 +64,19 @@ int AddWeights(TGltfBuild& build, const TMeshNode& mesh, std::size_t keys, int o
 }
 
 }  // namespace
+
+void AddChannel(tinygltf::Animation& animation, int node, const char* path, int input, int output) {
+  tinygltf::AnimationSampler sampler;
+  sampler.input = input;
+  sampler.output = output;
+  sampler.interpolation = "LINEAR";
+  animation.samplers.push_back(sampler);
+  tinygltf::AnimationChannel channel;
+  channel.sampler = static_cast<int>(animation.samplers.size() - 1);
+  channel.target_node = node;
+  channel.target_path = path;
+  animation.channels.push_back(channel);
+}
 
 std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFrameRange& frames) {
   std::vector<int> nodes;

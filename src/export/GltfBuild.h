@@ -124,6 +124,10 @@ int AddAccessor(TGltfBuild& build, int view, std::size_t byteOffset, int compone
 int AddFloatAccessor(TGltfBuild& build, int view, std::size_t byteOffset, int type, const float* values,
                      std::size_t count, bool bounds);
 
+// Adds a LINEAR sampler of input (the key times) and output (the values) to animation and a
+// channel driving path ("translation", "rotation", "scale", "weights") of node through it.
+void AddChannel(tinygltf::Animation& animation, int node, const char* path, int input, int output);
+
 // value, or 0 when it is not finite: a hostile file's NaN must not reach the output, which
 // glTF forbids.
 inline float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }

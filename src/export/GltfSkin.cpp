@@ -99,19 +99,6 @@ TTagAxes TagAxesInBone(const TSkeletalTag& tag, bool tagIsBone, const std::vecto
   return axes;
 }
 
-void AddChannel(tinygltf::Animation& animation, int node, const char* path, int input, int output) {
-  tinygltf::AnimationSampler sampler;
-  sampler.input = input;
-  sampler.output = output;
-  sampler.interpolation = "LINEAR";
-  animation.samplers.push_back(sampler);
-  tinygltf::AnimationChannel channel;
-  channel.sampler = static_cast<int>(animation.samplers.size() - 1);
-  channel.target_node = node;
-  channel.target_path = path;
-  animation.channels.push_back(channel);
-}
-
 // One animation to write: its name, rate and keys. A key's poses are made when it is written
 // (KeyPicks), so that a group of many animations costs no memory before the budget has seen it.
 struct TClip {
