@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "assembly/HangModel.h"
+#include "assembly/ModelLoad.h"
 #include "engine/FileData.h"
-#include "model/MD3Writer.h"
+#include "formats/MD3Writer.h"
 #include "model/ModelAttachments.h"
-#include "model/ModelLoad.h"
 #include "shaders/Torvik_Shader_System.h"
 
 // An accessory as a character wears one: a 16 x 16 grid of 256 vertices (450 triangles) over

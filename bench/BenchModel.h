@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/FileData.h"
-#include "model/MD3Writer.h"
-#include "model/MDCWriter.h"
+#include "formats/MD3Writer.h"
+#include "formats/MDCWriter.h"
 
 // About 1 MB: 250 frames, 19 surfaces of 36 vertices; each base block serves two frames, the
 // second of which adds a compressed block.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/FileData.h"
-#include "model/MDMWriter.h"
-#include "model/MDXWriter.h"
+#include "formats/MDMWriter.h"
+#include "formats/MDXWriter.h"
 
 inline constexpr int kBenchBones = 53;
 inline constexpr int kBenchFrames = 4887;  // as body.mdx, the longest of the game

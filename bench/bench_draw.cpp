@@ -19,14 +19,14 @@
 #include <memory>
 #include <unistd.h>
 
+#include "assembly/ModelLoad.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "formats/MD3Writer.h"
+#include "formats/MDCWriter.h"
 #include "model/DrawArrays.h"
-#include "model/MD3Writer.h"
-#include "model/MDCWriter.h"
 #include "model/ModelAttachments.h"
 #include "model/ModelBounds.h"
-#include "model/ModelLoad.h"
 #include "shaders/shaderValues.h"
 #include "view/CameraFraming.h"
 #include "view/HeadlessGL.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ModelFile.h"
 #include "BenchModel.h"
 #include "BenchSkeletal.h"
 #include "export/GltfExport.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
-#include "model/ModelFile.h"
 #include "model/SkeletalPose.h"
 #include "model/UnitMDC.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ModelLoad.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
-#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
-#include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
+#include "shaders/Torvik_Shader_System.h"
 #include "textures/Textures.h"
 #include "view/HeadlessGL.h"
 #include "view/ThreeDView_Engine.h"

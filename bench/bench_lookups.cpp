@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ModelLoad.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
-#include "model/MDCWriter.h"
-#include "model/ModelLoad.h"
+#include "formats/MDCWriter.h"
 #include "model/UnitMDC.h"
 #include "shaders/ShaderTextures.h"
-#include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
+#include "shaders/Torvik_Shader_System.h"
 #include "view/HeadlessGL.h"
 
 namespace {

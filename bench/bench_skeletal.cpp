@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ModelFile.h"
 #include "engine/FileData.h"
-#include "model/MDMWriter.h"
-#include "model/MDXWriter.h"
-#include "model/ModelFile.h"
+#include "formats/MDMWriter.h"
+#include "formats/MDXWriter.h"
 #include "model/SkeletalPose.h"
 #include "model/UnitMDM.h"
 #include "model/UnitMDX.h"

@@ -25,16 +25,16 @@
 #include <string>
 #include <vector>
 
-#include "BenchAccessory.h"
-#include "BenchSkeletal.h"
 #include "app/FormMain.h"
 #include "app/GameModelList.h"
 #include "app/MainView.h"
 #include "app/Torvik_Credits.h"
+#include "assembly/ModelLoad.h"
+#include "BenchAccessory.h"
+#include "BenchSkeletal.h"
 #include "engine/TimeZone.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "model/ModelAttachments.h"
-#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "shaders/shaderValues.h"
 #include "view/ThreeDView_Engine.h"

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzSupport.h"
 #include "engine/AsciiCase.h"
 #include "files/GameFileIndex.h"
+#include "formats/AnimationGroup.h"
+#include "formats/HeadAnimations.h"
+#include "FuzzSupport.h"
 #include "model/AnimationClock.h"
-#include "model/AnimationGroup.h"
-#include "model/HeadAnimations.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/CharacterFile.h"
 #include "FuzzSupport.h"
-#include "model/CharacterFile.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "assembly/ModelFile.h"
 #include "export/GltfExport.h"
-#include "model/ModelFile.h"
+#include "FuzzSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/MDXWriter.h"
 #include "FuzzSkeletal.h"
-#include "model/MDXWriter.h"
 #include "model/UnitMDM.h"
 #include "model/UnitMDX.h"
 

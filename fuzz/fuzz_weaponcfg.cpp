@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "formats/WeaponConfig.h"
 #include "FuzzSupport.h"
 #include "model/AnimationClock.h"
-#include "model/WeaponConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TWeaponConfig cfg;

@@ -15,11 +15,11 @@
 
 #include "engine/FileData.h"
 #include "files/Pk3Writer.h"
-#include "model/MD3Writer.h"
-#include "model/MDMWriter.h"
-#include "model/MDSWriter.h"
-#include "model/MDXWriter.h"
-#include "model/MDCWriter.h"
+#include "formats/MD3Writer.h"
+#include "formats/MDCWriter.h"
+#include "formats/MDMWriter.h"
+#include "formats/MDSWriter.h"
+#include "formats/MDXWriter.h"
 #include "shaders/shaderValues.h"
 #include "textures/ImageWriters.h"
 

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "app/GameNameText.h"
+#include "assembly/SkeletonChoice.h"
+#include "assembly/SkeletonPairing.h"
 #include "engine/Messages.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
+#include "formats/WeaponConfig.h"
 #include "model/SkeletalDetail.h"
 #include "model/SkeletalFrames.h"
-#include "model/SkeletonChoice.h"
-#include "model/SkeletonPairing.h"
 #include "model/VertexAnimation.h"
-#include "model/WeaponConfig.h"
 
 namespace {
 

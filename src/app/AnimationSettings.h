@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "model/NamedAnimation.h"
+#include "formats/NamedAnimation.h"
 #include "model/UnitMDC.h"
 
 class TGameFileIndex;

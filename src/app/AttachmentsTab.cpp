@@ -8,12 +8,12 @@
 
 #include "app/AttachModelDialog.h"
 #include "app/GameNameText.h"
+#include "assembly/ModelLoad.h"
+#include "assembly/ModelParts.h"
 #include "engine/AsciiCase.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFolder.h"
-#include "model/ModelLoad.h"
-#include "model/ModelParts.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The "Attachments" tab: the tree of the models hung on the loaded model's tags, each with a
 // check mark for its visible flag, and the commands "Attach Model…" (on a selected tag of the
 // main model or of an attachment), "Detach" (the selected attachment) and "Assemble Parts" (every
-// part offered by name, model/ModelParts.h). A thin widget over AttachModel, DetachAndRebind and
-// AssembleParts (model/ModelLoad.h), which do the work for the tools as well.
+// part offered by name, assembly/ModelParts.h). A thin widget over AttachModel, DetachAndRebind and
+// AssembleParts (assembly/ModelLoad.h), which do the work for the tools as well.
 #pragma once
 
 #include <QPushButton>

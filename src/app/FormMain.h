@@ -25,16 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "app/AnimationSettings.h"
 #include "app/AttachmentsTab.h"
 #include "app/BrowseModelsDialog.h"
-#include "app/AnimationSettings.h"
 #include "app/MainView.h"
 #include "app/ViewerCommandLine.h"
 #include "app/ViewerSettings.h"
 #include "app/WindowExposure.h"
 #include "engine/math3d.h"
-#include "model/NamedAnimation.h"
-#include "model/SkinFiles.h"
+#include "formats/NamedAnimation.h"
+#include "formats/SkinFiles.h"
 #include "view/FramePacer.h"
 
 struct TModelLoadResult;

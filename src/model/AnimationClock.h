@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "model/NamedAnimation.h"
+#include "formats/NamedAnimation.h"
 
 // Longest time the clock counts; later times play as this one (a looping animation is then at
 // some frame of its loop; nobody watches for 30 years).

@@ -6,8 +6,6 @@
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
 #include "model/ModelBounds.h"
-#include "model/ModelFile.h"
-#include "model/ModelSkin.h"
 
 // The record's special members need TModelAttachment complete, so they live here.
 TMDCFile::TMDCFile() = default;
@@ -177,32 +175,4 @@ bool AssemblyBounds(const TMDCFile& root, TVec3& min, TVec3& max) {
   min = lo;
   max = hi;
   return true;
-}
-
-TAttachResult HangModel(TMDCFile& root, const TGameFileIndex& files, const TAttachRequest& request) {
-  TAttachResult result;
-  TModelAttachment part;
-  TMDCLoadFailure failure;
-  try {
-    if (!LoadGameModelFile(part.Model, files, request.File, failure)) {
-      result.Failure = request.File + ": " + failure.Reason;
-      result.FailureShown = failure.Shown;
-      return result;
-    }
-  } catch (const EInOutError& e) {
-    result.Failure = e.what();
-    return result;
-  }
-  AssignSkin(part.Model, request.Skin);
-  part.Tag = request.Tag;
-  part.File = request.File;
-  part.Skin = request.SkinFile;
-  part.Visible = request.Visible;
-  std::string why;
-  if (!AddAttachment(root, request.Parent, std::move(part), &result.Path, &why)) {
-    result.Failure = request.File + ": " + why;
-    return result;
-  }
-  result.Attached = true;
-  return result;
 }

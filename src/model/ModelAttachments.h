@@ -2,8 +2,8 @@
 // a body and a helmet on the head. The main model record holds the tree; each attached model is
 // a whole record of its own (any kind the readers load) with its own frames and clock, and is
 // placed each frame on its parent's tag as the parent is shown, composed down the chain. Plain
-// code without OpenGL: loading an attachment with its shaders is AttachModel in
-// model/ModelLoad.h, drawing it the view's.
+// code without OpenGL: reading a file to hang is HangModel in assembly/HangModel.h, loading it
+// with its shaders AttachModel in assembly/ModelLoad.h, drawing it the view's.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,6 @@
 #include "model/ModelTags.h"
 #include "model/UnitMDC.h"
 
-class TGameFileIndex;
-struct TModelSkin;
 
 // Bounds of one tree. A real assembly is a body with a head and a few accessories, or a hand with
 // a gun and its parts, three levels deep at most; these leave room for any and keep a tree that a
@@ -64,32 +62,6 @@ std::int32_t AttachmentOnTag(const TMDCFile& model, std::string_view tag);
 // PlaceAttachments.
 bool AddAttachment(TMDCFile& root, const TAttachmentPath& parent, TModelAttachment part, TAttachmentPath* path = nullptr,
                    std::string* why = nullptr);
-
-// One model to hang on a tag of a model of an assembly: a weapon on a hand, a helmet on a head.
-struct TAttachRequest {
-  TAttachmentPath Parent;            // the model to hang it on ({} the main model)
-  std::string Tag;                   // the parent's tag ("tag_weapon"), any ASCII case
-  std::string File;                  // a path on disk or a locator of manager's game files
-  const TModelSkin* Skin = nullptr;  // the skin it wears, nullptr for its own shaders
-  std::string SkinFile;              // where that skin was read, kept with the attachment
-  bool Visible = true;
-};
-
-struct TAttachResult {
-  bool Attached = false;
-  TAttachmentPath Path;       // where it hangs, when attached
-  std::string Failure;        // why it was not attached; "" when it was
-  bool FailureShown = false;  // the reader has shown Failure to the user already
-  std::string ShaderFailure;  // why a shader failed to parse; "" when all went well
-};
-
-// Reads request.File as "Load Model" reads a file (LoadGameModelFile through files), puts on its
-// skin and hangs it on request.Tag of the model at request.Parent (AddAttachment), without
-// binding shaders (AttachModel in model/ModelLoad.h binds; the export needs none). A file that
-// cannot be read or loaded, a parent or tag that is not there, or a full tree leaves root as it
-// was and says why in Failure (the file named); never throws for file problems. Safe on
-// untrusted files.
-TAttachResult HangModel(TMDCFile& root, const TGameFileIndex& files, const TAttachRequest& request);
 
 // Takes the attachment at path off its parent, with everything attached to it. Returns false for
 // an empty path or one that leads nowhere.

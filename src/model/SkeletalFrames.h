@@ -72,6 +72,6 @@ std::int32_t FindSkeletalAnimation(const TMDCFile& m, std::string_view name);
 // Plays animation legs on the legs and torso on the torso (indices into Skeletal.Animations; -1
 // plays the paired skeleton whole): both clocks start at 0, the frame bar runs over the legs'
 // animation, posed at its frame 0. The skeletons they play must be read already (Skeletons[i]
-// not null; model/SkeletonPairing.h reads them). False with *why, changing nothing, for an index
+// not null; assembly/SkeletonPairing.h reads them). False with *why, changing nothing, for an index
 // outside the animations or a skeleton not read.
 bool PlaySkeletalAnimations(TMDCFile& m, std::int32_t legs, std::int32_t torso, std::string* why);

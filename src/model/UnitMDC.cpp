@@ -192,11 +192,6 @@ void ReadModelBody(TMDCFile& m, const TBinaryReader& in, TMemoryBudget& budget, 
 
 }  // namespace
 
-std::string MDCNameToString(const TMDCName& name) {
-  const void* zero = std::memchr(name.data(), 0, name.size());
-  const std::size_t len = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - name.data()) : name.size();
-  return std::string(name.data(), len);
-}
 
 bool LoadMDC(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* failure) {
   std::vector<std::uint8_t> bytes;

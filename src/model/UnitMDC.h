@@ -1,6 +1,6 @@
 // The model record, its loading from an MDC file, the decoding of its vertex frames, and its
 // animation and blink clocks. One record, `Model`, serves the whole program; MD3 files load
-// into the same record (model/UnitMD3.h), and model/ModelFile.h opens either kind.
+// into the same record (model/UnitMD3.h), and assembly/ModelFile.h opens either kind.
 #pragma once
 
 #include <array>
@@ -13,9 +13,9 @@
 
 #include "engine/DrawVertex.h"
 #include "engine/math3d.h"
-#include "model/NamedAnimation.h"
+#include "formats/NamedAnimation.h"
+#include "formats/StoredName.h"
 #include "model/SkeletalModel.h"
-#include "model/StoredName.h"
 
 struct TModelAttachment;  // model/ModelAttachments.h
 
@@ -65,7 +65,7 @@ struct TMDCTexture {
 
 struct TBaseVertex {
   TVec3 Position;           // file values divided by 64
-  std::uint8_t Longitude;   // byte 6: the normal's longitude (model/UnitMDC_Normals.h)
+  std::uint8_t Longitude;   // byte 6: the normal's longitude (formats/UnitMDC_Normals.h)
   std::uint8_t Latitude;    // byte 7: the normal's latitude
 };
 

@@ -18,8 +18,8 @@
 #include <memory>
 #include <utility>
 
+#include "formats/UnitMDC_Normals.h"
 #include "model/SkeletalFrames.h"
-#include "model/UnitMDC_Normals.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,6 +1,6 @@
 // Reading an MDM mesh: surfaces whose vertices are weighted to the bones of a skeleton kept
 // elsewhere (an MDX file), LOD collapse maps and tags fixed to bones. The mesh has no frames of
-// its own: model/SkeletalFrames.h pairs it with a skeleton, and model/ModelFile.h finds one.
+// its own: model/SkeletalFrames.h pairs it with a skeleton, and assembly/ModelFile.h finds one.
 //
 // Layout (little-endian, no padding; offsets of a surface or tag relative to its start):
 //   header (100 bytes): ident "MDMW", version i32 = 3, name, lodScale f32, lodBias f32,

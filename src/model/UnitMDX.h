@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/MDXSkeleton.h"
 #include "model/UnitMDC.h"
 
 // Reads the MDX file fileName (a native path or a locator of the program's game files, as for
@@ -33,11 +34,3 @@ bool LoadMDX(TMDCFile& model, const std::string& fileName, TMDCLoadFailure* fail
 // own size), for the load's memory budget as in LoadMDC.
 bool LoadMDX(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string& fileName,
              TMDCLoadFailure* failure = nullptr, std::uint64_t storedSize = UINT64_MAX);
-
-// Reads the bytes of an MDX file into a skeleton of its own, for pairing with a mesh: the checks
-// of LoadMDX, a wrong identifier or version included, without any message shown. The skeleton
-// keeps the bytes (its bone frames are read there): pass them moved to spare a copy. Returns the
-// skeleton, or null with *why (when given) saying what is wrong, the file named. Safe on
-// untrusted bytes.
-std::shared_ptr<const TSkeleton> ReadMDXSkeleton(std::vector<std::uint8_t> bytes, const std::string& fileName,
-                                                 std::string* why = nullptr);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/AsciiCase.h"
+#include "formats/SkinFiles.h"
 #include "model/AnimationClock.h"
-#include "model/SkinFiles.h"
 
 void PlayNamedAnimation(TMDCFile& model, const TNamedAnimation* anim) {
   if (anim != nullptr) {

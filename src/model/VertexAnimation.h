@@ -1,5 +1,5 @@
 // A vertex model (MDC, MD3) playing one named animation instead of all its frames: a first-person
-// weapon's IDLE1, ATTACK1, RELOAD1 … from the weapon config beside it (model/WeaponConfig.h), by
+// weapon's IDLE1, ATTACK1, RELOAD1 … from the weapon config beside it (formats/WeaponConfig.h), by
 // the animation clock's rules (model/AnimationClock.h: its rate, its loop, a held last frame).
 // GL-free; safe on any values.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/NamedAnimation.h"
+#include "formats/NamedAnimation.h"
 #include "model/UnitMDC.h"
 
 class TGameFileIndex;

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "assembly/CharacterAssembly.h"
+#include "assembly/ModelLoad.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
-#include "model/CharacterAssembly.h"
 #include "model/ModelBounds.h"
-#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Draw.h"
 #include "shaders/Torvik_Shader_System.h"

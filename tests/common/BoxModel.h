@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math3d.h"
-#include "model/MDCWriter.h"
+#include "formats/MDCWriter.h"
 
 // A tag of a box model: its name and its origin (file axes, units), unturned.
 struct TBoxTag {

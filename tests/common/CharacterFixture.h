@@ -13,9 +13,9 @@
 #include "../model/SkeletalFixtures.h"
 #include "files/GameFileIndex.h"
 #include "files/Pk3Writer.h"
-#include "model/MD3Writer.h"
-#include "model/MDMWriter.h"
-#include "model/MDXWriter.h"
+#include "formats/MD3Writer.h"
+#include "formats/MDMWriter.h"
+#include "formats/MDXWriter.h"
 
 inline constexpr const char* kMedicChar = "characters/temperate/axis/medic.char";
 

@@ -9,10 +9,10 @@
 #include "../common/TempDir.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
-#include "model/MDCWriter.h"
+#include "formats/MDCWriter.h"
 #include "model/UnitMDC.h"
-#include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
+#include "shaders/Torvik_Shader_System.h"
 
 // A temporary game folder "RTCW" set as the engine's game folder while the object lives.
 class TGameFolder {

@@ -5,13 +5,14 @@
 
 #include "../common/CharacterFixture.h"
 #include "../model/Fixtures.h"
-#include "ExportFixtures.h"
-#include "GltfRead.h"
+#include "assembly/CharacterAssembly.h"
+#include "assembly/HangModel.h"
 #include "export/GltfExport.h"
+#include "ExportFixtures.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
-#include "model/CharacterAssembly.h"
-#include "model/MD3Writer.h"
+#include "formats/MD3Writer.h"
+#include "GltfRead.h"
 #include "model/ModelAttachments.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "../model/SkeletalFixtures.h"
-#include "ExportFixtures.h"
-#include "GltfRead.h"
+#include "assembly/ModelFile.h"
 #include "export/GltfAxes.h"
 #include "export/GltfExport.h"
-#include "model/ModelFile.h"
+#include "ExportFixtures.h"
+#include "GltfRead.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <set>
 
-#include "ExportFixtures.h"
-#include "GltfRead.h"
 #include "export/GltfAxes.h"
 #include "export/GltfExport.h"
-#include "textures/ImageWriters.h"
-#include "model/MD3Writer.h"
+#include "ExportFixtures.h"
+#include "formats/MD3Writer.h"
+#include "GltfRead.h"
 #include "model/UnitMD3.h"
+#include "textures/ImageWriters.h"
 
 namespace {
 

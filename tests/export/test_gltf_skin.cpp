@@ -14,14 +14,14 @@
 #include "../common/TempDir.h"
 #include "../model/SkeletalFixtures.h"
 #include "../model/SoldierGame.h"
-#include "GltfRead.h"
+#include "assembly/ModelFile.h"
+#include "assembly/SkeletonPairing.h"
 #include "export/GltfAxes.h"
 #include "export/GltfExport.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
-#include "model/ModelFile.h"
+#include "GltfRead.h"
 #include "model/SkeletalPose.h"
-#include "model/SkeletonPairing.h"
 #include "model/UnitMDX.h"
 
 namespace {

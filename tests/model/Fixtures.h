@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempDir.h"
-#include "model/MD3Writer.h"
-#include "model/MDCWriter.h"
+#include "formats/MD3Writer.h"
+#include "formats/MDCWriter.h"
 #include "model/UnitMDC.h"
 
 // A surface of numVerts vertices in a fan of triangles, with one base block per frame

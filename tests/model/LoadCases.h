@@ -11,7 +11,7 @@
 
 #include "../common/MessageCapture.h"
 #include "../common/TempDir.h"
-#include "model/ModelFile.h"
+#include "assembly/ModelFile.h"
 
 struct TLoadCase {
   const char* Name;  // the file's name in the folder, its extension included

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model/MDMWriter.h"
-#include "model/MDSWriter.h"
-#include "model/MDXWriter.h"
+#include "formats/MDMWriter.h"
+#include "formats/MDSWriter.h"
+#include "formats/MDXWriter.h"
 
 inline constexpr std::int16_t kYaw90 = 16384;  // a short angle of +90 degrees
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "formats/NamedAnimation.h"
 #include "model/AnimationClock.h"
-#include "model/NamedAnimation.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <limits>
 
 #include "../common/ExpectVec.h"
+#include "assembly/ModelFile.h"
+#include "assembly/ModelParts.h"
 #include "Fixtures.h"
-#include "SkeletalFixtures.h"
 #include "model/ModelAttachments.h"
 #include "model/ModelBounds.h"
-#include "model/ModelFile.h"
-#include "model/ModelParts.h"
 #include "model/ModelTags.h"
 #include "model/SkeletalFrames.h"
+#include "SkeletalFixtures.h"
 
 namespace {
 

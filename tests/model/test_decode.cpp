@@ -2,8 +2,8 @@
 
 #include "../common/ExpectVec.h"
 #include "Fixtures.h"
+#include "formats/UnitMDC_Normals.h"
 #include "model/UnitMDC.h"
-#include "model/UnitMDC_Normals.h"
 
 #include <cmath>
 #include <cstring>

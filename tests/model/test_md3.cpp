@@ -6,12 +6,12 @@
 
 #include "../common/ExpectVec.h"
 #include "../common/MessageCapture.h"
-#include "Fixtures.h"
-#include "LoadCases.h"
+#include "assembly/ModelFile.h"
 #include "engine/FileData.h"
-#include "model/ModelFile.h"
+#include "Fixtures.h"
+#include "formats/UnitMDC_Normals.h"
+#include "LoadCases.h"
 #include "model/UnitMD3.h"
-#include "model/UnitMDC_Normals.h"
 
 namespace {
 

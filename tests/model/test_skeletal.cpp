@@ -6,19 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "../common/MessageCapture.h"
-#include "Fixtures.h"
-#include "LoadCases.h"
-#include "SkeletalFixtures.h"
-#include "SoldierGame.h"
+#include "assembly/ModelFile.h"
+#include "assembly/SkeletonPairing.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
-#include "model/ModelFile.h"
-#include "model/SkeletonPairing.h"
+#include "Fixtures.h"
+#include "LoadCases.h"
 #include "model/SkeletalFrames.h"
 #include "model/SkeletalPose.h"
 #include "model/UnitMDM.h"
 #include "model/UnitMDS.h"
 #include "model/UnitMDX.h"
+#include "SkeletalFixtures.h"
+#include "SoldierGame.h"
 
 namespace {
 

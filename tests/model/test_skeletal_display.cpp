@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "../common/TempDir.h"
-#include "SkeletalFixtures.h"
-#include "model/ModelFile.h"
+#include "assembly/ModelFile.h"
+#include "assembly/SkeletonChoice.h"
 #include "model/SkeletalDetail.h"
-#include "model/SkeletonChoice.h"
 #include "model/SkeletonLines.h"
+#include "SkeletalFixtures.h"
 
 namespace {
 

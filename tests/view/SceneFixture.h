@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "../model/Fixtures.h"
+#include "assembly/ModelLoad.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Types_Engine.h"
-#include "model/ModelLoad.h"
 #include "model/UnitMDC.h"
-#include "shaders/Torvik_Shader_System.h"
 #include "shaders/shaderValues.h"
+#include "shaders/Torvik_Shader_System.h"
 #include "textures/ImageWriters.h"
 #include "view/HeadlessGL.h"
 #include "view/ThreeDView_Engine.h"

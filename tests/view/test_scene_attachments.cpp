@@ -3,8 +3,9 @@
 // their names, and a tag is marked over the model.
 #include "SceneFixture.h"
 
+#include "assembly/HangModel.h"
+#include "assembly/ModelParts.h"
 #include "model/ModelAttachments.h"
-#include "model/ModelParts.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assembly/HangModel.h"
 #include "files/GameFolder.h"
 #include "model/ModelAttachments.h"
 

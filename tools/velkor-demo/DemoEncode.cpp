@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/UnitMDC_Normals.h"
+#include "formats/UnitMDC_Normals.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "DemoMesh.h"
-#include "model/MD3Writer.h"
-#include "model/MDCWriter.h"
+#include "formats/MD3Writer.h"
+#include "formats/MDCWriter.h"
 
 // Encodes a surface. Frame 0 and every frame keyInterval frames after the last base block
 // gets a base block; so does a frame whose offsets from the last base block do not fit the

@@ -6,26 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "assembly/CharacterAssembly.h"
+#include "assembly/ModelFile.h"
+#include "assembly/SkeletonPairing.h"
+#include "assembly/StartingSkin.h"
 #include "common/ToolGameFolder.h"
+#include "common/ToolModelOptions.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
+#include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
-#include "engine/OutOfMemory.h"
 #include "export/GltfExport.h"
 #include "export/GltfSkinReportText.h"
-#include "model/CharacterAssembly.h"
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
-#include "common/ToolModelOptions.h"
 #include "files/GameFolder.h"
-#include "model/ModelFile.h"
-#include "model/SkeletonPairing.h"
-#include "model/SkinFiles.h"
-#include "shaders/Torvik_Shader_System.h"
+#include "formats/SkinFiles.h"
+#include "model/ModelSkin.h"
 #include "shaders/shaderValues.h"
+#include "shaders/Torvik_Shader_System.h"
 
 namespace {
 

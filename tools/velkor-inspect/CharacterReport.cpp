@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "JsonOut.h"
-#include "ReportArguments.h"
+#include "assembly/CharacterAssembly.h"
 #include "common/ToolGameFolder.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
-#include "model/CharacterAssembly.h"
+#include "JsonOut.h"
 #include "model/UnitMDC.h"
+#include "ReportArguments.h"
 
 namespace {
 

@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
-#include "ModelJson.h"
-#include "JsonOut.h"
-#include "ReportArguments.h"
+#include "assembly/ModelFile.h"
+#include "assembly/SkeletonPairing.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
-#include "SkeletalReport.h"
-#include "model/ModelFile.h"
+#include "formats/SkinFiles.h"
+#include "JsonOut.h"
 #include "model/SkeletalFrames.h"
-#include "model/SkeletonPairing.h"
-#include "model/SkinFiles.h"
 #include "model/UnitMDC.h"
+#include "ModelJson.h"
+#include "ReportArguments.h"
+#include "SkeletalReport.h"
 
 namespace {
 

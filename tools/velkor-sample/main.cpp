@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/FileData.h"
+#include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
-#include "engine/OutOfMemory.h"
-#include "model/MDCWriter.h"
-#include "model/UnitMDC_Normals.h"
+#include "formats/MDCWriter.h"
+#include "formats/UnitMDC_Normals.h"
 
 namespace {
 constexpr const char* kUsage =

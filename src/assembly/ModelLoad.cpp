@@ -1,0 +1,152 @@
+#include "assembly/ModelLoad.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "engine/FileData.h"
+#include "engine/Messages.h"
+#include "files/GameFileLookup.h"
+
+#include "assembly/CharacterAssembly.h"
+#include "assembly/ModelFile.h"
+#include "assembly/ModelParts.h"
+#include "assembly/SkeletonPairing.h"
+#include "assembly/StartingSkin.h"
+#include "formats/SkinFiles.h"
+#include "model/ModelSkin.h"
+#include "model/UnitMDC_Shaders.h"
+#include "shaders/ShaderTextures.h"
+#include "shaders/Torvik_Shader_System.h"
+
+namespace {
+
+// Through the manager's game files, as every model file is read.
+bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure,
+                     const std::string& skeleton = "") {
+  return LoadGameModelFile(model, manager.GameFiles(), fileName, failure, skeleton);
+}
+
+// Whether file is that of the model at path or of one it hangs from.
+bool OnChain(const TMDCFile& root, TAttachmentPath path, const std::string& file) {
+  while (!path.empty()) {
+    const TModelAttachment* a = AttachmentAt(root, path);
+    if (a != nullptr && a->File == file) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+void AssembleBelow(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path, const std::string& locator,
+                   const std::string& rootLocator, TAssembleResult& out) {
+  const TMDCFile* model = ModelAt(root, path);
+  if (model == nullptr) return;
+  for (const TOfferedPart& offer : FindOfferedParts(manager.GameFiles(), locator, *model)) {
+    model = ModelAt(root, path);  // hanging a part may have moved the vectors above it
+    if (AttachmentOnTag(*model, offer.Tag) >= 0 || offer.Locator == rootLocator || OnChain(root, path, offer.Locator))
+      continue;
+    if (CountAttachments(root) >= kMaxAttachments || path.size() >= kMaxAttachmentDepth) return;
+    TAttachRequest request;
+    request.Parent = path;
+    request.Tag = offer.Tag;
+    request.File = offer.Locator;
+    request.Visible = !offer.Flash;
+    const TAttachResult hung = HangModel(root, manager.GameFiles(), request);
+    if (!hung.Attached) {
+      out.Failures.push_back(hung.Failure);
+      continue;
+    }
+    ++out.Attached;
+    AssembleBelow(root, manager, hung.Path, offer.Locator, rootLocator, out);
+  }
+}
+
+}  // namespace
+
+std::string RebindModelShaders(TMDCFile& model, TShaderManager& manager) {
+  // Every picture that fails says so once, but a model may name thousands of broken ones.
+  const TMessageLimit limit(kMaxBindingMessages);
+  manager.Requested.clear();
+  ForEachModel(model, [&manager](TMDCFile& m) { RequestModelShaders(m, manager); });
+  std::string failure;
+  try {
+    LoadRequestedShaders(manager);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  ForEachModel(model, [&manager](TMDCFile& m) { BindModelShaders(m, manager); });
+  return failure;
+}
+
+TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
+                                     const TModelLoadSteps& steps, const TModelLoadChoices& choices) {
+  model.Loaded = false;
+  model.Playing = false;
+  if (steps.Unloaded) steps.Unloaded();
+  model.Attachments.clear();  // they hung on the tags of the model before
+  TModelLoadResult result;
+  if (IsCharacterFile(fileName)) {
+    TCharacterAssembly assembly;
+    std::string error;
+    result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Animation);
+    result.LeftOut = CharacterLeftOutMessage(assembly);
+    if (!result.Loaded) {
+      result.Failure = error;
+      return result;
+    }
+    if (steps.FileLoaded) steps.FileLoaded();
+    result.SkinFile = model.SkinFile;
+    result.ShaderFailure = RebindModelShaders(model, manager);
+    return result;
+  }
+  TMDCLoadFailure failure;
+  ReadModelRecord(model, manager, fileName, failure, choices.Skeleton);
+  if (model.Loaded && !choices.Animation.empty()) {
+    std::string why;
+    if (!SelectSkeletalAnimations(model, &manager.GameFiles(), choices.Animation, "", &why)) {
+      model.Loaded = false;
+      failure = TMDCLoadFailure{fileName + ": " + why, false};
+    }
+  }
+  result.Loaded = model.Loaded;
+  if (!result.Loaded) {
+    result.Failure = failure.Reason;
+    result.FailureShown = failure.Shown;
+    return result;
+  }
+  if (steps.FileLoaded) steps.FileLoaded();
+  // A new model wears its own shaders, or, naming none, its first skin.
+  TModelSkin skin;
+  const bool skinned = ReadStartingSkin(manager.GameFiles(), model, fileName, skin, model.SkinFile);
+  result.SkinFile = model.SkinFile;
+  AssignSkin(model, skinned ? &skin : nullptr);
+  result.ShaderFailure = RebindModelShaders(model, manager);
+  return result;
+}
+
+std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin) {
+  if (!model.Loaded) return "";
+  AssignSkin(model, skin);
+  return RebindModelShaders(model, manager);
+}
+
+TAttachResult AttachModel(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request) {
+  TAttachResult result = HangModel(root, manager.GameFiles(), request);
+  if (result.Attached) result.ShaderFailure = RebindModelShaders(root, manager);
+  return result;
+}
+
+bool DetachAndRebind(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path) {
+  if (!DetachModel(root, path)) return false;
+  RebindModelShaders(root, manager);
+  return true;
+}
+
+TAssembleResult AssembleParts(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path,
+                              const std::string& modelLocator) {
+  TAssembleResult result;
+  const std::string rootLocator = path.empty() ? modelLocator : std::string();
+  AssembleBelow(root, manager, path, modelLocator, rootLocator, result);
+  if (result.Attached > 0) result.ShaderFailure = RebindModelShaders(root, manager);
+  return result;
+}

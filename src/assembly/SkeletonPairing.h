@@ -1,0 +1,50 @@
+// Finding and attaching the skeleton of an MDM mesh just read, and the skeletons its named
+// animations play: the skeleton named by the caller; else, for a mesh among the game's files, the
+// candidates the game's own pairing gives (assembly/SkeletonCandidates.h: the animation group of
+// every character whose mesh it is, then the .mdx files of its folder, then every .mdx of the
+// game); else the .mdx files beside the mesh on disk (its own name first). The choices are kept
+// in the record (Skeletal.SkeletonChoices) and the first that reads and covers the mesh's bones is
+// taken; one found through a character brings its group's named animations. Above the readers:
+// it reads files through the game file index.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/UnitMDC.h"
+
+struct TAnimationGroup;
+
+class TGameFileIndex;
+
+// Pairs the mesh in m (an MDM record, loaded) with a skeleton, as above; skeleton, when not
+// empty, is the only choice (a locator of files or a path on disk). files may be null: then only
+// the folder on disk is looked in. Returns true with the record posed at its first frame; false
+// with *why naming the mesh and the skeletons tried (a skeleton that cannot be read, is no MDX, or
+// lacks a bone the mesh names: both files named), or saying that no skeleton was found. Never
+// throws for file contents or unreadable files. Safe on untrusted files.
+bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::string& meshLocator,
+                          const std::string& skeleton, std::string* why);
+
+// Plays the named animations legs and torso (names of Skeletal.Animations, any case; "" plays the
+// paired skeleton whole; torso "" with legs given plays legs on both halves), reading the
+// skeletons they need through files (null: paths on disk) and cutting their animations to those
+// skeletons' frames. False with *why, changing nothing, for a name the group lacks, a skeleton
+// that cannot be read or does not cover the mesh's bones.
+bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::string_view legs, std::string_view torso,
+                              std::string* why);
+
+// Gives the mesh in m, paired already with the skeleton of group.Files[pairedFile] (its only
+// skeleton, as PairMeshWithSkeleton with a named skeleton leaves it), the group's skeletons (read
+// when an animation needs them) and named animations, the paired skeleton played whole: what a
+// character's animation group gives its mesh. Does nothing for pairedFile outside the group or a
+// record without that one skeleton.
+void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile);
+
+// Reads every skeleton the record's named animations play that is not read yet (through files;
+// null: paths on disk), cutting their animations to those skeletons' frames, so that all of them
+// can be posed (the glTF export writes each). Returns how many could not be read; the reasons go
+// to *why (when given), one a line. Never throws for file contents or unreadable files.
+std::size_t ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::string* why);
