@@ -90,6 +90,10 @@ struct TConvertSkinVertex {
   TVec3 Normal;
   std::array<float, 2> TexCoord{0.0f, 0.0f};
   std::vector<TConvertWeight> Weights;  // weights below 1e-4 dropped, the rest summing to 1
+  // Empty, or per weight the vertex in that joint's space as the input stores it (an MDM keeps
+  // one per weight, and they need not agree on one position); when empty the encoders take the
+  // bind position through each joint's inverse bind pose.
+  std::vector<TVec3> Offsets;
 };
 
 struct TConvertSkinSurface {
@@ -126,4 +130,7 @@ struct TConvertSkin {
   std::vector<TConvertSkinTag> Tags;
   std::vector<TConvertSkinAnimation> Animations;
   std::vector<std::string> Notes;
+  // The joint the game turns the torso about (an MDX header's torsoParent), -1 when the input
+  // does not say: the encoders then take the parent of the first joint with a torso weight.
+  std::int32_t TorsoParent = -1;
 };
