@@ -30,7 +30,8 @@ inline TMDXWriterModel ChainSkeleton(std::size_t bones, std::size_t frames) {
   m.TorsoParent = 1;
   for (std::size_t b = 0; b < bones; ++b) {
     const std::int32_t parent = b == 0 ? -1 : (b >= 3 && b % 3 == 0) ? 1 : static_cast<std::int32_t>(b - 1);
-    m.Bones.push_back({"bone" + std::to_string(b), parent, b >= 2 ? 1.0f : 0.0f, 2.0f + static_cast<float>(b % 8), static_cast<std::int32_t>(b % 2)});
+    const float dist = b == 0 ? 0.0f : 2.0f + static_cast<float>(b % 8);  // a root has no parent to be away from
+    m.Bones.push_back({"bone" + std::to_string(b), parent, b >= 2 ? 1.0f : 0.0f, dist, static_cast<std::int32_t>(b % 2)});
   }
   for (std::size_t f = 0; f < frames; ++f) {
     TMDXWriterFrame frame;
