@@ -201,6 +201,16 @@ void PoseKey(const TMDCFile& m, const TClip& clip, std::size_t k, std::size_t jo
   PoseBones(legsPick, torsoFits ? TSkeletalFramePick{torsoSk, torso.From, torso.To, torso.Lerp} : legsPick, bones);
 }
 
+// What a joint node carries of its bone beyond its pose, so that a skeleton read back from the
+// glTF keeps how the game splits legs and torso and which bones are tags: extras.torsoWeight and
+// extras.flags.
+tinygltf::Value JointExtras(const TSkeletalBone& bone) {
+  tinygltf::Value::Object extras;
+  extras["torsoWeight"] = tinygltf::Value(static_cast<double>(Finite(bone.TorsoWeight)));
+  extras["flags"] = tinygltf::Value(static_cast<int>(bone.Flags));
+  return tinygltf::Value(std::move(extras));
+}
+
 // Keeps q on the side of previous (q and -q are one rotation), so that the interpolation between
 // keys takes the short way round.
 void Continue(std::array<float, 4>& q, const std::array<float, 4>& previous) {
@@ -251,6 +261,7 @@ std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const
     parents[static_cast<std::size_t>(b)] = hasParent ? parent : -1;
     tinygltf::Node node;
     node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(sk.Bones[static_cast<std::size_t>(b)].Name)));
+    node.extras = JointExtras(sk.Bones[static_cast<std::size_t>(b)]);
     const TLocalPose pose = LocalPose(bind, static_cast<std::size_t>(b), parents[static_cast<std::size_t>(b)]);
     node.translation.assign(pose.Translation.begin(), pose.Translation.end());
     node.rotation.assign(pose.Rotation.begin(), pose.Rotation.end());
@@ -266,6 +277,7 @@ std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const
     if (jointNodes[b] >= 0) continue;
     tinygltf::Node node;
     node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(sk.Bones[b].Name)));
+    node.extras = JointExtras(sk.Bones[b]);
     const TLocalPose pose = LocalPose(bind, b, -1);
     node.translation.assign(pose.Translation.begin(), pose.Translation.end());
     node.rotation.assign(pose.Rotation.begin(), pose.Rotation.end());

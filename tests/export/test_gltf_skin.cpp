@@ -423,6 +423,8 @@ TEST(GltfSkin, AnMdsTagTurnsWithItsBoneAndASkeletonAloneIsItsJoints) {
   ASSERT_GE(tag, 0);
   ASSERT_GE(joint, 0);
   EXPECT_EQ(nodes[joint]["children"], nlohmann::json::array({tag}));
+  // Every joint carries its bone's torso weight and flags (the child is the MDS's tag bone).
+  EXPECT_EQ(nodes[joint]["extras"], (nlohmann::json{{"flags", 1}, {"torsoWeight", 0.0}}));
   bool turned = false;
   for (const auto& channel : r.Json["animations"][0]["channels"])
     turned = turned || (channel["target"]["node"] == tag && channel["target"]["path"] == "rotation");
