@@ -1,0 +1,163 @@
+// The skeletal encoders on a body of the game's size (BenchSkeletal.h: 875 vertices, 53 bones,
+// 4887 frames): its rigged model written as MDM + MDX bytes, next to exporting the same body as a
+// glTF skin; and the detail-level ordering of a surface of 6000 vertices, next to meshoptimizer's
+// simplifier taking the same mesh as far down as it goes.
+#include <benchmark/benchmark.h>
+#include <meshoptimizer.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchSkeletal.h"
+#include "assembly/ModelFile.h"
+#include "convert/MDMEncode.h"
+#include "convert/MDXEncode.h"
+#include "convert/SkeletalLod.h"
+#include "convert/SkinFromModel.h"
+#include "export/GltfExport.h"
+#include "model/UnitMDC.h"
+
+namespace {
+
+// The body loaded from files written once, and its rigged model.
+struct TBody {
+  std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("velkor-bench-convert-" + std::to_string(::getpid()));
+  TMDCFile Model;
+  TConvertSkin Skin;
+  bool Loaded = false;
+  std::string Why;
+  TBody() {
+    TMDCLoadFailure failure;
+    Loaded = LoadModelFile(Model, WriteBenchBody(Folder, "models/players/body.tga"), &failure) && ConvertSkinFromModel(Model, Skin, Why);
+    if (!failure.Reason.empty()) Why = failure.Reason;
+  }
+  ~TBody() {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder, ec);
+  }
+};
+
+TBody& Body() {
+  static TBody body;
+  return body;
+}
+
+// The baseline: the body written as a glTF skin with every frame as keys, in memory.
+void BM_ExportSkinBaseline(benchmark::State& state) {
+  TBody& body = Body();
+  if (!body.Loaded) {
+    state.SkipWithError(body.Why.c_str());
+    return;
+  }
+  const TGltfExportRequest request = WholeModelRequest(body.Model, "body");
+  std::vector<std::uint8_t> glb;
+  for (auto _ : state) {
+    std::string error;
+    if (!ExportGlb(body.Model, request, glb, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(glb.data());
+  }
+  state.counters["glb_bytes"] = static_cast<double>(glb.size());
+}
+BENCHMARK(BM_ExportSkinBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rigged body (joints, 4887 keys, skinned vertices) encoded and written as MDX and MDM bytes.
+void BM_EncodeBodyMdmMdx(benchmark::State& state) {
+  TBody& body = Body();
+  if (!body.Loaded) {
+    state.SkipWithError(body.Why.c_str());
+    return;
+  }
+  std::size_t bytes = 0;
+  TMDXEncodeReport skeletonReport;
+  for (auto _ : state) {
+    TMDXWriterModel mdx;
+    TMDMWriterModel mdm;
+    TMeshEncodeReport meshReport;
+    std::string why;
+    if (!EncodeMDX(body.Skin, {}, mdx, skeletonReport, why) || !EncodeMDM(body.Skin, "", nullptr, mdm, meshReport, why)) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    const std::vector<std::uint8_t> a = WriteMDX(mdx), b = WriteMDM(mdm);
+    bytes = a.size() + b.size();
+    benchmark::DoNotOptimize(a.data());
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["frames"] = skeletonReport.Frames;
+}
+BENCHMARK(BM_EncodeBodyMdmMdx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A closed-off bumpy sheet of 75 x 80 = 6000 vertices (a quarter cylinder with waves), two triangles a quad.
+struct TLodMesh {
+  std::vector<TLodVertex> Vertices;
+  std::vector<std::array<std::uint32_t, 3>> Triangles;
+  std::vector<float> Positions;
+  std::vector<std::uint32_t> Indices;
+  TLodMesh() {
+    constexpr std::uint32_t kRows = 75, kColumns = 80;
+    for (std::uint32_t r = 0; r < kRows; ++r)
+      for (std::uint32_t c = 0; c < kColumns; ++c) {
+        const float u = static_cast<float>(c) / (kColumns - 1), v = static_cast<float>(r) / (kRows - 1);
+        const float radius = 10.0f + 0.4f * std::sin(11.0f * u) * std::cos(9.0f * v), angle = 1.5707963f * u;
+        TLodVertex vert;
+        vert.Position = {radius * std::cos(angle), radius * std::sin(angle), 30.0f * v};
+        vert.TexCoord = {u, v};
+        vert.Weights = {{0, 1.0f - v}, {1, v}};
+        Vertices.push_back(vert);
+        Positions.insert(Positions.end(), {vert.Position.x, vert.Position.y, vert.Position.z});
+      }
+    for (std::uint32_t r = 0; r + 1 < kRows; ++r)
+      for (std::uint32_t c = 0; c + 1 < kColumns; ++c) {
+        const std::uint32_t a = r * kColumns + c, b = a + 1, d = a + kColumns + 1, e = a + kColumns;
+        Triangles.push_back({a, b, d});
+        Triangles.push_back({a, d, e});
+      }
+    for (const auto& t : Triangles) Indices.insert(Indices.end(), t.begin(), t.end());
+  }
+};
+
+const TLodMesh& LodMesh() {
+  static const TLodMesh mesh;
+  return mesh;
+}
+
+void BM_LodOrder6000(benchmark::State& state) {
+  const TLodMesh& mesh = LodMesh();
+  TLodOrder order;
+  for (auto _ : state) {
+    std::string why;
+    if (!OrderForLod(mesh.Vertices, mesh.Triangles, order, why)) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(order.Order.data());
+  }
+  state.counters["vertices"] = static_cast<double>(mesh.Vertices.size());
+  state.counters["min_lod"] = order.MinLod;
+}
+BENCHMARK(BM_LodOrder6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: meshoptimizer's simplifier on the same mesh, borders locked, as far as it goes.
+void BM_MeshoptSimplifyBaseline(benchmark::State& state) {
+  const TLodMesh& mesh = LodMesh();
+  std::vector<std::uint32_t> out(mesh.Indices.size());
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    kept = meshopt_simplify(out.data(), mesh.Indices.data(), mesh.Indices.size(), mesh.Positions.data(), mesh.Vertices.size(),
+                            3 * sizeof(float), 3, 1.0f, meshopt_SimplifyLockBorder, nullptr);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["triangles_kept"] = static_cast<double>(kept / 3);
+}
+BENCHMARK(BM_MeshoptSimplifyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
