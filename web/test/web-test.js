@@ -1,0 +1,208 @@
+// The web edition's test in a real browser: serves the site on localhost, opens it in Debian's
+// chromium (headless, WebGL 2 on its software rasteriser) through playwright-core and drives
+// window.velkor: the demo game folder loads, its models draw, animate and export; a hostile file
+// gives its message and the page stays usable; no request leaves the page after it loaded; and
+// each demo model at a fixed camera matches velkor-render's picture of the same frame.
+// Usage: node web-test.js MODULES SITE DESKTOP_BIN [CHROMIUM]. Prints one line per check and
+// "N passed, N failed"; exit status 0 when all passed, 1 when one failed, 77 when chromium
+// cannot start here (the caller skips).
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const [modules, site, desktopBin, chromiumArg] = process.argv.slice(2);
+const { chromium } = require(path.join(modules, 'node_modules', 'playwright-core'));
+const demoFolder = path.join(desktopBin, 'RTCW');
+
+// Two software rasterisers (llvmpipe on the desktop, SwiftShader in chromium) place edges and
+// filter textures a little apart: a pixel counts as different when a channel is off by more than
+// kPixelTolerance, and at most kDifferentShare of the pixels may be. A missing stage, a wrong
+// blend or a texture drawn untextured changes whole surfaces, far beyond both.
+const kPixelTolerance = 24;
+const kDifferentShare = 0.02;
+const kWidth = 640, kHeight = 480;
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+
+// The site, and the demo folder under /demo/ for the test to hand to the page.
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const [base, rest] = url.startsWith('/demo/') ? [demoFolder, url.slice(6)] : [site, url.slice(1) || 'index.html'];
+    const file = path.join(base, rest);
+    if (!file.startsWith(base) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function demoFiles() {
+  const out = [];
+  (function walk(folder) {
+    for (const name of fs.readdirSync(folder).sort()) {
+      const full = path.join(folder, name);
+      if (fs.statSync(full).isDirectory()) walk(full);
+      else out.push(path.relative(demoFolder, full).split(path.sep).join('/'));
+    }
+  })(demoFolder);
+  return out;
+}
+
+function findChromium() {
+  if (chromiumArg) return chromiumArg;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim();
+    } catch (e) { /* next */ }
+  }
+  return '';
+}
+
+let passed = 0, failed = 0;
+function check(name, ok, detail) {
+  if (ok) ++passed;
+  else ++failed;
+  console.log((ok ? 'ok     ' : 'FAILED ') + name + (detail ? ': ' + detail : ''));
+}
+
+async function main() {
+  const executablePath = findChromium();
+  if (!executablePath) {
+    console.log('web-test: no chromium on PATH; skipped');
+    return 77;
+  }
+  const server = await serve();
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath,
+      headless: true,
+      args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+    });
+  } catch (e) {
+    console.log('web-test: chromium cannot start here; skipped (' + e.message.split('\n')[0] + ')');
+    server.close();
+    return 77;
+  }
+  try {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    const consoleErrors = [];
+    page.on('pageerror', (e) => consoleErrors.push(String(e)));
+    await page.goto(origin + '/index.html');
+    await page.evaluate(() => window.velkor.ready);
+    check('the page starts the viewer', true);
+
+    // Requests from here on: only the test's own reads of the demo folder.
+    const requests = [];
+    page.on('request', (r) => requests.push(r.url()));
+
+    const files = demoFiles();
+    const game = await page.evaluate(async (names) => {
+      const entries = [];
+      for (const name of names) entries.push({ path: name, data: await (await fetch('/demo/' + name)).arrayBuffer() });
+      const t0 = performance.now();
+      const g = await velkor.openFiles(entries);
+      return { models: g.models.map((m) => m.path), errors: g.errors, ms: performance.now() - t0 };
+    }, files);
+    check('the demo folder is indexed', game.models.length > 0 && game.errors.length === 0,
+          game.models.length + ' models, ' + game.errors.length + ' errors, ' + game.ms.toFixed(0) + ' ms');
+
+    await page.evaluate(([w, h]) => velkor.resize(w, h), [kWidth, kHeight]);
+    const referenceFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'velkor-web-test-'));
+    const camera = { yaw: 30, pitch: 15, distance: -70, height: -10 };
+    for (const model of game.models) {
+      const s = await page.evaluate((m) => velkor.openModel(m), model);
+      check('loads ' + model, s.loaded && s.surfaces.length > 0 && s.error === null,
+            s.error || s.surfaces.length + ' surfaces, ' + s.frames + ' frames');
+      if (!s.loaded) continue;
+      // The picture of frame 0 at a fixed camera and a stopped clock, beside velkor-render's.
+      await page.evaluate((c) => velkor.setView({ grid: true, overlay: false }).then(() => velkor.setTime(0))
+        .then(() => velkor.setFrame(0)).then(() => velkor.setCamera(c)), camera);
+      const reference = path.join(referenceFolder, model.replace(/[\/]/g, '_') + '.png');
+      execFileSync(path.join(desktopBin, 'velkor-render'),
+                   ['--game', demoFolder, '--frame', '0', '--time', '0', '--yaw', String(camera.yaw), '--pitch', String(camera.pitch),
+                    '--distance', String(camera.distance), '--height', String(camera.height), '--size', kWidth + 'x' + kHeight,
+                    '--no-overlay', model, reference], { stdio: ['ignore', 'ignore', 'pipe'] });
+      const diff = await page.evaluate(async (png) => {
+        const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+        const ref = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const view = document.getElementById('velkor-view');
+        const read = (source) => {
+          const c = new OffscreenCanvas(view.width, view.height);
+          const g = c.getContext('2d');
+          g.drawImage(source, 0, 0);
+          return g.getImageData(0, 0, view.width, view.height).data;
+        };
+        const a = read(view), b = read(ref);
+        let different = 0, largest = 0, total = 0;
+        for (let i = 0; i < a.length; i += 4) {
+          const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+          largest = Math.max(largest, d);
+          total += d;
+          if (d > 24) ++different;
+        }
+        return { share: different / (a.length / 4), largest, mean: total / (a.length / 4) };
+      }, fs.readFileSync(reference).toString('base64'));
+      check('draws ' + model + " as velkor-render does", diff.share <= kDifferentShare,
+            (100 * diff.share).toFixed(2) + ' % of the pixels off by more than ' + kPixelTolerance + ', mean ' + diff.mean.toFixed(2) +
+            ', largest ' + diff.largest);
+
+      // It plays: the clock runs again and the frame moves on.
+      if (s.frames > 1) {
+        const played = await page.evaluate(async () => {
+          await velkor.setTime(null);
+          await velkor.play(true);
+          await new Promise((r) => setTimeout(r, 600));
+          const frame = (await velkor.drawn()).frame;
+          await velkor.play(false);
+          return frame;
+        });
+        check('animates ' + model, played > 0, 'frame ' + played + ' after 0.6 s');
+      }
+      const exported = await page.evaluate(async () => {
+        const r = await velkor.exportGlb();
+        return r.error ? r : { name: r.name, size: r.bytes.length, magic: String.fromCharCode(...r.bytes.slice(0, 4)) };
+      });
+      check('exports ' + model, exported.magic === 'glTF', exported.error || exported.name + ', ' + exported.size + ' bytes');
+    }
+    fs.rmSync(referenceFolder, { recursive: true, force: true });
+
+    // A hostile file: a model header that lies. The load fails with the desktop's message and
+    // the page goes on to load the next model.
+    const hostile = await page.evaluate(async () => {
+      const bytes = new Uint8Array(256);
+      bytes.set([73, 68, 80, 51, 99, 0, 0, 0]);  // "IDP3", version 99
+      await velkor.openFiles([{ path: 'models/hostile/bad.md3', data: bytes.buffer }]);
+      return velkor.state();
+    });
+    check('a hostile model fails with its message', !hostile.loaded && hostile.error !== null,
+          hostile.error + (hostile.messages.length ? '; ' + hostile.messages.map((m) => m.caption + ': ' + m.text).join(' | ') : ''));
+    const after = await page.evaluate((m) => velkor.openModel(m), game.models[game.models.length - 1]);
+    check('the page stays usable after it', after.loaded);
+
+    const outside = requests.filter((u) => !u.startsWith(origin + '/demo/'));
+    check('no request leaves the page after it loaded', outside.length === 0, outside.slice(0, 3).join(', '));
+    check('no script error on the page', consoleErrors.length === 0, consoleErrors.slice(0, 3).join(' | '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(passed + ' passed, ' + failed + ' failed');
+  return failed === 0 ? 0 : 1;
+}
+
+main().then((status) => process.exit(status), (e) => {
+  console.log('FAILED ' + (e && e.stack ? e.stack : e));
+  console.log(passed + ' passed, ' + (failed + 1) + ' failed');
+  process.exit(1);
+});
