@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 
-const [modules, site, desktopBin, chromiumArg] = process.argv.slice(2);
+const [modules, site, desktopBin, chromiumArg] = process.argv.slice(2).map((a, i) => (i < 3 ? path.resolve(a) : a));
 const { chromium } = require(path.join(modules, 'node_modules', 'playwright-core'));
 const demoFolder = path.join(desktopBin, 'RTCW');
 
