@@ -23,6 +23,7 @@
 extern "C" {
 void emscripten_glEnable(GLenum cap);
 void emscripten_glDisable(GLenum cap);
+GLboolean emscripten_glIsEnabled(GLenum cap);
 void emscripten_glGetIntegerv(GLenum pname, GLint* data);
 void emscripten_glPixelStorei(GLenum pname, GLint param);
 void emscripten_glHint(GLenum target, GLenum mode);
@@ -208,7 +209,11 @@ void DrawBitmap(const TBitmap& b) {
                                   r, top,    z, c[0], c[1], c[2], c[3], 1, 1,  l, top,    z, c[0], c[1], c[2], c[3], 0, 1};
     emscripten_glActiveTexture(GL_TEXTURE0);
     emscripten_glBindTexture(GL_TEXTURE_2D, b.Texture);
+    // A bitmap is no polygon: face culling does not apply to it.
+    const GLboolean culling = emscripten_glIsEnabled(GL_CULL_FACE);
+    if (culling) emscripten_glDisable(GL_CULL_FACE);
     DrawColoured(GL_TRIANGLES, quad, true);
+    if (culling) emscripten_glEnable(GL_CULL_FACE);
     emscripten_glBindTexture(GL_TEXTURE_2D, s.BoundTexture);
     emscripten_glActiveTexture(s.ActiveUnit);
   }

@@ -147,6 +147,8 @@
   // model file and nothing else that is a model, opens that model.
   async function openEntries(entries) {
     const placed = gamePathsOf(entries);
+    $('game-summary').textContent = 'Reading ' + placed.length + ' files…';
+    await new Promise((resolve) => setTimeout(resolve));  // the page shows it before the work
     for (const e of placed) {
       const bytes = e.file ? new Uint8Array(await e.file.arrayBuffer()) : new Uint8Array(e.data);
       writeGameFile(e.path, bytes);
@@ -246,7 +248,7 @@
       const look = document.createElement('div');
       look.className = 'look';
       if (surface.picture) {
-        look.textContent = surface.shader + ' \u2192 ' + surface.picture.replace(/^\/game\//, '');
+        look.textContent = surface.shader + ' \u2192 ' + surface.picture.replace(/^\/+game\//, '');
       } else if (surface.shader !== undefined) {
         look.textContent = '\u26a0 ' + (surface.shader || '(no shader)') + ': picture missing';
         look.classList.add('missing');
@@ -256,7 +258,7 @@
       surfaces.appendChild(li);
     });
     fillSelect($('tags'), s.tags, -1);
-    $('status').textContent = loaded ? s.file.replace(/^\/game\//, '') + ': ' + s.surfaces.length + ' surfaces, ' + s.frames + ' frames' : (s.error ? 'No model: ' + s.error : '');
+    $('status').textContent = loaded ? s.file.replace(/^\/+game\//, '') + ': ' + s.surfaces.length + ' surfaces, ' + s.frames + ' frames' : (s.error ? 'No model: ' + s.error : '');
   }
 
   function showMessage(caption, text) {
@@ -359,6 +361,17 @@
       const bytes = M.FS.readFile(r.file);
       M.FS.unlink(r.file);
       return Object.assign(r, { name: r.file.split('/').pop(), bytes });
+    }),
+    setSurfaceVisible: (surface, visible) => command(() => { api.setSurfaceVisible(surface, visible ? 1 : 0); return takeState(api.state()); }),
+    // Draws n frames back to back; resolves to the milliseconds they took (a benchmark).
+    drawFrames: (n) => command(() => {
+      const t0 = performance.now();
+      for (let i = 0; i < n; ++i) api.draw();
+      // Reading a pixel back waits until the frames are really drawn.
+      const probe = new OffscreenCanvas(1, 1).getContext('2d');
+      probe.drawImage(canvas, 0, 0, 1, 1);
+      probe.getImageData(0, 0, 1, 1);
+      return performance.now() - t0;
     }),
     state: () => (state ? JSON.parse(JSON.stringify(state)) : null),
     drawn: () => command(() => takeState(api.state())),

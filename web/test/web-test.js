@@ -22,7 +22,7 @@ const demoFolder = path.join(desktopBin, 'RTCW');
 // kPixelTolerance, and at most kDifferentShare of the pixels may be. A missing stage, a wrong
 // blend or a texture drawn untextured changes whole surfaces, far beyond both.
 const kPixelTolerance = 24;
-const kDifferentShare = 0.02;
+const kDifferentShare = 0.01;
 const kWidth = 640, kHeight = 480;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
@@ -66,6 +66,69 @@ function findChromium() {
   return '';
 }
 
+// The share of the view's pixels whose largest channel difference from the PNG (base64) exceeds
+// kPixelTolerance, the mean difference and the largest.
+function compareWithReference(page, png) {
+  return page.evaluate(async ([png, tolerance]) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const ref = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const view = document.getElementById('velkor-view');
+    const read = (source) => {
+      const c = new OffscreenCanvas(view.width, view.height);
+      const g = c.getContext('2d');
+      g.drawImage(source, 0, 0);
+      return g.getImageData(0, 0, view.width, view.height).data;
+    };
+    const a = read(view), b = read(ref);
+    let different = 0, largest = 0, total = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+      largest = Math.max(largest, d);
+      total += d;
+      if (d > tolerance) ++different;
+    }
+    return { share: different / (a.length / 4), largest, mean: total / (a.length / 4) };
+  }, [png, kPixelTolerance]);
+}
+
+const diffText = (d) => (100 * d.share).toFixed(2) + ' % of the pixels off by more than ' + kPixelTolerance + ', mean ' +
+                        d.mean.toFixed(2) + ', largest ' + d.largest;
+
+// A stored zip archive of the given members ({name, data: Buffer}), as a game's .pk3.
+function storedZip(members) {
+  const table = new Int32Array(256).map((_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c;
+  });
+  const crc32 = (b) => {
+    let c = -1;
+    for (const x of b) c = table[(c ^ x) & 0xFF] ^ (c >>> 8);
+    return (c ^ -1) >>> 0;
+  };
+  const locals = [], centrals = [];
+  let offset = 0;
+  for (const m of members) {
+    const name = Buffer.from(m.name);
+    const crc = crc32(m.data);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0); local.writeUInt16LE(20, 4); local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(m.data.length, 18); local.writeUInt32LE(m.data.length, 22); local.writeUInt16LE(name.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0); central.writeUInt16LE(20, 4); central.writeUInt16LE(20, 6); central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(m.data.length, 20); central.writeUInt32LE(m.data.length, 24); central.writeUInt16LE(name.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, name, m.data);
+    centrals.push(central, name);
+    offset += 30 + name.length + m.data.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0); end.writeUInt16LE(members.length, 8); end.writeUInt16LE(members.length, 10);
+  end.writeUInt32LE(directory.length, 12); end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
 let passed = 0, failed = 0;
 function check(name, ok, detail) {
   if (ok) ++passed;
@@ -98,6 +161,8 @@ async function main() {
     const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
     const consoleErrors = [];
     page.on('pageerror', (e) => consoleErrors.push(String(e)));
+    const glErrors = [];
+    page.on('console', (m) => { if (/WebGL|GL_INVALID|GL ERROR/.test(m.text())) glErrors.push(m.text()); });
     await page.goto(origin + '/index.html');
     await page.evaluate(() => window.velkor.ready);
     check('the page starts the viewer', true);
@@ -112,8 +177,11 @@ async function main() {
       for (const name of names) entries.push({ path: name, data: await (await fetch('/demo/' + name)).arrayBuffer() });
       const t0 = performance.now();
       const g = await velkor.openFiles(entries);
-      return { models: g.models.map((m) => m.path), errors: g.errors, ms: performance.now() - t0 };
+      const indexed = performance.now() - t0;
+      await velkor.openModel(g.models[0].locator);
+      return { models: g.models.map((m) => m.path), errors: g.errors, ms: indexed, first: performance.now() - t0 };
     }, files);
+    console.log('figure: drop of the demo folder (' + files.length + ' files) to the first frame of its first model: ' + game.first.toFixed(0) + ' ms');
     check('the demo folder is indexed', game.models.length > 0 && game.errors.length === 0,
           game.models.length + ' models, ' + game.errors.length + ' errors, ' + game.ms.toFixed(0) + ' ms');
 
@@ -133,29 +201,16 @@ async function main() {
                    ['--game', demoFolder, '--frame', '0', '--time', '0', '--yaw', String(camera.yaw), '--pitch', String(camera.pitch),
                     '--distance', String(camera.distance), '--height', String(camera.height), '--size', kWidth + 'x' + kHeight,
                     '--no-overlay', model, reference], { stdio: ['ignore', 'ignore', 'pipe'] });
-      const diff = await page.evaluate(async (png) => {
-        const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
-        const ref = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-        const view = document.getElementById('velkor-view');
-        const read = (source) => {
-          const c = new OffscreenCanvas(view.width, view.height);
-          const g = c.getContext('2d');
-          g.drawImage(source, 0, 0);
-          return g.getImageData(0, 0, view.width, view.height).data;
-        };
-        const a = read(view), b = read(ref);
-        let different = 0, largest = 0, total = 0;
-        for (let i = 0; i < a.length; i += 4) {
-          const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
-          largest = Math.max(largest, d);
-          total += d;
-          if (d > 24) ++different;
-        }
-        return { share: different / (a.length / 4), largest, mean: total / (a.length / 4) };
-      }, fs.readFileSync(reference).toString('base64'));
-      check('draws ' + model + " as velkor-render does", diff.share <= kDifferentShare,
-            (100 * diff.share).toFixed(2) + ' % of the pixels off by more than ' + kPixelTolerance + ', mean ' + diff.mean.toFixed(2) +
-            ', largest ' + diff.largest);
+      const png = fs.readFileSync(reference).toString('base64');
+      const diff = await compareWithReference(page, png);
+      check('draws ' + model + ' as velkor-render does', diff.share <= kDifferentShare, diffText(diff));
+      // The same comparison sees a surface left out (the largest one this model shows).
+      if (s.surfaces.length > 1) {
+        await page.evaluate(() => velkor.setSurfaceVisible(0, false));
+        const without = await compareWithReference(page, png);
+        await page.evaluate(() => velkor.setSurfaceVisible(0, true));
+        check('the comparison sees a surface of ' + model + ' left out', without.share > kDifferentShare, diffText(without));
+      }
 
       // It plays: the clock runs again and the frame moves on.
       if (s.frames > 1) {
@@ -177,6 +232,43 @@ async function main() {
     }
     fs.rmSync(referenceFolder, { recursive: true, force: true });
 
+    // The README's picture of the page, when asked for: the lantern framed, playing.
+    if (process.env.VELKOR_WEB_SCREENSHOT) {
+      await page.evaluate(async (m) => {
+        await velkor.openModel(m);
+        await velkor.setView({ grid: true, overlay: true });
+        await velkor.setTime(null);
+        await velkor.play(true);
+        await new Promise((r) => setTimeout(r, 500));
+      }, files.find((f) => f.endsWith('lantern.mdc')));
+      await page.screenshot({ path: process.env.VELKOR_WEB_SCREENSHOT });
+    }
+
+    // Figures: frames drawn back to back, and a 30 000-member archive from drop to first frame.
+    const last = game.models[game.models.length - 1];
+    const rate = await page.evaluate(async (m) => {
+      await velkor.openModel(m);
+      await velkor.setView({ grid: true, overlay: true });
+      await velkor.play(true);
+      return velkor.drawFrames(200);
+    }, last);
+    console.log('figure: ' + last + ' playing, 640 x 480: ' + (200000 / rate).toFixed(0) + ' frames a second drawn back to back');
+    const members = [];
+    for (let i = 0; i < 30000; ++i) members.push({ name: 'textures/set' + (i % 100) + '/t' + i + '.txt', data: Buffer.from('x' + i) });
+    const lantern = files.find((f) => f.endsWith('lantern.mdc'));
+    members.push({ name: lantern, data: fs.readFileSync(path.join(demoFolder, lantern)) });
+    const zip = storedZip(members);
+    const big = await page.evaluate(async ([zip, model]) => {
+      const bytes = Uint8Array.from(atob(zip), (c) => c.charCodeAt(0));
+      const t0 = performance.now();
+      await velkor.openFiles([{ path: 'zz_many.pk3', data: bytes.buffer }]);
+      const s = await velkor.openModel(model);
+      return { ms: performance.now() - t0, loaded: s.loaded, size: bytes.length };
+    }, [zip.toString('base64'), lantern]);
+    check('a 30 000-member archive opens', big.loaded);
+    console.log('figure: drop of a 30 000-member archive (' + (big.size / 1e6).toFixed(1) + ' MB) to the first frame of a model in it: ' +
+                big.ms.toFixed(0) + ' ms');
+
     // A hostile file: a model header that lies. The load fails with the desktop's message and
     // the page goes on to load the next model.
     const hostile = await page.evaluate(async () => {
@@ -193,6 +285,7 @@ async function main() {
     const outside = requests.filter((u) => !u.startsWith(origin + '/demo/'));
     check('no request leaves the page after it loaded', outside.length === 0, outside.slice(0, 3).join(', '));
     check('no script error on the page', consoleErrors.length === 0, consoleErrors.slice(0, 3).join(' | '));
+    check('no WebGL error on the console', glErrors.length === 0, glErrors.slice(0, 3).join(' | '));
   } finally {
     await browser.close();
     server.close();
