@@ -164,8 +164,12 @@ async function main() {
     const glErrors = [];
     page.on('console', (m) => { if (/WebGL|GL_INVALID|GL ERROR/.test(m.text())) glErrors.push(m.text()); });
     await page.goto(origin + '/index.html');
-    await page.evaluate(() => window.velkor.ready);
-    check('the page starts the viewer', true);
+    const started = await page.evaluate(() => window.velkor.ready.then(() => '', (e) => e.message));
+    if (started.includes('WebGL')) {
+      console.log('web-test: chromium offers no WebGL 2 here; skipped (' + started + ')');
+      return 77;
+    }
+    check('the page starts the viewer', started === '', started);
 
     // Requests from here on: only the test's own reads of the demo folder.
     const requests = [];
