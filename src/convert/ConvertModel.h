@@ -61,6 +61,8 @@ struct TConvertModel {
 // A rigid transform in the game's axes: origin and rotation rows (a joint-space vector v lands at
 // Origin + (Rows[0]·v, Rows[1]·v, Rows[2]·v)), and the scale the input gave it (1, 1, 1 unless a
 // glTF node scales), which the game's skeletons cannot store.
+// The glTF import gives Rows as a rotation (orthonormal, determinant +1) and the scale apart:
+// the input's whole transform is Origin + Rows·(Scale ∘ v), a mirror a negative Scale.z.
 struct TConvertPose {
   TVec3 Origin;
   std::array<TVec3, 3> Rows{TVec3{1, 0, 0}, TVec3{0, 1, 0}, TVec3{0, 0, 1}};
