@@ -1,9 +1,11 @@
 // The skeletal encoders on a body of the game's size (BenchSkeletal.h: 875 vertices, 53 bones,
 // 4887 frames): its rigged model written as MDM + MDX bytes, next to exporting the same body as a
 // glTF skin; and the detail-level ordering of a surface of 6000 vertices, next to meshoptimizer's
-// simplifier taking the same mesh as far down as it goes.
+// simplifier taking the same mesh as far down as it goes; and the glTF import of a 250-frame model
+// next to tinygltf alone parsing it.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
+#include <tiny_gltf.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,8 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchModel.h"
 #include "BenchSkeletal.h"
 #include "assembly/ModelFile.h"
+#include "convert/GltfImport.h"
 #include "convert/MDMEncode.h"
 #include "convert/MDXEncode.h"
 #include "convert/SkeletalLod.h"
@@ -157,6 +161,55 @@ void BM_MeshoptSimplifyBaseline(benchmark::State& state) {
   state.counters["triangles_kept"] = static_cast<double>(kept / 3);
 }
 BENCHMARK(BM_MeshoptSimplifyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The glTF import of the 250-frame, 19-surface model of the load benchmarks (our own .glb export
+// of it, in memory), next to tinygltf alone parsing the same bytes.
+const std::vector<std::uint8_t>& BenchGlb() {
+  static const std::vector<std::uint8_t> glb = [] {
+    TMDCFile m;
+    std::vector<std::uint8_t> out;
+    std::string error;
+    if (LoadMDC(m, BenchModelPath())) ExportGlb(m, WholeModelRequest(m, "bench"), out, &error);
+    return out;
+  }();
+  return glb;
+}
+
+bool KeepPicture(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) { return true; }
+
+void BM_TinyGltfParseBaseline(benchmark::State& state) {
+  const std::vector<std::uint8_t>& glb = BenchGlb();
+  for (auto _ : state) {
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&KeepPicture, nullptr);
+    tinygltf::Model doc;
+    std::string err, warn;
+    if (!loader.LoadBinaryFromMemory(&doc, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()))) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(doc.accessors.data());
+  }
+  state.counters["glb_bytes"] = static_cast<double>(glb.size());
+}
+BENCHMARK(BM_TinyGltfParseBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportGltf(benchmark::State& state) {
+  const TGltfInput input{"bench.glb", BenchGlb(), nullptr};
+  std::uint32_t frames = 0;
+  for (auto _ : state) {
+    TConvertModel model;
+    std::string error;
+    if (!ImportGltfModel(input, {}, model, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    frames = model.NumFrames;
+    benchmark::DoNotOptimize(model.Surfaces.data());
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_ImportGltf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

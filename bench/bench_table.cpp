@@ -73,6 +73,7 @@ const std::vector<TRow> kRows = {
     {"Load Model (head), pictures in the table", "BM_LoadModelAgain", "first Load Model, new pictures", "BM_LoadModelFirst", TPer::Iteration, 0.10},
     {"glTF export (250 frames, 19 surfaces)", "BM_ExportGlb", "decode every frame once", "BM_DecodeEveryFrameBaseline", TPer::Iteration, 0.0},
     {"glTF skin export (232 animations, 53 bones)", "BM_ExportSkinBody", "pose every key once", "BM_PoseEveryKeyBaseline", TPer::Iteration, 0.0},
+    {"glTF import (250 frames, 19 surfaces)", "BM_ImportGltf", "tinygltf alone parsing it", "BM_TinyGltfParseBaseline", TPer::Iteration, 2.0},
     {"Frames: sentinel", "BM_FramesSentinel", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: lantern", "BM_FramesLantern", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},
     {"Frames: sentinel + 5 attached accessories", "BM_FramesAssembledSentinel", "the sentinel alone", "BM_FramesSentinel", TPer::Frame, 1.25},

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "assembly/ModelFile.h"
 #include "engine/FileData.h"
+#include "export/GltfExport.h"
 #include "files/Pk3Writer.h"
 #include "formats/MD3Writer.h"
 #include "formats/MDCWriter.h"
@@ -179,6 +181,23 @@ void WriteExportSeeds(const fs::path& dir) {
   shared.Surfaces[0].BaseFrameIndex.assign(6, 0);
   shared.Surfaces[0].CompFrameIndex.assign(6, 0xFFFF);
   Save(dir, "shared-block.mdc", WriteMDC(shared));
+}
+
+// Our own export of the export's seed models (vertex models, and an MDS as a skin) as .glb
+// files: the glTF import's seeds. The models are written to models, beside the seeds.
+void WriteGltfImportSeeds(const fs::path& models, const fs::path& dir) {
+  WriteExportSeeds(models);
+  fs::create_directories(dir);
+  for (const fs::directory_entry& entry : fs::directory_iterator(models)) {
+    TMDCFile model;
+    TBytes bytes;
+    ReadFileBytes(entry.path().string(), bytes);
+    if (!LoadModelFile(model, bytes, entry.path().filename().string())) continue;
+    TBytes glb;
+    std::string error;
+    if (ExportGlb(model, WholeModelRequest(model, entry.path().stem().string()), glb, &error))
+      Save(dir, entry.path().stem().string() + ".glb", glb);
+  }
 }
 
 // Archives of the layouts a game folder holds: stored and deflated members, folder entries,
@@ -517,6 +536,11 @@ int main(int argc, char** argv) {
                                        "-1", "2147483647"});
   WriteWeaponConfigSeeds(root / "weaponcfg");
   WriteExportSeeds(root / "export");
+  WriteGltfImportSeeds(root / "gltf_import-models", root / "gltf_import");
+  WriteDictionary(root / "gltf_import.dict", {"\"accessors\"", "\"bufferViews\"", "\"sparse\"", "\"byteStride\"", "\"byteOffset\"",
+                                              "\"count\"", "\"skins\"", "\"joints\"", "\"inverseBindMatrices\"", "\"JOINTS_1\"",
+                                              "\"WEIGHTS_1\"", "\"CUBICSPLINE\"", "\"STEP\"", "\"targets\"", "\"weights\"",
+                                              "\"extensionsRequired\"", "\"mode\"", "\"matrix\"", "\"tag_a\"", "4294967295"});
   SaveTexts(root / "scripts", "script", ".shader", {std::begin(kScripts), std::end(kScripts)});
   WriteScriptDictionary(root / "scripts.dict");
   WriteGameFolderSeeds(root / "gamefolder");

@@ -97,6 +97,36 @@ void CheckElements(std::uint64_t offset, std::uint64_t count, std::uint64_t stri
              " apart, from byte " + std::to_string(offset) + " lie outside their view of " + std::to_string(size) + " bytes");
 }
 
+// Calls substitute(element, bytes) for every element of a's sparse part, its indices and values
+// checked: indices increasing and below a's count, both parts inside their views.
+template <class TSubstitute>
+void ForEachSubstitution(const tinygltf::Model& model, const tinygltf::Accessor& a, const std::string& name, std::uint64_t elemBytes,
+                         TSubstitute&& substitute) {
+    const std::int64_t k = a.sparse.count;
+    if (k < 1 || static_cast<std::uint64_t>(k) > a.count) FailLoad(name + ": its sparse count " + std::to_string(k) + " does not fit its " + std::to_string(a.count) + " elements");
+    const int indexType = a.sparse.indices.componentType;
+    const std::uint64_t indexBytes = ComponentBytes(indexType);
+    if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+      FailLoad(name + ": its sparse indices are not unsigned integers");
+    if (a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0) FailLoad(name + ": a sparse offset is negative");
+    const TViewBytes indices = ViewBytes(model, a.sparse.indices.bufferView, name + "'s sparse indices");
+    const TViewBytes values = ViewBytes(model, a.sparse.values.bufferView, name + "'s sparse values");
+    CheckElements(static_cast<std::uint64_t>(a.sparse.indices.byteOffset), static_cast<std::uint64_t>(k), indexBytes, indexBytes,
+                  indices.Size, name + "'s sparse indices");
+    CheckElements(static_cast<std::uint64_t>(a.sparse.values.byteOffset), static_cast<std::uint64_t>(k), elemBytes, elemBytes,
+                  values.Size, name + "'s sparse values");
+    std::int64_t previous = -1;
+    for (std::int64_t e = 0; e < k; ++e) {
+      const std::uint8_t* p = indices.Data + a.sparse.indices.byteOffset + static_cast<std::uint64_t>(e) * indexBytes;
+      const auto at = static_cast<std::int64_t>(Component(p, indexType, false));
+      if (at <= previous || static_cast<std::uint64_t>(at) >= a.count)
+        FailLoad(name + ": sparse index " + std::to_string(at) + " does not increase or lies past its " + std::to_string(a.count) + " elements");
+      previous = at;
+      substitute(static_cast<std::size_t>(at), values.Data + a.sparse.values.byteOffset + static_cast<std::uint64_t>(e) * elemBytes);
+    }
+}
+
 }  // namespace
 
 TAccessorValues ReadAccessor(const tinygltf::Model& model, int index, std::initializer_list<int> types, const std::string& what,
@@ -128,31 +158,31 @@ TAccessorValues ReadAccessor(const tinygltf::Model& model, int index, std::initi
     CheckElements(a.byteOffset, a.count, stride, elemBytes, view.Size, name);
     for (std::size_t e = 0; e < a.count; ++e) readElement(view.Data + a.byteOffset + e * stride, e);
   }
-  if (a.sparse.isSparse) {
-    const std::int64_t k = a.sparse.count;
-    if (k < 1 || static_cast<std::uint64_t>(k) > a.count) FailLoad(name + ": its sparse count " + std::to_string(k) + " does not fit its " + std::to_string(a.count) + " elements");
-    const int indexType = a.sparse.indices.componentType;
-    const std::uint64_t indexBytes = ComponentBytes(indexType);
-    if (indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-        indexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
-      FailLoad(name + ": its sparse indices are not unsigned integers");
-    if (a.sparse.indices.byteOffset < 0 || a.sparse.values.byteOffset < 0) FailLoad(name + ": a sparse offset is negative");
-    const TViewBytes indices = ViewBytes(model, a.sparse.indices.bufferView, name + "'s sparse indices");
-    const TViewBytes values = ViewBytes(model, a.sparse.values.bufferView, name + "'s sparse values");
-    CheckElements(static_cast<std::uint64_t>(a.sparse.indices.byteOffset), static_cast<std::uint64_t>(k), indexBytes, indexBytes,
-                  indices.Size, name + "'s sparse indices");
-    CheckElements(static_cast<std::uint64_t>(a.sparse.values.byteOffset), static_cast<std::uint64_t>(k), elemBytes, elemBytes,
-                  values.Size, name + "'s sparse values");
-    std::int64_t previous = -1;
-    for (std::int64_t e = 0; e < k; ++e) {
-      const std::uint8_t* p = indices.Data + a.sparse.indices.byteOffset + static_cast<std::uint64_t>(e) * indexBytes;
-      const auto at = static_cast<std::int64_t>(Component(p, indexType, false));
-      if (at <= previous || static_cast<std::uint64_t>(at) >= a.count)
-        FailLoad(name + ": sparse index " + std::to_string(at) + " does not increase or lies past its " + std::to_string(a.count) + " elements");
-      previous = at;
-      readElement(values.Data + a.sparse.values.byteOffset + static_cast<std::uint64_t>(e) * elemBytes, static_cast<std::size_t>(at));
+  if (a.sparse.isSparse)
+    ForEachSubstitution(model, a, name, elemBytes, [&](std::size_t at, const std::uint8_t* p) { readElement(p, at); });
+  return out;
+}
+
+TSparseScalars ReadSparseScalars(const tinygltf::Model& model, int index, const std::string& what, TGltfBudget& budget) {
+  const std::string name = what + " (accessor " + std::to_string(index) + ")";
+  TSparseScalars out;
+  if (index >= 0 && static_cast<std::size_t>(index) < model.accessors.size()) {
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(index)];
+    const std::uint64_t componentBytes = ComponentBytes(a.componentType);
+    if (a.bufferView < 0 && a.sparse.isSparse && a.type == TINYGLTF_TYPE_SCALAR && componentBytes != 0) {
+      out.Count = a.count;
+      budget.Charge(static_cast<std::uint64_t>(std::max(a.sparse.count, 0)), sizeof(out.Entries[0]), name);
+      ForEachSubstitution(model, a, name, componentBytes, [&](std::size_t at, const std::uint8_t* p) {
+        const float v = Component(p, a.componentType, a.normalized);
+        if (v != 0.0f) out.Entries.emplace_back(at, v);
+      });
+      return out;
     }
   }
+  const TAccessorValues all = ReadAccessor(model, index, {TINYGLTF_TYPE_SCALAR}, what, budget);
+  out.Count = all.Count;
+  for (std::size_t i = 0; i < all.Count; ++i)
+    if (all.Values[i] != 0.0f) out.Entries.emplace_back(i, all.Values[i]);
   return out;
 }
 

@@ -29,6 +29,15 @@ struct TAccessorValues {
 TAccessorValues ReadAccessor(const tinygltf::Model& model, int index, std::initializer_list<int> types, const std::string& what,
                              TGltfBudget& budget);
 
+// A scalar accessor of mostly zeros (morph weights over many frames) as its non-zero elements,
+// in increasing index: an accessor without a view, read from its sparse part alone (its zeros
+// never stored, however many it names), and any other read whole, its zeros then left out.
+struct TSparseScalars {
+  std::size_t Count = 0;
+  std::vector<std::pair<std::size_t, float>> Entries;
+};
+TSparseScalars ReadSparseScalars(const tinygltf::Model& model, int index, const std::string& what, TGltfBudget& budget);
+
 // The triangle list's indices of accessor index (a scalar of unsigned bytes, shorts or ints),
 // each checked below vertices.
 std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& model, int index, std::size_t vertices, const std::string& what,

@@ -53,6 +53,29 @@ std::uint64_t CheckGlbContainer(const std::vector<std::uint8_t>& bytes) {
   return json;
 }
 
+// The JSON nests at most this deep (real files: under 10). The glTF library reads nested values
+// by recursion, so a file of nothing but "[[[[" would otherwise run it off its stack.
+constexpr int kMaxJsonDepth = 64;
+
+// Fails when the JSON text nests arrays and objects deeper than kMaxJsonDepth (strings skipped).
+void CheckJsonDepth(const std::uint8_t* text, std::size_t size) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) FailLoad("the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 // What tinygltf's file callbacks reach: the side files through the input's reader, counted.
 struct TSideFiles {
   const TGltfInput* Input = nullptr;
@@ -190,9 +213,10 @@ void ParseGltfDocument(const TGltfInput& input, TGltfDocument& doc) {
   const std::uint64_t size = input.Bytes.size();
   if (size > kMaxGltfInputBytes) FailLoad("the file of " + std::to_string(size) + " bytes is larger than the " + std::to_string(kMaxGltfInputBytes >> 20) + " MiB an import reads");
   const bool binary = IsGlb(input);
-  if (binary) CheckGlbContainer(input.Bytes);
+  if (binary) CheckJsonDepth(input.Bytes.data() + 20, CheckGlbContainer(input.Bytes));
   else if (size > kMaxGltfJsonBytes) FailLoad("the JSON of " + std::to_string(size) + " bytes is larger than the " + std::to_string(kMaxGltfJsonBytes >> 20) + " MiB an import reads");
   if (size == 0) FailLoad("the file is empty");
+  if (!binary) CheckJsonDepth(input.Bytes.data(), input.Bytes.size());
 
   TSideFiles files;
   files.Input = &input;

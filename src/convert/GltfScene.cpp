@@ -94,6 +94,20 @@ void Sample(const TGltfChannel& ch, double time, std::vector<double>& out) {
   std::size_t k = after == ch.Times.begin() ? 0 : static_cast<std::size_t>(after - ch.Times.begin()) - 1;
   const bool clamped = time <= ch.Times[0] || k + 1 >= keys;
   if (time <= ch.Times[0]) k = 0;
+  if (ch.Sparse) {
+    auto add = [&](std::size_t key, double share) {
+      for (std::size_t e = ch.KeyStart[key]; e < ch.KeyStart[key + 1]; ++e) out[ch.Weights[e].first] += share * ch.Weights[e].second;
+    };
+    if (clamped || ch.Interpolation == TInterpolation::Step) {
+      add(k, 1.0);
+      return;
+    }
+    const double dt = double{ch.Times[k + 1]} - ch.Times[k];
+    const double u = dt > 0.0 ? std::clamp((time - ch.Times[k]) / dt, 0.0, 1.0) : 0.0;
+    add(k, 1.0 - u);
+    add(k + 1, u);
+    return;
+  }
   if (clamped || ch.Interpolation == TInterpolation::Step) {
     for (std::size_t c = 0; c < w; ++c) out[c] = value(k, c);
     return;
@@ -217,6 +231,25 @@ TGltfClip ReadClip(const tinygltf::Model& model, int index, TGltfBudget& budget)
     }
     ch.Width = ch.Path == TChannelPath::Rotation ? 4 : ch.Path == TChannelPath::Weights ? TargetsOf(model, ch.Node) : 3;
     if (ch.Width == 0) continue;  // weights of a node without targets: nothing to move
+    if (ch.Path == TChannelPath::Weights && ch.Interpolation != TInterpolation::CubicSpline) {
+      // Weights over many frames are mostly zeros (our export writes one 1 a key): kept sparse,
+      // so that they cost what the file holds, not keys times targets.
+      TSparseScalars weights = ReadSparseScalars(model, s.output, name + "'s values", budget);
+      if (std::uint64_t{weights.Count} != std::uint64_t{input.Count} * ch.Width)
+        FailLoad(name + ": " + std::to_string(weights.Count) + " values for " + std::to_string(input.Count) + " keys of " + std::to_string(ch.Width));
+      ch.Sparse = true;
+      ch.KeyStart.assign(input.Count + 1, 0);
+      for (auto& [at, w] : weights.Entries) {
+        if (!std::isfinite(w)) FailLoad(name + ": a value is not finite");
+        ++ch.KeyStart[at / ch.Width + 1];
+        at %= ch.Width;
+      }
+      for (std::size_t k = 0; k < input.Count; ++k) ch.KeyStart[k + 1] += ch.KeyStart[k];
+      ch.Weights = std::move(weights.Entries);
+      ch.Times = input.Values;
+      clip.Channels.push_back(std::move(ch));
+      continue;
+    }
     const TAccessorValues output = ReadAccessor(model, s.output, {TINYGLTF_TYPE_SCALAR, TINYGLTF_TYPE_VEC3, TINYGLTF_TYPE_VEC4}, name + "'s values", budget);
     const std::uint64_t perKey = (ch.Interpolation == TInterpolation::CubicSpline ? 3 : 1) * std::uint64_t{ch.Width};
     if (std::uint64_t{output.Count} * static_cast<std::uint64_t>(output.Components) != std::uint64_t{input.Count} * perKey)

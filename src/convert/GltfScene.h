@@ -32,6 +32,11 @@ struct TGltfChannel {
   std::vector<float> Times;   // increasing
   std::vector<float> Values;  // per key Width values (three times that for a cubic spline: in-tangent, value, out-tangent)
   std::size_t Width = 0;
+  // Morph weights (LINEAR or STEP) kept sparse instead: key k's non-zero weights are
+  // Weights[KeyStart[k]] to Weights[KeyStart[k + 1] - 1], as (target, weight). Values is then empty.
+  bool Sparse = false;
+  std::vector<std::size_t> KeyStart;
+  std::vector<std::pair<std::size_t, float>> Weights;
 };
 
 // An animation of the document.

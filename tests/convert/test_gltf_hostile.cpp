@@ -195,6 +195,14 @@ TEST(GltfHostile, GlbContainerLengthsAreChecked) {
   EXPECT_NE(error.find("binary chunk"), std::string::npos) << error;
 }
 
+TEST(GltfHostile, JsonNestedTooDeepIsRefusedBeforeTheLibraryRecursesIntoIt) {
+  const std::string json = "{\"asset\":{\"version\":\"2.0\"},\"extras\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  TConvertModel model;
+  std::string error;
+  EXPECT_FALSE(ImportGltfModel(TGltfInput{"deep.gltf", std::vector<std::uint8_t>(json.begin(), json.end()), nullptr}, {}, model, &error));
+  EXPECT_NE(error.find("nests deeper than 64"), std::string::npos) << error;
+}
+
 TEST(GltfHostile, SideFilesStayInTheGltfsFolder) {
   const TTempDir dir;
   const std::filesystem::path folder = dir.Path / "model";
