@@ -53,8 +53,12 @@ void FrameBounds(const std::vector<TVec3>& points, TMDXWriterFrame& frame) {
     hi = TVec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
   }
   const TVec3 c{0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)};
-  float r = 0.0f;
-  for (const TVec3& p : points) r = std::max(r, Distance(p, c));
+  double r2 = 0.0;
+  for (const TVec3& p : points) {
+    const double dx = p.x - c.x, dy = p.y - c.y, dz = p.z - c.z;
+    r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
+  }
+  const auto r = static_cast<float>(std::sqrt(r2));
   frame.LocalOrigin = c;
   frame.Radius = r;
   frame.Bounds[0] = TVec3{c.x + r, c.y + r, c.z + r};

@@ -20,11 +20,6 @@ double Square(double v) { return v * v; }
 
 }  // namespace
 
-void ShortAnglesToRows(const std::array<std::int16_t, 3>& angles, TVec3 rows[3]) {
-  const float a[3] = {static_cast<float>(angles[0]), static_cast<float>(angles[1]), static_cast<float>(angles[2])};
-  AnglesToRows(a, rows);
-}
-
 std::array<std::int16_t, 3> RowsToShortAngles(const TVec3 rows[3]) {
   const TVec3& f = rows[0];
   const double horizontal = std::hypot(Finite(f.x), Finite(f.y));
@@ -40,20 +35,27 @@ std::array<std::int16_t, 3> RowsToShortAngles(const TVec3 rows[3]) {
     roll = std::atan2(Finite(rows[1].x) * sp, Finite(rows[1].y));
   }
   const double exact[3] = {pitch * kShortsPerRadian, yaw * kShortsPerRadian, roll * kShortsPerRadian};
+  // Each angle's two whole-short neighbours, with their sines and cosines looked up once.
+  std::int16_t pick[3][2];
+  float sine[3][2], cosine[3][2];
+  for (int k = 0; k < 3; ++k)
+    for (int side = 0; side < 2; ++side) {
+      pick[k][side] = WrapShort(std::floor(exact[k]) + side);
+      ShortSinCos(pick[k][side], sine[k][side], cosine[k][side]);
+    }
   std::array<std::int16_t, 3> best{};
   double bestError = -1.0;
-  for (int pick = 0; pick < 8; ++pick) {
-    std::array<std::int16_t, 3> candidate{};
-    for (int k = 0; k < 3; ++k) candidate[static_cast<std::size_t>(k)] = WrapShort(std::floor(exact[k]) + ((pick >> k) & 1));
+  for (int choice = 0; choice < 8; ++choice) {
+    const int p = choice & 1, y = (choice >> 1) & 1, r = (choice >> 2) & 1;
     TVec3 decoded[3];
-    ShortAnglesToRows(candidate, decoded);
+    RowsFromSinCos(sine[0][p], cosine[0][p], sine[1][y], cosine[1][y], sine[2][r], cosine[2][r], decoded);
     double error = 0.0;
-    for (int r = 0; r < 3; ++r)
-      error += Square(decoded[r].x - rows[r].x) + Square(decoded[r].y - rows[r].y) + Square(decoded[r].z - rows[r].z);
+    for (int row = 0; row < 3; ++row)
+      error += Square(decoded[row].x - rows[row].x) + Square(decoded[row].y - rows[row].y) + Square(decoded[row].z - rows[row].z);
     if (!std::isfinite(error)) error = 1e30;
     if (bestError < 0.0 || error < bestError) {
       bestError = error;
-      best = candidate;
+      best = {pick[0][p], pick[1][y], pick[2][r]};
     }
   }
   return best;
@@ -68,19 +70,25 @@ std::array<std::int16_t, 2> OffsetToShortAngles(const TVec3& from, const TVec3& 
     return best;
   }
   const double exact[2] = {std::atan2(-dz, horizontal) * kShortsPerRadian, std::atan2(dy, dx) * kShortsPerRadian};
+  std::int16_t pick[2][2];
+  float sine[2][2], cosine[2][2];
+  for (int k = 0; k < 2; ++k)
+    for (int side = 0; side < 2; ++side) {
+      pick[k][side] = WrapShort(std::floor(exact[k]) + side);
+      ShortSinCos(pick[k][side], sine[k][side], cosine[k][side]);
+    }
   double bestError = -1.0;
   TVec3 bestLanded = from;
-  for (int pick = 0; pick < 4; ++pick) {
-    const std::array<std::int16_t, 3> candidate{WrapShort(std::floor(exact[0]) + (pick & 1)),
-                                                WrapShort(std::floor(exact[1]) + ((pick >> 1) & 1)), 0};
-    TVec3 rows[3];
-    ShortAnglesToRows(candidate, rows);
-    const TVec3 at{from.x + dist * rows[0].x, from.y + dist * rows[0].y, from.z + dist * rows[0].z};
+  for (int choice = 0; choice < 4; ++choice) {
+    const int p = choice & 1, y = (choice >> 1) & 1;
+    // The reader's direction, (cp cy, cp sy, -sp), and the point it lands on.
+    const float cp = cosine[0][p], sp = sine[0][p], cy = cosine[1][y], sy = sine[1][y];
+    const TVec3 at{from.x + dist * (cp * cy), from.y + dist * (cp * sy), from.z + dist * -sp};
     double error = Square(at.x - target.x) + Square(at.y - target.y) + Square(at.z - target.z);
     if (!std::isfinite(error)) error = 1e30;
     if (bestError < 0.0 || error < bestError) {
       bestError = error;
-      best = {candidate[0], candidate[1]};
+      best = {pick[0][p], pick[1][y]};
       bestLanded = at;
     }
   }

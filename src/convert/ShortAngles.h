@@ -1,7 +1,7 @@
 // The inverse of the skeletal readers' decode: a rotation or a direction in the game's axes turned
 // into the short angles (s * 360 / 65536 degrees) an MDX frame stores, chosen so that the matrix
-// or direction our reader makes of them (AnglesToRows in model/SkeletalPose.h) lies closest to the
-// one given. Pure functions, GL-free, safe on any values (a value that is not finite gives 0).
+// or direction our reader makes of them (AnglesToRows in model/SkeletalPose.h, from the same
+// sines and cosines) lies closest to the one given. Pure functions, GL-free, safe on any values (a value that is not finite gives 0).
 #pragma once
 
 #include <array>
@@ -19,6 +19,3 @@ std::array<std::int16_t, 3> RowsToShortAngles(const TVec3 rows[3]);
 // neighbours. A target on from gives (0, 0). *landed, when given, receives where the decoded
 // direction puts the point, computed in single precision as the reader computes it.
 std::array<std::int16_t, 2> OffsetToShortAngles(const TVec3& from, const TVec3& target, float dist, TVec3* landed = nullptr);
-
-// The decoded rows of short angles (pitch, yaw, roll), as the reader makes them.
-void ShortAnglesToRows(const std::array<std::int16_t, 3>& angles, TVec3 rows[3]);

@@ -95,10 +95,10 @@ void AnglesToRows(const float a[3], TVec3 rows[3]) {
   SinCos(a[0], sp, cp);
   SinCos(a[1], sy, cy);
   SinCos(a[2], sr, cr);
-  rows[0] = TVec3{cp * cy, cp * sy, -sp};
-  rows[1] = TVec3{sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, sr * cp};
-  rows[2] = TVec3{cr * sp * cy + sr * sy, cr * sp * sy - sr * cy, cr * cp};
+  RowsFromSinCos(sp, cp, sy, cy, sr, cr, rows);
 }
+
+void ShortSinCos(std::int16_t s, float& sine, float& cosine) { SinCos(static_cast<float>(s), sine, cosine); }
 
 void PoseBones(const TSkeletalFramePick& legs, const TSkeletalFramePick& torso, std::vector<TBonePose>& bones) {
   if (legs.Skeleton == nullptr) return;

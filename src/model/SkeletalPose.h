@@ -30,6 +30,17 @@ struct TSkeletalFramePick {
 // degrees; any real value): rows forward, left, up.
 void AnglesToRows(const float shortAngles[3], TVec3 rows[3]);
 
+// The sine and cosine AnglesToRows takes for a whole short angle (a stored one), so that an
+// encoder can try many stored angles at the cost of one lookup each.
+void ShortSinCos(std::int16_t s, float& sine, float& cosine);
+
+// The rows AnglesToRows makes from the sines and cosines of pitch, yaw and roll.
+inline void RowsFromSinCos(float sp, float cp, float sy, float cy, float sr, float cr, TVec3 rows[3]) {
+  rows[0] = TVec3{cp * cy, cp * sy, -sp};
+  rows[1] = TVec3{sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, sr * cp};
+  rows[2] = TVec3{cr * sp * cy + sr * sy, cr * sp * sy - sr * cy, cr * cp};
+}
+
 // Poses every bone of legs.Skeleton into bones (resized to its bone count): per bone its angles
 // and offset direction from the legs pick, the torso pick or a blend of both by the bone's torso
 // weight w (0 legs only, 1 torso only; between, each angle moves w of the way along the shorter
