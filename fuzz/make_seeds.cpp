@@ -1,8 +1,8 @@
 // Writes the seed corpora of the fuzz targets with our own writers: a few small valid files of
 // every layout each reader takes, and a dictionary of the script language's words.
 // Usage: velkor-fuzz-seeds OUTDIR. Creates OUTDIR/<target>/ for every target (mdc, md3, mdx, mdm,
-// mds, skin, scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, weaponcfg, export),
-// OUTDIR/scripts.dict, OUTDIR/gamefolder.dict and OUTDIR/anim.dict;
+// mds, skin, scripts, tga, bmp, jpg, dds, pk3, gamefolder, char, anim, animscript, weaponcfg, export),
+// OUTDIR/scripts.dict, OUTDIR/gamefolder.dict, OUTDIR/anim.dict and OUTDIR/animscript.dict;
 // exits 1 when a file cannot be written.
 #include <array>
 #include <cstdint>
@@ -503,6 +503,22 @@ void WriteAnimSeeds(const fs::path& dir) {
              head});
 }
 
+// Animation scripts as parts "script, included file" (see fuzz_animscript).
+void WriteAnimScriptSeeds(const fs::path& dir) {
+  SaveTexts(dir, "animscript", ".script",
+            {"// the human animations\r\nDEFINES\r\n{\r\n\tset weapons pistols = luger AND colt\r\n"
+             "\tset weapons twohanded = mp40 AND thompson\r\n\tset movetype moving = walk AND run\r\n}\r\n"
+             "ANIMATIONS\r\n{\r\n\tSTATE COMBAT\r\n\t{\r\n\t\tidle\r\n\t\t{\r\n"
+             "\t\t\tmounted mg42\r\n\t\t\t{\r\n\t\t\t\tboth stand_mg42\r\n\t\t\t}\r\n"
+             "\t\t\tweapons twohanded, firing\r\n\t\t\t{\r\n\t\t\t\tlegs stand_2h torso firing_2h duration 200\r\n\t\t\t}\r\n"
+             "\t\t\tweapons twohanded { both stand_2h\r\nboth stand_2h_b sound sound/x.wav }\r\n"
+             "\t\t\tdefault { both stand_any }\r\n\t\t}\r\n\t\twalk { movetype moving { legs walk_2h } }\r\n\t}\r\n}\r\n"
+             "EVENTS\r\n{\r\n\treload { weapons twohanded { torso reload_2h } }\r\n"
+             "\tDEATH { enemy_position behind { both death_back } default { both death_front } }\r\n}\r\n",
+             "#include \"animations/scripts/sets.inc\"\nANIMATIONS { STATE RELAXED { idle { weapons all { both relaxed } } } }\n"
+             "\n%%\nDEFINES { set weapons all2 = knife AND all2 }\n"});
+}
+
 // Weapon configs in both layouts.
 void WriteWeaponConfigSeeds(const fs::path& dir) {
   SaveTexts(dir, "weapon", ".cfg",
@@ -534,6 +550,10 @@ int main(int argc, char** argv) {
                                        "#include <animations/sub/c.aninc>", "#define", "#undef", "#ifdef", "#ifndef", "#if",
                                        "#elif", "#else", "#endif", "animgroup", "animfile", "{", "}", "//", "/*", "*/", "\"",
                                        "-1", "2147483647"});
+  WriteAnimScriptSeeds(root / "animscript");
+  WriteDictionary(root / "animscript.dict", {"\n%%\n", "DEFINES", "ANIMATIONS", "EVENTS", "STATE", "set", "weapons",
+                                             "movetype", "firing", "mounted", "AND", "legs", "torso", "both", "duration",
+                                             "sound", "default", ",", "{", "}", "//", "\n", "#include \"animations/scripts/sets.inc\""});
   WriteWeaponConfigSeeds(root / "weaponcfg");
   WriteExportSeeds(root / "export");
   WriteGltfImportSeeds(root / "gltf_import-models", root / "gltf_import");

@@ -56,7 +56,14 @@ TAnimationSettings::TAnimationSettings(TMDCFile& model, std::function<const TGam
   DetailSlider->setValue(100);
   DetailValue = new QLabel("100 %", this);
   DetailValue->setGeometry(166, 146, 60, 20);
+  Pose = new TPoseSettings(Model, Files, this);
+  Pose->move(0, 172);
   resize(337, 170);
+  connect(Pose, &TPoseSettings::Played, this, [this]() {
+    FillBoxes();
+    emit FramesChanged();
+    emit Changed();
+  });
   connect(SkeletonBox, &QComboBox::currentIndexChanged, this, &TAnimationSettings::SkeletonBoxChange);
   connect(AnimationBox, &QComboBox::currentIndexChanged, this, &TAnimationSettings::AnimationBoxChange);
   connect(LegsBox, &QComboBox::currentIndexChanged, this, &TAnimationSettings::HalvesChange);
@@ -92,6 +99,8 @@ void TAnimationSettings::ShowModel(const std::string& file) {
   for (QWidget* w : std::initializer_list<QWidget*>{SkeletonLabel, SkeletonBox, LegsLabel, LegsBox, TorsoLabel, TorsoBox,
                                                      DetailLabel, DetailSlider, DetailValue})
     w->setVisible(skeletal);
+  Pose->ShowModel();
+  resize(337, Pose->isVisibleTo(this) ? 172 + Pose->height() : 170);
   AnimationLabel->move(0, skeletal ? 44 : 0);
   AnimationBox->move(8, skeletal ? 60 : 16);
   setVisible(skeletal || !WeaponAnimations.empty());

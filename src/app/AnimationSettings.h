@@ -3,7 +3,8 @@
 // animation group its pairing found (played on both halves of the body), for a vertex model those
 // of the weapon config beside it. For a skeletal model also "Skeleton" (the skeletons a mesh was
 // offered, the one it is paired with chosen), "Legs" and "Torso" (the two halves apart) and the
-// "Detail" slider (the LOD collapse maps, 100 % at start). A thin widget over ChooseSkeleton,
+// "Detail" slider (the LOD collapse maps, 100 % at start), and the "Pose" box of a character with
+// an animation script (app/PoseSettings.h). A thin widget over ChooseSkeleton,
 // SelectSkeletalAnimations, SetSkeletalDetail and PlayNamedAnimation (src/model), which the tools
 // use as well. Hidden for a model that has neither a skeleton nor named animations.
 #pragma once
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PoseSettings.h"
 #include "formats/NamedAnimation.h"
 #include "model/UnitMDC.h"
 
@@ -51,6 +53,7 @@ class TAnimationSettings : public QWidget {
   QLabel* DetailLabel = nullptr;
   QSlider* DetailSlider = nullptr;    // percent, 0 … 100
   QLabel* DetailValue = nullptr;
+  TPoseSettings* Pose = nullptr;      // below them, for a model with an animation script
 
  public slots:
   // Pairs the mesh with the skeleton chosen; one that fails says why in one message box and the

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "assembly/CharacterPose.h"
 #include "assembly/HangModel.h"
 #include "assembly/ModelFile.h"
 #include "assembly/SkeletonPairing.h"
@@ -98,6 +99,11 @@ class TAssembler {
           if (skeleton.empty()) continue;
           if (LoadGameModelFile(Root, Files, mesh, failure, skeleton)) {
             UseAnimationGroup(Root, Files, group, i);
+            if (!def.AnimationScript.empty()) {
+              std::string why;
+              Root.Skeletal.Script = ReadCharacterScript(Files, def.AnimationScript, &why);
+              if (Root.Skeletal.Script == nullptr) Out.Notes.push_back(why);
+            }
             return true;
           }
         }
@@ -183,7 +189,7 @@ TAccessoryTag AccessoryTag(std::string_view line) {
 bool IsCharacterFile(std::string_view fileName) { return EndsWithIgnoringCase(fileName, ".char"); }
 
 bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::string& locator, TCharacterAssembly& out,
-                   std::string& error, const std::string& animation) {
+                   std::string& error, const TAnimationChoice& choice) {
   out = TCharacterAssembly{};
   root.Loaded = false;
   root.Playing = false;
@@ -198,21 +204,12 @@ bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::strin
   TAssembler a(root, files, out);
   if (!a.LoadBody(locator, error)) return false;
 
-  // The body's animation: the one asked for, else the group's first.
-  const std::string name = !animation.empty()               ? animation
-                           : !root.Skeletal.Animations.empty() ? root.Skeletal.Animations.front().Anim.Name
-                                                               : std::string();
-  if (!name.empty()) {
-    std::string why;
-    if (SelectSkeletalAnimations(root, &files, name, "", &why)) {
-      out.Animation = name;
-    } else if (!animation.empty()) {
-      root.Loaded = false;
-      error = def.Mesh + ": " + why;
-      return false;
-    } else {
-      out.Notes.push_back(def.Mesh + ": " + why);
-    }
+  // The body's animation: the one or the pose asked for, else the opening pose.
+  std::string why;
+  if (!PoseSkeletalModel(root, &files, choice, &why, &out.Animation, &out.TorsoAnimation)) {
+    root.Loaded = false;
+    error = def.Mesh + ": " + why;
+    return false;
   }
 
   const std::string bodySkinName = CharacterSkinPath(def.Mesh, def.Skin);

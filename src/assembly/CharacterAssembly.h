@@ -1,7 +1,7 @@
 // Whole characters: a character file (.char) read and its parts loaded and hung on one another as
 // the game assembles a player. The body is the file's mesh, wearing
 // "<mesh without extension>_<skin>.skin", posed on the skeletons of its animation group and
-// playing the group's first animation; the accessories that skin names in its "md3_…" lines hang
+// opening in the pose its animation script gives (assembly/CharacterPose.h); the accessories that skin names in its "md3_…" lines hang
 // on the body's tags (hats on the head's tag_mouth), each in "<accessory without
 // extension>_<skin>.skin" where the game has one; the head is the file's hudhead on the body's
 // tag_head, in hudheadskin, playing the first animation of hudheadanims cut to its frames. A
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/CharacterPose.h"
 #include "formats/CharacterFile.h"
 #include "model/ModelAttachments.h"
 #include "model/UnitMDC.h"
@@ -60,21 +61,22 @@ struct TCharacterAssembly {
   // load, an animation group or head animation file that does not read, an accessory line no
   // tag is known for, a parent without the tag.
   std::vector<std::string> Notes;
-  std::string Animation;  // the named animation the body plays, "" its skeleton's frames whole
+  std::string Animation;       // the named animation the body's legs play, "" its skeleton's frames whole
+  std::string TorsoAnimation;  // and its torso
 };
 
 // Reads the character file at locator (a locator of files or a path on disk; its parts are game
 // paths, resolved through files) and loads it into root as above: the body into root itself, the
-// other parts attached to it (root's attachments before are taken off). animation, when not
-// empty, is a named animation of the body's group to play instead of the first; one the group
-// lacks fails the load. Returns root.Loaded: false, with error saying why (naming the file), when
+// other parts attached to it (root's attachments before are taken off). choice names an
+// animation, a pose or an event of the body to play instead of the opening pose
+// (PoseSkeletalModel); one the group or script lacks fails the load. Returns root.Loaded: false, with error saying why (naming the file), when
 // the character file cannot be read or parsed, names no mesh, its mesh is not in the game
-// (Missing names it) or does not load, or the animation is not there. The parts' skins are put on
+// (Missing names it) or does not load, or the choice cannot be played. The parts' skins are put on
 // (AssignSkin); nothing is bound. out is filled either way. Throws nothing for file contents or
 // unreadable files; safe on untrusted files: every part is read through the readers' own limits
 // and the tree through AddAttachment's.
 bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::string& locator, TCharacterAssembly& out,
-                   std::string& error, const std::string& animation = "");
+                   std::string& error, const TAnimationChoice& choice = {});
 
 // The one message a load gives about what it left out: "Not in the game, left out: A, B" and the
 // notes, one a line; "" when nothing was.

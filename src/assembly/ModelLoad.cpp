@@ -88,7 +88,7 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   if (IsCharacterFile(fileName)) {
     TCharacterAssembly assembly;
     std::string error;
-    result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Animation);
+    result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Play);
     result.LeftOut = CharacterLeftOutMessage(assembly);
     if (!result.Loaded) {
       result.Failure = error;
@@ -101,9 +101,9 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   }
   TMDCLoadFailure failure;
   ReadModelRecord(model, manager, fileName, failure, choices.Skeleton);
-  if (model.Loaded && !choices.Animation.empty()) {
+  if (model.Loaded) {
     std::string why;
-    if (!SelectSkeletalAnimations(model, &manager.GameFiles(), choices.Animation, "", &why)) {
+    if (!PoseSkeletalModel(model, &manager.GameFiles(), choices.Play, &why)) {
       model.Loaded = false;
       failure = TMDCLoadFailure{fileName + ": " + why, false};
     }

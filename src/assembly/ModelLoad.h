@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "assembly/CharacterPose.h"
 #include "assembly/HangModel.h"
 #include "model/ModelAttachments.h"
 #include "model/UnitMDC.h"
@@ -23,10 +24,10 @@ struct TModelLoadSteps {
   std::function<void()> FileLoaded;
 };
 
-// What a load is told beyond the file, for a skeletal mesh: the skeleton and the animation.
+// What a load is told beyond the file, for a skeletal mesh: the skeleton and what it plays.
 struct TModelLoadChoices {
   std::string Skeleton;   // an MDX to pose a mesh on (a path on disk or a locator); "" finds one
-  std::string Animation;  // a named animation of the mesh's group to play on both halves; "" none
+  TAnimationChoice Play;  // a named animation, a pose or an event; all "" the opening pose
 };
 
 struct TModelLoadResult {
@@ -52,13 +53,13 @@ struct TModelLoadResult {
 // OpenGL context current for the shaders (steps.Unloaded may make it current). Safe on untrusted
 // files, as LoadModelFile is.
 // A skeletal mesh is paired with choices.Skeleton or the skeleton its game files give
-// (assembly/SkeletonPairing.h) and plays choices.Animation when given (a name its group lacks fails
-// the load, saying so); a model whose surfaces all name no shader (a skeletal mesh: its shaders
+// (assembly/SkeletonPairing.h) and plays choices.Play (PoseSkeletalModel in
+// assembly/CharacterPose.h: one its group or script lacks fails the load, saying so); a model whose surfaces all name no shader (a skeletal mesh: its shaders
 // come from skins) starts wearing the first of its skins that reads (ReadStartingSkin), named in
 // SkinFile and in the record's SkinFile, instead of its own.
 // A character file (".char", IsCharacterFile) loads the whole character (LoadCharacter in
 // assembly/CharacterAssembly.h: the body into model, its head and accessories attached, each in its
-// skin), choices.Animation naming the body's animation instead of its group's first; what it
+// skin), choices.Play choosing the body's animation instead of its opening pose; what it
 // leaves out comes back in LeftOut, and the body's skin in SkinFile.
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps = {}, const TModelLoadChoices& choices = {});

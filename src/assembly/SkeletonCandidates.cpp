@@ -13,6 +13,17 @@ namespace {
 
 constexpr std::string_view kCharacterFolder = "characters/";
 
+// Whether the character names the mesh whose game path key is mdmKey: as its body, its corpse or
+// under any other key (the game poses each on the character's group).
+bool NamesMesh(const TCharacterDef& def, const std::string& mdmKey) {
+  auto is = [&mdmKey](const std::string& value) {
+    TGamePath path;
+    return !value.empty() && SplitGamePath(value, path) && path.Key == mdmKey;
+  };
+  if (is(def.Mesh) || is(def.UndressedCorpseModel)) return true;
+  return std::any_of(def.UnknownKeys.begin(), def.UnknownKeys.end(), [&is](const auto& kv) { return is(kv.second); });
+}
+
 class TSearch {
  public:
   TSearch(const TGameFileIndex& files, TSkeletonSearch& out) : Files(files), Out(out) {}
@@ -24,11 +35,11 @@ class TSearch {
 
   // Adds the MDX at gamePath unless it is listed already; false when it is not in the game.
   bool Add(std::string_view gamePath, TSkeletonSource source, const std::string& character = {},
-           std::size_t group = kNoGroup, std::size_t groupFile = kNoGroup) {
+           std::size_t group = kNoGroup, std::size_t groupFile = kNoGroup, const std::string& script = {}) {
     const TGameFileEntry* e = Files.Find(gamePath);
     if (e == nullptr) return false;
     if (Listed.insert(std::string(e->Key)).second)
-      Out.Candidates.push_back({std::string(e->Name), source, character, group, groupFile});
+      Out.Candidates.push_back({std::string(e->Name), source, character, group, groupFile, script});
     return true;
   }
 
@@ -79,14 +90,13 @@ class TSearch {
         Note(error);
         continue;
       }
-      TGamePath mesh;
-      if (!SplitGamePath(def.Mesh, mesh) || mesh.Key != mdmKey || def.AnimationGroup.empty()) continue;
+      if (!NamesMesh(def, mdmKey) || def.AnimationGroup.empty()) continue;
       const std::size_t group = Group(name, def.AnimationGroup);
       // Characters sharing a group (the game's classes all do) add its MDX files once.
       if (group == kNoGroup || !GroupsListed.insert(group).second) continue;
       const std::vector<TAnimationGroupFile>& groupFiles = Out.Groups[group].Files;
       for (std::size_t i = 0; i < groupFiles.size(); ++i) {
-        if (!Add(groupFiles[i].Mdx, TSkeletonSource::Character, name, group, i))
+        if (!Add(groupFiles[i].Mdx, TSkeletonSource::Character, name, group, i, def.AnimationScript))
           Note(Out.Groups[group].Source + ": its MDX " + groupFiles[i].Mdx.substr(0, 256) + " is not in the game");
       }
     }

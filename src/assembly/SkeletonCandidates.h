@@ -36,6 +36,7 @@ struct TSkeletonCandidate {
   std::string Character;            // Character: the .char (game path) that led here
   std::size_t Group = kNoGroup;     // Character: index into TSkeletonSearch::Groups
   std::size_t GroupFile = kNoGroup; // Character: index into that group's Files (its animations)
+  std::string Script;               // Character: its animationscript (game path), "" none
 };
 
 struct TSkeletonSearch {
@@ -51,7 +52,8 @@ struct TSkeletonSearch {
 
 // The skeleton candidates for the MDM at the game path mdm (any case, "\" or "/"):
 //  1. the MDX files of the animation group of every character file under "characters/" (in order
-//     of game path) whose mesh names this MDM, ignoring case, in the group's order;
+//     of game path) that names this MDM, ignoring case, as its mesh, its undressedCorpseModel or
+//     under any other key, in the group's order;
 //  2. else the .mdx files of the MDM's folder, by name;
 //  3. else every .mdx of the game, by game path.
 // With everyTier, all three are listed in that order (each MDX once) rather than the first that

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "assembly/CharacterPose.h"
 #include "assembly/SkeletonCandidates.h"
 #include "engine/AsciiCase.h"
 #include "files/GameFileIndex.h"
@@ -34,6 +35,7 @@ struct TChoice {
   std::string Locator;
   const TAnimationGroup* Group = nullptr;
   std::size_t GroupFile = 0;
+  std::string Script;  // the animation script of the character that led here
 };
 
 // The MDX files beside a mesh on disk, its own name first, then by name.
@@ -48,7 +50,7 @@ std::vector<TChoice> BesideOnDisk(const TGameFileIndex* files, const std::string
     return a.Name < b.Name;
   });
   std::vector<TChoice> out;
-  for (const TFolderFile& f : found) out.push_back({f.Locator, nullptr, 0});
+  for (const TFolderFile& f : found) out.push_back({f.Locator, nullptr, 0, {}});
   return out;
 }
 
@@ -100,16 +102,21 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
   std::vector<TChoice> choices;
   TSkeletonSearch search;
   const TGameFileEntry* mesh = files != nullptr ? FindGameFileLocator(*files, meshLocator) : nullptr;
-  if (!skeleton.empty()) {
-    choices.push_back({skeleton, nullptr, 0});
-  } else if (mesh != nullptr) {
+  if (mesh != nullptr) {
     search = FindSkeletonCandidates(*files, mesh->Name);
+    // A skeleton named by the caller keeps the group of a character that poses the mesh on it.
+    const TGameFileEntry* named = skeleton.empty() ? nullptr : FindGameFileLocator(*files, skeleton);
     for (const TSkeletonCandidate& c : search.Candidates) {
       const std::string locator = FindGameFile(*files, c.Mdx);
       if (locator.empty()) continue;
+      const TGameFileEntry* entry = FindGameFileLocator(*files, locator);
+      if (!skeleton.empty() && (named == nullptr || entry == nullptr || entry->Key != named->Key)) continue;
       const bool grouped = c.Source == TSkeletonSource::Character && c.Group < search.Groups.size();
-      choices.push_back({locator, grouped ? &search.Groups[c.Group] : nullptr, c.GroupFile});
+      choices.push_back({locator, grouped ? &search.Groups[c.Group] : nullptr, c.GroupFile, c.Script});
     }
+    if (!skeleton.empty() && choices.empty()) choices.push_back({skeleton, nullptr, 0, {}});
+  } else if (!skeleton.empty()) {
+    choices.push_back({skeleton, nullptr, 0, {}});
   } else {
     choices = BesideOnDisk(files, meshLocator);
   }
@@ -124,6 +131,7 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
       m.Skeletal.SkeletonChoices = kept;
       if (c.Group != nullptr && files != nullptr && c.GroupFile < c.Group->Files.size()) {
         TakeGroup(m, *files, *c.Group, c.GroupFile);
+        if (!c.Script.empty()) m.Skeletal.Script = ReadCharacterScript(*files, c.Script, nullptr);
       }
       return true;
     }

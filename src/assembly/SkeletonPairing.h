@@ -4,7 +4,8 @@
 // every character whose mesh it is, then the .mdx files of its folder, then every .mdx of the
 // game); else the .mdx files beside the mesh on disk (its own name first). The choices are kept
 // in the record (Skeletal.SkeletonChoices) and the first that reads and covers the mesh's bones is
-// taken; one found through a character brings its group's named animations. Above the readers:
+// taken; one found through a character brings its group's named animations and its animation
+// script (Skeletal.Script). Above the readers:
 // it reads files through the game file index.
 #pragma once
 
@@ -20,7 +21,8 @@ struct TAnimationGroup;
 class TGameFileIndex;
 
 // Pairs the mesh in m (an MDM record, loaded) with a skeleton, as above; skeleton, when not
-// empty, is the only choice (a locator of files or a path on disk). files may be null: then only
+// empty, is the only choice (a locator of files or a path on disk), which brings the group (and
+// animation script) of a character that poses the mesh on it. files may be null: then only
 // the folder on disk is looked in. Returns true with the record posed at its first frame; false
 // with *why naming the mesh and the skeletons tried (a skeleton that cannot be read, is no MDX, or
 // lacks a bone the mesh names: both files named), or saying that no skeleton was found. Never

@@ -126,6 +126,7 @@ bool AttachSkeleton(TMDCFile& m, std::shared_ptr<const TSkeleton> skeleton, std:
   m.Skeletal.Paired = 0;
   m.Skeletal.Animations.clear();
   m.Skeletal.AnimationGroup.clear();
+  m.Skeletal.Script.reset();
   m.Skeletal.Legs = m.Skeletal.Torso = TSkeletalHalf{};
   m.Skeletal.TorsoBarFrame = -1;
   ResetSkeletalFrames(m);

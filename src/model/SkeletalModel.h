@@ -53,6 +53,8 @@ struct TSkeletalPoseCache {
 };
 
 // The record's skeletal part. A vertex model leaves it empty.
+struct TAnimationScript;
+
 struct TSkeletalPart {
   std::shared_ptr<const TSkeletalMesh> Mesh;  // null for a skeleton alone
   // The skeletons the model may play, each null until it is needed and read; SkeletonFiles[i]
@@ -65,6 +67,9 @@ struct TSkeletalPart {
   std::vector<std::string> SkeletonChoices;
   std::string AnimationGroup;  // the group's game path when the pairing found one, else ""
   std::vector<TSkeletalAnimation> Animations;  // the group's named animations, in its order
+  // The animation script of the character the group came with (formats/AnimationScript.h),
+  // which chooses among Animations by state, movement and weapon; null without one.
+  std::shared_ptr<const TAnimationScript> Script;
   TSkeletalHalf Legs, Torso;
   // A torso frame held while the frame is picked by hand: -1 follows the legs.
   std::int32_t TorsoBarFrame = -1;

@@ -385,7 +385,8 @@ class TViewerGameTest : public QObject {
     for (int i = 0; i < s->AnimationBox->count(); ++i) items << s->AnimationBox->itemText(i);
     QCOMPARE(items, (QStringList{"(whole skeleton) (2 frames, 20 fps)", "walk (2 frames, 10 fps)", "back (2 frames, 5 fps)",
                                  "still (1 frame, 1 fps)"}));
-    QCOMPARE(s->AnimationBox->currentIndex(), 0);
+    QCOMPARE(s->AnimationBox->currentIndex(), 1);  // the opening pose: no idle among them, the first
+    QVERIFY(!s->Pose->isVisible());                // no animation script
     QCOMPARE(s->LegsBox->count(), 4);
     QCOMPARE(Window->SkinBox->currentText(), QString("body_test.skin"));  // no shader of its own: the first skin
     // The test mesh lies in the plane x = 0: seen from the side.

@@ -80,9 +80,9 @@ TEST(CharacterAssembly, MedicAsTheGameAssemblesIt) {
   ExpectPlacement(AttachmentAt(root, a.Parts[2].Path)->Placement, {8, 0, 24}, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}});
 
   // Another animation of the group by name; one it lacks fails the load.
-  ASSERT_TRUE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error, "RUN"));
+  ASSERT_TRUE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error, {"RUN", "", ""}));
   EXPECT_EQ(root.NumFrames, 1u);
-  EXPECT_FALSE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error, "swim"));
+  EXPECT_FALSE(LoadCharacter(root, files, FindGameFile(files, "characters/temperate/axis/medic.char"), a, error, {"swim", "", ""}));
   EXPECT_NE(error.find("swim"), std::string::npos);
 }
 

@@ -301,7 +301,7 @@ TEST_F(GameFolder, AMeshNamingNoShaderStartsWithItsFirstSkinOnTheSkeletonBesideI
   EXPECT_EQ(Red(model.Surfaces[0].Textures[0].TextureId), 90);
   // A named animation the mesh's files do not give fails the load, saying so.
   TModelLoadChoices choices;
-  choices.Animation = "relaxed_idle_2h_1";
+  choices.Play.Animation = "relaxed_idle_2h_1";
   const TModelLoadResult named = LoadModelAndShaders(model, manager, ResolveUserModelPath("models/players/test/body.mdm"), {}, choices);
   EXPECT_FALSE(named.Loaded);
   EXPECT_NE(named.Failure.find("no animation named relaxed_idle_2h_1"), std::string::npos) << named.Failure;

@@ -25,7 +25,7 @@ TEST(InspectCharacter, PartsPlacementsAndWhatIsMissing) {
   TRun run = RunReportTool("character --game " + game + " " + kMedicChar + " --frames 0,1", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(run.Out);
-  EXPECT_EQ(Keys(doc), (std::vector<std::string>{"file", "loaded", "error", "animation", "parts", "missing"}));
+  EXPECT_EQ(Keys(doc), (std::vector<std::string>{"file", "loaded", "error", "animation", "torso", "parts", "missing"}));
   EXPECT_TRUE(doc["error"].is_null());
   EXPECT_EQ(doc["animation"], "stand");
   EXPECT_EQ(doc["missing"], nlohmann::ordered_json::array({"models/players/axis/belt.md3"}));

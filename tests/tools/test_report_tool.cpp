@@ -153,6 +153,10 @@ TEST(Inspect, SkeletalDocumentHoldsBonesSurfacesPosesAndTags) {
   EXPECT_TRUE(doc["loaded"].get<bool>());
   EXPECT_EQ(doc["header"]["ident"], "MDMW");
   EXPECT_EQ(doc["header"]["numSurfaces"], 1);
+  // What it is posed with: the skeleton's file (outside any game), no named animation.
+  ASSERT_TRUE(doc["skeleton"].is_string());
+  EXPECT_NE(doc["skeleton"].get<std::string>().find("other.mdx"), std::string::npos);
+  EXPECT_TRUE(doc["animation"].is_null());
   ASSERT_EQ(doc["bones"].size(), 2u);
   EXPECT_EQ(doc["bones"][1]["name"], "child");
   EXPECT_EQ(doc["bones"][1]["parent"], 0);

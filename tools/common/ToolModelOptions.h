@@ -1,10 +1,11 @@
-// The options the tools that load a model share: --game, --skin, --skeleton, --animation and
-// --attach, read the same way with the same messages. Header-only; tools include it by path.
+// The options the tools that load a model share: --game, --skin, --skeleton, --animation,
+// --pose, --event and --attach, read the same way with the same messages. Header-only; tools include it by path.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "assembly/CharacterPose.h"
 #include "common/ToolAttachments.h"
 #include "common/ToolGameFolder.h"
 
@@ -12,12 +13,21 @@ struct TToolModelOptions {
   std::string Game;  // the game folder; "" for the one the model lies in (ToolGameFolder.h)
   std::string Skin;  // the skin file whose shaders the model shows; "" for the model's own
   std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
+  std::string Pose, Event;          // --pose STATE/MOVEMENT/WEAPON[/firing], --event NAME; "" none
   std::vector<TToolAttachment> Attach;  // --attach, in order
 };
 
 // The skeleton --skeleton names, found as the viewer finds a model the user names (a file, else a
 // game path), or as given when neither is found (the load then says why); "" when none is named.
 inline std::string ChosenSkeleton(const TToolModelOptions& o) { return ToolModelPath(o.Skeleton); }
+
+// What the options ask a skeletal model to play.
+inline TAnimationChoice ToolAnimationChoice(const TToolModelOptions& o) { return {o.Animation, o.Pose, o.Event}; }
+
+// Whether they ask for anything but the opening pose.
+inline bool ToolChoosesAnimation(const TToolModelOptions& o) {
+  return !o.Animation.empty() || !o.Pose.empty() || !o.Event.empty();
+}
 
 enum class EToolOptionRead {
   NotShared,  // the argument is none of the shared options; i is unchanged
@@ -41,6 +51,10 @@ inline EToolOptionRead ReadToolModelOption(int argc, char** argv, int& i, TToolM
     text = &o.Skeleton, need = "--skeleton needs an MDX file";
   } else if (a == "--animation") {
     text = &o.Animation, need = "--animation needs a name";
+  } else if (a == "--pose") {
+    text = &o.Pose, need = "--pose needs STATE/MOVEMENT/WEAPON[/firing]";
+  } else if (a == "--event") {
+    text = &o.Event, need = "--event needs a name";
   } else if (a == "--attach") {
     TToolAttachment attach;
     if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) {

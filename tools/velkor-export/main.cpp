@@ -33,7 +33,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
-    "                     [--attach TAG=MODEL]... [--baked] MODEL OUT.glb|OUT.gltf\n"
+    "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--attach TAG=MODEL]...\n"
+    "                     [--baked] MODEL OUT.glb|OUT.gltf\n"
     "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL\n"
     "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials\n"
     "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no\n"
@@ -41,10 +42,12 @@ constexpr const char* kUsage =
     "  A skeletal model is written as a glTF skin: its bones as joints, its mesh bound in the frame that\n"
     "  fits best (at most four weights a vertex, the largest, renormalised), one animation per named\n"
     "  animation of the mesh's group (or of the whole skeleton without one); --animation writes only that\n"
-    "  one, --frames counting within it. --baked writes the posed frames as morph targets instead.\n"
+    "  one, --frames counting within it; --pose (the animation script's legs and torso for a state,\n"
+    "  movement and weapon: combat/walk/mp40/firing) and --event (an event of the script on the torso)\n"
+    "  write that pose. --baked writes the posed frames as morph targets instead.\n"
     "  --attach hangs a model (a file or a game path) on the model's tag TAG, written as a child of that\n"
     "  tag's node with its own meshes and animation; repeat it for more. A character file (.char) writes\n"
-    "  the whole character: the body playing its group's first animation (or --animation), the head and\n"
+    "  the whole character: the body in its opening pose (or --animation, --pose, --event), the head and\n"
     "  accessories on their tags in their skins, the parts not in the game left out and named on stderr.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
@@ -146,7 +149,7 @@ int Main(int argc, char** argv) {
     // The whole character, its parts in their skins; what is not in the game is left out.
     TCharacterAssembly assembly;
     std::string error;
-    const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, o.Animation);
+    const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, ToolAnimationChoice(o));
     const std::string leftOut = CharacterLeftOutMessage(assembly);
     if (!leftOut.empty()) std::fprintf(stderr, "velkor-export: %s\n", leftOut.c_str());
     if (!loaded) {
@@ -158,9 +161,7 @@ int Main(int argc, char** argv) {
     options.Files = Engine.Files.get();
     options.Skeleton = ChosenSkeleton(o);
     bool loaded = LoadModelFile(model, path, &failure, options);
-    if (loaded && !o.Animation.empty()) {
-      loaded = SelectSkeletalAnimations(model, Engine.Files.get(), o.Animation, "", &failure.Reason);
-    }
+    if (loaded) loaded = PoseSkeletalModel(model, Engine.Files.get(), ToolAnimationChoice(o), &failure.Reason);
     if (!loaded) {
       // A header error has been shown already (on stderr, through the message hook).
       if (!failure.Shown) std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), failure.Reason.c_str());
@@ -189,7 +190,7 @@ int Main(int argc, char** argv) {
   request.Baked = o.Baked;
   // A skin writes every named animation unless one, or some of its frames, are asked for; a
   // character writes what its body plays, its parts' frames with it.
-  request.AllAnimations = !character && o.Animation.empty() && o.AllFrames;
+  request.AllAnimations = !character && !ToolChoosesAnimation(o) && o.AllFrames;
   if (IsSkeletalFormat(model.Format) && !o.Baked && request.AllAnimations) {
     std::string unread;
     ReadAnimationSkeletons(model, Engine.Files.get(), &unread);

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velkor-inspect character [--game DIR] [--animation NAME] FILE.char|GAMEPATH [--frames N,M,...]\n";
+    "usage: velkor-inspect character [--game DIR] [--animation NAME] [--pose STATE/MOVEMENT/WEAPON[/firing]]\n"
+    "                                [--event NAME] FILE.char|GAMEPATH [--frames N,M,...]\n";
 
 int Usage(const std::string& why) { return ReportUsage("character", kUsage, why); }
 
@@ -35,7 +36,8 @@ struct TPlaced {
 }  // namespace
 
 int RunCharacterReport(const std::vector<std::string>& args) {
-  std::string file, game, animation, frames;
+  std::string file, game, frames;
+  TAnimationChoice choice;
   bool haveFrames = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--game") {
@@ -43,7 +45,13 @@ int RunCharacterReport(const std::vector<std::string>& args) {
       game = args[++i];
     } else if (args[i] == "--animation") {
       if (i + 1 >= args.size()) return Usage("--animation needs a name");
-      animation = args[++i];
+      choice.Animation = args[++i];
+    } else if (args[i] == "--pose") {
+      if (i + 1 >= args.size()) return Usage("--pose needs STATE/MOVEMENT/WEAPON[/firing]");
+      choice.Pose = args[++i];
+    } else if (args[i] == "--event") {
+      if (i + 1 >= args.size()) return Usage("--event needs a name");
+      choice.Event = args[++i];
     } else if (args[i] == "--frames") {
       if (i + 1 >= args.size()) return Usage("--frames needs a value");
       frames = args[++i];
@@ -64,7 +72,7 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   TMDCFile& root = Model;
   TCharacterAssembly assembly;
   std::string error;
-  const bool loaded = LoadCharacter(root, *Engine.Files, path, assembly, error, animation);
+  const bool loaded = LoadCharacter(root, *Engine.Files, path, assembly, error, choice);
   if (loaded) {
     if (!haveFrames && root.NumFrames > 0) frameList.push_back(0);
     for (long long f : frameList)
@@ -98,6 +106,8 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   StringOrNull(w, loaded ? std::string() : error);
   w.Key("animation");
   StringOrNull(w, loaded ? assembly.Animation : std::string());
+  w.Key("torso");
+  StringOrNull(w, loaded ? assembly.TorsoAnimation : std::string());
   w.Key("parts").BeginArray();
   if (loaded) {
     for (std::size_t p = 0; p < assembly.Parts.size(); ++p) {

@@ -231,7 +231,7 @@ int RunModelReport(const std::vector<std::string>& args) {
     return Finish(w, 1);
   }
   if (IsSkeletalFormat(m.Format)) {
-    WriteSkeletalDocument(w, m, frameList);
+    WriteSkeletalDocument(w, m, frameList, Engine.Files.get());
     return Finish(w, 0);
   }
   w.Key("header");

@@ -4,6 +4,8 @@
 
 #include "ModelJson.h"
 
+#include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
 #include "model/SkeletalFrames.h"
 
 namespace {
@@ -100,9 +102,25 @@ void WriteTags(TJsonWriter& w, const TMDCFile& m, const std::vector<long long>& 
 
 }  // namespace
 
-void WriteSkeletalDocument(TJsonWriter& w, TMDCFile& m, const std::vector<long long>& frames) {
+void WriteSkeletalDocument(TJsonWriter& w, TMDCFile& m, const std::vector<long long>& frames, const TGameFileIndex* files) {
   w.Key("header");
   WriteHeader(w, m);
+  const TSkeletalPart& part = m.Skeletal;
+  w.Key("skeleton");
+  if (part.Mesh != nullptr && part.Paired >= 0 && static_cast<std::size_t>(part.Paired) < part.SkeletonFiles.size()) {
+    const std::string& locator = part.SkeletonFiles[static_cast<std::size_t>(part.Paired)];
+    const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr;
+    w.String(e != nullptr ? std::string(e->Name) : locator);
+  } else {
+    w.Value(TJson());
+  }
+  w.Key("animation");
+  const std::int32_t legs = part.Legs.Animation;
+  if (legs >= 0 && static_cast<std::size_t>(legs) < part.Animations.size()) {
+    w.String(part.Animations[static_cast<std::size_t>(legs)].Anim.Name);
+  } else {
+    w.Value(TJson());
+  }
   w.Key("bones");
   WriteBones(w, m);
   w.Key("surfaces");

@@ -43,16 +43,22 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
     "                     [--distance D] [--height H] [--size WxH] [--no-overlay] [--skin FILE]\n"
-    "                     [--skeleton MDX] [--animation NAME] [--attach TAG=MODEL]... MODEL OUT.png\n"
+    "                     [--skeleton MDX] [--animation NAME] [--pose STATE/MOVEMENT/WEAPON[/firing]]\n"
+    "                     [--event NAME] [--attach TAG=MODEL]... MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
     "                     [--time-limit SECONDS] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
-    "                     [--attach TAG=MODEL]... MODEL OUT.png\n"
+    "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--attach TAG=MODEL]...\n"
+    "                     MODEL OUT.png\n"
     "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC,\n"
     "MD3, MDX, MDM or MDS file, or a game path such as models/mapobjects/lamp.mdc in the game folder;\n"
     "a character file (.char) draws the whole character: its body, head and accessories, each in\n"
     "its skin, the parts not in the game left out and named on stderr.\n"
     "--skeleton poses an MDM mesh on that MDX skeleton instead of the one its game files give;\n"
-    "--animation plays that named animation of the mesh's group, --frame counting within it.\n"
+    "--animation plays that named animation of the mesh's group, --frame counting within it;\n"
+    "without it a character stands in the pose its animation script gives (combat idle with a\n"
+    "two-handed weapon), or its first looping idle. --pose plays the script's legs and torso for a\n"
+    "state, movement and weapon (combat/walk/mp40/firing), --event plays an event of the script\n"
+    "(reload, pain, death, ...) on the torso over the pose.\n"
     "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
     "within a time limit (default 10 s). --skin draws the model with a .skin file's shaders (a\n"
     "file, or a path in the game folder). --attach hangs a model (a file or a game path) on the\n"
@@ -240,7 +246,7 @@ int Render(const TOptions& o) {
   try {
     TModelLoadChoices choices;
     choices.Skeleton = ChosenSkeleton(o);
-    choices.Animation = o.Animation;
+    choices.Play = ToolAnimationChoice(o);
     load = LoadModelAndShaders(Model, *Engine.ShaderManager, ToolModelPath(o.ModelFile), {}, choices);
   } catch (const EInOutError& e) {
     return Failure(e.what());
