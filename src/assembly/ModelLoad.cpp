@@ -10,7 +10,7 @@
 
 #include "assembly/CharacterAssembly.h"
 #include "assembly/ModelFile.h"
-#include "assembly/ModelParts.h"
+#include "assembly/PartAssembly.h"
 #include "assembly/SkeletonPairing.h"
 #include "assembly/StartingSkin.h"
 #include "formats/SkinFiles.h"
@@ -25,40 +25,6 @@ namespace {
 bool ReadModelRecord(TMDCFile& model, TShaderManager& manager, const std::string& fileName, TMDCLoadFailure& failure,
                      const std::string& skeleton = "") {
   return LoadGameModelFile(model, manager.GameFiles(), fileName, failure, skeleton);
-}
-
-// Whether file is that of the model at path or of one it hangs from.
-bool OnChain(const TMDCFile& root, TAttachmentPath path, const std::string& file) {
-  while (!path.empty()) {
-    const TModelAttachment* a = AttachmentAt(root, path);
-    if (a != nullptr && a->File == file) return true;
-    path.pop_back();
-  }
-  return false;
-}
-
-void AssembleBelow(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path, const std::string& locator,
-                   const std::string& rootLocator, TAssembleResult& out) {
-  const TMDCFile* model = ModelAt(root, path);
-  if (model == nullptr) return;
-  for (const TOfferedPart& offer : FindOfferedParts(manager.GameFiles(), locator, *model)) {
-    model = ModelAt(root, path);  // hanging a part may have moved the vectors above it
-    if (AttachmentOnTag(*model, offer.Tag) >= 0 || offer.Locator == rootLocator || OnChain(root, path, offer.Locator))
-      continue;
-    if (CountAttachments(root) >= kMaxAttachments || path.size() >= kMaxAttachmentDepth) return;
-    TAttachRequest request;
-    request.Parent = path;
-    request.Tag = offer.Tag;
-    request.File = offer.Locator;
-    request.Visible = !offer.Flash;
-    const TAttachResult hung = HangModel(root, manager.GameFiles(), request);
-    if (!hung.Attached) {
-      out.Failures.push_back(hung.Failure);
-      continue;
-    }
-    ++out.Attached;
-    AssembleBelow(root, manager, hung.Path, offer.Locator, rootLocator, out);
-  }
 }
 
 }  // namespace
@@ -144,9 +110,7 @@ bool DetachAndRebind(TMDCFile& root, TShaderManager& manager, const TAttachmentP
 
 TAssembleResult AssembleParts(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path,
                               const std::string& modelLocator) {
-  TAssembleResult result;
-  const std::string rootLocator = path.empty() ? modelLocator : std::string();
-  AssembleBelow(root, manager, path, modelLocator, rootLocator, result);
+  TAssembleResult result = HangParts(root, manager.GameFiles(), path, modelLocator);
   if (result.Attached > 0) result.ShaderFailure = RebindModelShaders(root, manager);
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "assembly/CharacterPose.h"
 #include "assembly/HangModel.h"
+#include "assembly/PartAssembly.h"
 #include "model/ModelAttachments.h"
 #include "model/UnitMDC.h"
 
@@ -98,16 +99,8 @@ TAttachResult AttachModel(TMDCFile& root, TShaderManager& manager, const TAttach
 // nothing, when path leads to no attachment.
 bool DetachAndRebind(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path);
 
-struct TAssembleResult {
-  std::size_t Attached = 0;           // parts hung on
-  std::vector<std::string> Failures;  // one per part that did not load, naming it
-  std::string ShaderFailure;          // why a shader failed to parse; "" when all went well
-};
-
-// "Assemble Parts": hangs every part offered by name (FindOfferedParts in assembly/ModelParts.h) on
-// its tag of the model at path, whose file is modelLocator, and then the parts offered for those
-// parts' own tags, down the tree; a tag that carries a model already is left as it is, and a file
-// already on the chain above is not hung again. Flashes are hung hidden. One binding at the end
-// for the whole assembly. Needs the OpenGL context current. Safe on untrusted files.
+// "Assemble Parts": HangParts (assembly/PartAssembly.h) through manager's game files, each part
+// once on the model the game hangs it on, flashes hidden, then one binding for the whole
+// assembly. Needs the OpenGL context current. Safe on untrusted files.
 TAssembleResult AssembleParts(TMDCFile& root, TShaderManager& manager, const TAttachmentPath& path,
                               const std::string& modelLocator);

@@ -93,9 +93,7 @@ std::vector<TOfferedPart> OfferPartsByName(std::string_view modelFileName, const
 }
 
 std::vector<TOfferedPart> FindOfferedParts(const TGameFileIndex& files, const std::string& modelLocator,
-                                           const TMDCFile& model) {
-  std::vector<std::string> tags;
-  for (const TMDCName& name : model.TagNames) tags.push_back(MDCNameToString(name));
+                                           const std::vector<std::string>& tagNames) {
   std::vector<TFolderFile> folder;
   for (const std::string_view extension : kPartExtensions) {
     std::vector<TFolderFile> some = FindFilesBesideModel(files, modelLocator, extension);
@@ -104,5 +102,12 @@ std::vector<TOfferedPart> FindOfferedParts(const TGameFileIndex& files, const st
   const std::size_t slash = modelLocator.find_last_of("/\\");
   return OfferPartsByName(slash == std::string::npos ? std::string_view(modelLocator)
                                                      : std::string_view(modelLocator).substr(slash + 1),
-                          tags, folder);
+                          tagNames, folder);
+}
+
+std::vector<TOfferedPart> FindOfferedParts(const TGameFileIndex& files, const std::string& modelLocator,
+                                           const TMDCFile& model) {
+  std::vector<std::string> tags;
+  for (const TMDCName& name : model.TagNames) tags.push_back(MDCNameToString(name));
+  return FindOfferedParts(files, modelLocator, tags);
 }

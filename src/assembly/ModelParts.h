@@ -1,7 +1,7 @@
 // The parts a weapon model is made of, found by their file names: for each tag "tag_X" of a
 // model, a model of the same folder whose file name ends in "_X" ("v_thompson_barrel3.mdc" for
 // "tag_barrel3", "thompson_flash.mdc" for "tag_flash"), and for a hand model "v_NAME_hand" the
-// gun "v_NAME" on "tag_weapon". Plain code without OpenGL; AssembleParts in assembly/ModelLoad.h
+// gun "v_NAME" on "tag_weapon". Plain code without OpenGL; HangParts in assembly/PartAssembly.h
 // hangs them on.
 #pragma once
 
@@ -32,6 +32,12 @@ struct TOfferedPart {
 // gets none. Linear in tags times files.
 std::vector<TOfferedPart> OfferPartsByName(std::string_view modelFileName, const std::vector<std::string>& tagNames,
                                            const std::vector<TFolderFile>& folder);
+
+// The same for the tags tagNames of the model at modelLocator (a locator of files or a path on
+// disk), its folder listed as FindFilesBesideModel lists it. Never throws for file-system
+// problems; reads no model.
+std::vector<TOfferedPart> FindOfferedParts(const TGameFileIndex& files, const std::string& modelLocator,
+                                           const std::vector<std::string>& tagNames);
 
 // The same for the loaded model at modelLocator (a locator of files or a path on disk), its
 // folder listed as FindFilesBesideModel lists it. Never throws for file-system problems; reads

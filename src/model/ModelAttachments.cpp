@@ -176,3 +176,12 @@ bool AssemblyBounds(const TMDCFile& root, TVec3& min, TVec3& max) {
   max = hi;
   return true;
 }
+
+std::vector<TVec3> AssemblyTriangles(const TMDCFile& root) {
+  std::vector<TVec3> corners;
+  AppendCurrentFrameTriangles(root, corners);
+  ForEachAttachment(root, [&corners](const TModelAttachment& part, const TAttachmentPath&) {
+    if (part.Shown) AppendCurrentFrameTriangles(part.Model, corners);
+  });
+  return corners;
+}

@@ -89,3 +89,7 @@ void PlaceAttachments(TMDCFile& root);
 // (CurrentFrameBounds of each with its Matrix), as the view draws them after PlaceAttachments.
 // Returns false, leaving min and max unchanged, when no model of the tree gives a vertex.
 bool AssemblyBounds(const TMDCFile& root, TVec3& min, TVec3& max);
+
+// The corners of the triangles root's current frame and every shown attachment draw
+// (AppendCurrentFrameTriangles of each with its Matrix), three a triangle, after PlaceAttachments.
+std::vector<TVec3> AssemblyTriangles(const TMDCFile& root);

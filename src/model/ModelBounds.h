@@ -2,6 +2,8 @@
 // Plain code without OpenGL.
 #pragma once
 
+#include <vector>
+
 #include "engine/math3d.h"
 #include "model/UnitMDC.h"
 
@@ -11,3 +13,9 @@
 // min and max unchanged, when the model is not loaded or no vertex is left; never reads outside
 // the record's arrays.
 bool CurrentFrameBounds(const TMDCFile& model, TVec3& min, TVec3& max);
+
+// Appends to out the three corners of every triangle of the current frame's visible surfaces
+// (CurVerts, as CurrentFrameBounds places them), for measuring what a view of it covers. A
+// triangle naming a vertex outside its surface's CurVerts is left out. Nothing for a model that
+// is not loaded.
+void AppendCurrentFrameTriangles(const TMDCFile& model, std::vector<TVec3>& out);

@@ -5,7 +5,9 @@
 // SetProjection's (45 degrees vertically, near plane 4, aspect width / height).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/math3d.h"
 
@@ -38,3 +40,35 @@ struct TFrameFit {
 // by zero.
 bool FrameBox(const TVec3& min, const TVec3& max, float yaw, std::int32_t width, std::int32_t height,
               TCameraPlacement& out, const TFrameFit& fit = {});
+
+// FrameBox seen from pitch (degrees) instead of kFramePitch; out.Pitch is pitch.
+bool FrameBoxFrom(const TVec3& min, const TVec3& max, float yaw, float pitch, std::int32_t width, std::int32_t height,
+                  TCameraPlacement& out, const TFrameFit& fit = {});
+
+// One way of looking at a model: the camera's yaw and pitch, degrees.
+struct TViewAngles {
+  float Yaw = 0.0f;
+  float Pitch = kFramePitch;
+};
+
+// The views a thumbnail or a preview chooses among: twelve yaws 30 degrees apart starting at
+// firstYaw, each from kFramePitch and from 55 degrees above; firstYaw from kFramePitch first.
+std::vector<TViewAngles> CandidateViews(float firstYaw);
+
+// The share (0 … 1) of a square picture that the triangles cover when the box min..max is framed
+// from view (FrameBoxFrom with fit): corners holds three points a triangle, in the view's axes,
+// non-finite ones left out with their triangle. Measured on a grid of kViewChoiceGrid cells a
+// side, each covered when its centre lies in a triangle (either winding); of more than
+// kViewChoiceTriangles triangles an even sample of about that many. 0 when the box cannot be
+// framed. Linear in the triangles measured times the grid's rows.
+inline constexpr std::int32_t kViewChoiceGrid = 64;
+inline constexpr std::size_t kViewChoiceTriangles = 16384;
+double DrawnShare(const std::vector<TVec3>& corners, const TVec3& min, const TVec3& max, const TViewAngles& view,
+                  const TFrameFit& fit);
+
+// The view of candidates that draws the largest share of the picture (DrawnShare), the earlier
+// on a tie; a later one replaces it only when it draws more by more than one cell in a thousand,
+// so that a model that looks alike from every side keeps the first view. The first candidate
+// when candidates is empty of anything drawn; a default TViewAngles when candidates is empty.
+TViewAngles ChooseView(const std::vector<TVec3>& corners, const TVec3& min, const TVec3& max,
+                       const std::vector<TViewAngles>& candidates, const TFrameFit& fit);

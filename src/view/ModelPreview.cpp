@@ -16,6 +16,7 @@
 #include "shaders/Torvik_Shader_System.h"
 #include "view/AssemblyDraw.h"
 #include "view/CameraFraming.h"
+#include "view/PictureView.h"
 #include "view/ThreeDView_Engine.h"
 
 namespace {
@@ -70,9 +71,9 @@ class TPreviewTarget {
   GLuint Buffers[2] = {};
 };
 
-// Draws model's current frame from at into the bound side x side framebuffer and reads it back,
-// top row first. The viewport, the clear colour and both matrices are restored.
-std::vector<std::uint8_t> DrawFramed(TMDCFile& model, const TCameraPlacement& at, GLsizei side) {
+// Draws model's current frame from view into the bound side x side framebuffer and reads it
+// back, top row first. The viewport, the clear colour and both matrices are restored.
+std::vector<std::uint8_t> DrawFramed(TMDCFile& model, const TPictureView& view, GLsizei side) {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   GLfloat clear[4] = {};
@@ -85,7 +86,7 @@ std::vector<std::uint8_t> DrawFramed(TMDCFile& model, const TCameraPlacement& at
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   // The view's camera transform, with the framing's values in place of the user's camera.
-  LoadCameraTransform(at.Height, at.Distance, at.Pitch, kPreviewYaw, at.Target);
+  LoadCameraTransform(view.At.Height, view.At.Distance, view.At.Pitch, view.Yaw, view.At.Target);
   glClearColor(BackgroundColour.x, BackgroundColour.y, BackgroundColour.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -132,15 +133,14 @@ TModelPreview PreviewModelFile(const std::string& locator, TMDCFile& shown, std:
   if (!load.LeftOut.empty()) preview.Messages.push_back(load.LeftOut);  // a character's missing parts
   if (load.Loaded) {
     ShowCharacterFrame(model, 0);  // a character's parts placed on it
-    TVec3 min, max;
-    TCameraPlacement at;
+    TPictureView view;
     const GLsizei s = static_cast<GLsizei>(side);
-    if (!AssemblyBounds(model, min, max) || !FrameBox(min, max, kPreviewYaw, s, s, at, kPreviewFit)) {
+    if (!ChoosePictureView(model, kPreviewYaw, true, kPreviewFit, view)) {
       preview.Failure = "the model's first frame has nothing to draw";
     } else {
       const TPreviewTarget target(s);
       if (target.Complete) {
-        preview.Pixels = DrawFramed(model, at, s);
+        preview.Pixels = DrawFramed(model, view, s);
         preview.Side = side;
         preview.Drawn = true;
       } else {

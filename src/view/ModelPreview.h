@@ -18,11 +18,12 @@ struct TModelPreview {
   std::vector<std::uint8_t> Pixels;  // RGBA8, Side x Side, top row first, opaque
 };
 
-inline constexpr float kPreviewYaw = 330.0f;  // a little from the model's left, as thumbnails
+inline constexpr float kPreviewYaw = 330.0f;  // the first view tried: a little from the model's left, as thumbnails
 
 // Loads the model file at locator (a path on disk or a locator of the game's files) into a
 // record of its own with Engine.ShaderManager, as "Load Model" loads, and draws its first frame
-// framed to fill most of a side x side picture, seen from kPreviewYaw, on the view's background
+// framed to fill most of a side x side picture, seen from the view around kPreviewYaw that
+// draws the most of it (ChoosePictureView in view/PictureView.h), on the view's background
 // colour without grid or read-out. Then binds shown's shaders again (RebindModelShaders) when
 // shown is loaded, so that it draws as before; its camera, frame and clocks are not touched.
 // Nothing goes through the message hook meanwhile: messages land in Messages. A file that does

@@ -213,15 +213,20 @@ void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
   glLoadIdentity();
   glColor3f(FontColour.x, FontColour.y, FontColour.z);
   if (parts.Overlay) {
-    glRasterPos2i(1, ViewHeight - 9);
-    PrintText("FPS: " + std::to_string(timer.FPS()));
-    glRasterPos2i(1, ViewHeight - 18);
-    PrintText("Average: " + std::to_string(timer.AverageFPS()));
+    // Lines from the top, 9 pixels apart.
+    std::int32_t line = 0;
+    auto print = [&line](const std::string& text) {
+      glRasterPos2i(1, ViewHeight - 9 * ++line);
+      PrintText(text);
+    };
+    if (parts.FrameRate) {
+      print("FPS: " + std::to_string(timer.FPS()));
+      print("Average: " + std::to_string(timer.AverageFPS()));
+    }
     // A skeletal model's detail changes what is drawn: the overlay says how much.
     if (Model.Loaded && IsSkeletalFormat(Model.Format)) {
       const TDrawnCounts drawn = DrawnCounts(Model);
-      glRasterPos2i(1, ViewHeight - 27);
-      PrintText("Vertices: " + std::to_string(drawn.Vertices) + "  Triangles: " + std::to_string(drawn.Triangles));
+      print("Vertices: " + std::to_string(drawn.Vertices) + "  Triangles: " + std::to_string(drawn.Triangles));
     }
   }
   glMatrixMode(GL_PROJECTION);

@@ -105,7 +105,8 @@ void ClearView(float red, float green, float blue);
 struct TSceneParts {
   bool Background = true;  // false: cleared to Clear instead
   bool Grid = true;
-  bool Overlay = true;  // the frame-rate read-out (and, for a skeletal model, what is drawn)
+  bool Overlay = true;  // the read-out: the frame rate, and for a skeletal model what is drawn
+  bool FrameRate = true;  // the read-out's frame rate; a picture of one frame has none to tell
   bool Skeleton = false;  // a skeletal model's bones and tags over it ("Show Skeleton")
   std::array<float, 4> Clear{0.0f, 0.0f, 0.0f, 0.0f};  // RGBA without Background: transparent black
 };

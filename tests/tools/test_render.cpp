@@ -156,6 +156,45 @@ TEST(Render, AttachedModelsAreDrawnAndFramed) {
   EXPECT_EQ(RunRender("--attach =" + head + " " + lantern + " " + out), 2);
 }
 
+// A picture frames the model with what hangs on it, as "Frame Model" does: a box with another
+// hung 200 units above it both show whole, clear of the edges; --distance and --height place
+// the camera as given instead, where the one above is out of sight.
+TEST(Render, ThePictureFramesTheModelWithItsAttachments) {
+  TTempDir dir;
+  const std::filesystem::path game = dir.Path / "game";
+  std::filesystem::create_directories(game / "scripts");
+  const std::string script = "models/test/box\n{\n\t{\n\t\tmap $whiteimage\n\t}\n}\n";
+  ASSERT_TRUE(SaveBytes((game / "scripts/test.shader").string(), std::vector<std::uint8_t>(script.begin(), script.end())));
+  const std::string body = dir.Write("body.mdc", BoxModel({-4, -4, 0}, {4, 4, 8}, "models/test/box", {{"tag_head", {0, 0, 200}}}));
+  const std::string head = dir.Write("head.mdc", BoxModel({-4, -4, 0}, {4, 4, 8}));
+  // The rows holding white (the boxes) in a picture.
+  auto whiteRows = [](const TDecodedImage& p, std::uint32_t& top, std::uint32_t& bottom, bool& atEdge) {
+    top = UINT32_MAX, bottom = 0, atEdge = false;
+    for (std::uint32_t y = 0; y < p.Height; ++y)
+      for (std::uint32_t x = 0; x < p.Width; ++x) {
+        const std::uint8_t* c = &p.Pixels[(std::size_t{y} * p.Width + x) * 4];
+        if (c[0] < 200 || c[1] < 200 || c[2] < 200) continue;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        atEdge = atEdge || x == 0 || y == 0 || x + 1 == p.Width || y + 1 == p.Height;
+      }
+  };
+  const std::string common = "--no-overlay --size 200x200 --game " + game.string() + " --attach tag_head=" + head + " ";
+  const std::string out = (dir.Path / "framed.png").string();
+  ASSERT_EQ(RunRender(common + body + " " + out), 0);
+  TDecodedImage framed;
+  ASSERT_TRUE(ReadPNGFile(out, framed));
+  std::uint32_t top = 0, bottom = 0;
+  bool atEdge = true;
+  whiteRows(framed, top, bottom, atEdge);
+  EXPECT_FALSE(atEdge);
+  EXPECT_GT(bottom - top, 100u) << top << " " << bottom;  // both boxes, the whole assembly's height apart
+  ASSERT_EQ(RunRender(common + "--distance -60 --height 0 " + body + " " + out), 0);
+  TDecodedImage placed;
+  ASSERT_TRUE(ReadPNGFile(out, placed));
+  whiteRows(placed, top, bottom, atEdge);
+  EXPECT_LT(bottom - top, 100u) << top << " " << bottom;  // the body alone
+}
+
 // A character file draws the whole character: the head, the helmet and the backpack on the body,
 // framed in the thumbnail; the part not in the game is left out.
 TEST(Render, ACharacterDrawsAssembled) {

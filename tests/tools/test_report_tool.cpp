@@ -14,6 +14,7 @@
 
 #include "../model/Fixtures.h"
 #include "../model/SkeletalFixtures.h"
+#include "../common/WeaponFixture.h"
 #include "RunReportTool.h"
 
 namespace {
@@ -141,6 +142,31 @@ TEST(Inspect, SkinShaderPerSurface) {
   EXPECT_EQ(run.Out, "");
   EXPECT_NE(run.Err.find("models/nowhere.skin: no such skin file"), std::string::npos) << run.Err;
   EXPECT_EQ(RunReportTool("model " + path + " --skin", dir).Status, 2);
+}
+
+// --assemble hangs a weapon's parts once each, as "Assemble Parts" does, and the document lists
+// the tree in order by game paths.
+TEST(Inspect, AssembledPartsAreListedAsATree) {
+  TTempDir dir;
+  for (const TMemoryGameFile& f : WeaponGame()) {
+    std::filesystem::create_directories((dir.Path / "game" / f.Name).parent_path());
+    dir.Write("game/" + f.Name, f.Bytes);
+  }
+  const std::string hand = std::string(kWeaponFolder) + "v_thompson_hand.mdc";
+  const TRun run = RunReportTool("model --game " + (dir.Path / "game").string() + " --assemble " + hand, dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json doc = nlohmann::json::parse(run.Out);
+  const std::string gun = std::string(kWeaponFolder) + "v_thompson.mdc";
+  auto part = [](const std::string& model, const std::string& parent, const char* tag) {
+    return nlohmann::json{{"model", std::string(kWeaponFolder) + model}, {"parent", parent}, {"tag", tag}};
+  };
+  EXPECT_EQ(doc["attachments"], nlohmann::json::array({part("v_thompson.mdc", hand, "tag_weapon"),
+                                                       part("v_thompson_barrel.mdc", gun, "tag_barrel"),
+                                                       part("v_thompson_barrel2.mdc", gun, "tag_barrel2"),
+                                                       part("v_thompson_barrel3.mdc", gun, "tag_barrel3"),
+                                                       part("thompson_flash.mdc", gun, "tag_flash")}));
+  EXPECT_FALSE(nlohmann::json::parse(RunReportTool("model --game " + (dir.Path / "game").string() + " " + hand, dir).Out)
+                   .contains("attachments"));
 }
 
 TEST(Inspect, SkeletalDocumentHoldsBonesSurfacesPosesAndTags) {

@@ -119,3 +119,27 @@ TEST(CameraFraming, NoPlacementForBoxesOrViewsThatGiveNone) {
 }
 
 }  // namespace
+
+// A thumbnail's view: a flat square seen edge-on from the first view draws nothing there, so a
+// view from its face is chosen, which covers a good part of the picture.
+TEST(CameraFraming, AnEdgeOnFlatModelIsShownFaceOn) {
+  // The square lies in the plane x = 0, which the view of yaw 0 looks along.
+  auto at = [](float y, float z) { return TVec3{0.0f, y, z}; };
+  const std::vector<TVec3> corners = {at(-10, -10), at(10, -10), at(10, 10), at(-10, -10), at(10, 10), at(-10, 10)};
+  const TVec3 min{0, -10, -10}, max{0, 10, 10};
+  const TFrameFit fit{0.95f};
+  const std::vector<TViewAngles> candidates = CandidateViews(0.0f);
+  ASSERT_EQ(candidates.size(), 24u);
+  EXPECT_EQ(candidates[0].Yaw, 0.0f);
+  EXPECT_EQ(candidates[0].Pitch, kFramePitch);
+  EXPECT_LT(DrawnShare(corners, min, max, candidates[0], fit), 0.05);
+  const TViewAngles chosen = ChooseView(corners, min, max, candidates, fit);
+  // Face-on: a quarter turn from the first view, either side, from the lower pitch.
+  EXPECT_TRUE(chosen.Yaw == 90.0f || chosen.Yaw == 270.0f) << chosen.Yaw;
+  EXPECT_EQ(chosen.Pitch, kFramePitch);
+  EXPECT_GT(DrawnShare(corners, min, max, chosen, fit), 0.5);
+  // A model drawn alike from every view keeps the first; no candidates, the default.
+  const std::vector<TViewAngles> same(3, TViewAngles{45.0f, 20.0f});
+  EXPECT_EQ(ChooseView(corners, min, max, same, fit).Yaw, 45.0f);
+  EXPECT_EQ(ChooseView(corners, min, max, {}, fit).Yaw, TViewAngles{}.Yaw);
+}

@@ -1,13 +1,15 @@
 // The tools' --attach TAG=MODEL: a model hung on a tag of the main model, found as the viewer
 // finds a model the user names (a file, else a game path) and hung through the viewer's own
-// road (HangModel, or AttachModel where shaders are bound). Header-only; tools include it by path.
+// road (HangModel, or AttachModel where shaders are bound); and what --assemble reports. Header-only; tools include it by path.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "assembly/HangModel.h"
+#include "assembly/PartAssembly.h"
 #include "files/GameFolder.h"
 #include "model/ModelAttachments.h"
 
@@ -43,4 +45,11 @@ inline std::string AttachToolModels(const std::vector<TToolAttachment>& list,
     if (shaderFailures && !result.ShaderFailure.empty()) shaderFailures->push_back(result.ShaderFailure);
   }
   return "";
+}
+
+// Says on stderr, as "TOOL: …", which parts an assembly could not hang (each failure names its
+// file); a part that did not load is no reason to stop.
+inline void ReportAssemblyFailures(const char* tool, const TAssembleResult& assembled) {
+  for (const std::string& f : assembled.Failures) std::fprintf(stderr, "%s: %s\n", tool, f.c_str());
+  if (!assembled.ShaderFailure.empty()) std::fprintf(stderr, "%s: %s\n", tool, assembled.ShaderFailure.c_str());
 }

@@ -1,5 +1,6 @@
 // The options the tools that load a model share: --game, --skin, --skeleton, --animation,
-// --pose, --event and --attach, read the same way with the same messages. Header-only; tools include it by path.
+// --pose, --event, --attach and --assemble, read the same way with the same messages. Header-only;
+// tools include it by path.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct TToolModelOptions {
   std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
   std::string Pose, Event;          // --pose STATE/MOVEMENT/WEAPON[/firing], --event NAME; "" none
   std::vector<TToolAttachment> Attach;  // --attach, in order
+  bool Assemble = false;                // --assemble: the parts hung as "Assemble Parts" hangs them
 };
 
 // The skeleton --skeleton names, found as the viewer finds a model the user names (a file, else a
@@ -36,7 +38,7 @@ enum class EToolOptionRead {
 };
 
 // Reads argv[i] into o when it is one of the shared options, taking the value that follows it
-// (i moves onto that value). The caller provides argc and argv as main has them and 0 < i < argc.
+// (i moves onto that value; --assemble takes none). The caller provides argc and argv as main has them and 0 < i < argc.
 // Never reads past argv[argc - 1]; safe on any argument text.
 inline EToolOptionRead ReadToolModelOption(int argc, char** argv, int& i, TToolModelOptions& o,
                                            std::string& why) {
@@ -55,6 +57,9 @@ inline EToolOptionRead ReadToolModelOption(int argc, char** argv, int& i, TToolM
     text = &o.Pose, need = "--pose needs STATE/MOVEMENT/WEAPON[/firing]";
   } else if (a == "--event") {
     text = &o.Event, need = "--event needs a name";
+  } else if (a == "--assemble") {
+    o.Assemble = true;
+    return EToolOptionRead::Read;
   } else if (a == "--attach") {
     TToolAttachment attach;
     if (i + 1 >= argc || !ParseAttachOption(argv[++i], attach)) {

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
     "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--attach TAG=MODEL]...\n"
-    "                     [--baked] MODEL OUT.glb|OUT.gltf\n"
+    "                     [--assemble] [--baked] MODEL OUT.glb|OUT.gltf\n"
     "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL\n"
     "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials\n"
     "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no\n"
@@ -46,7 +46,9 @@ constexpr const char* kUsage =
     "  movement and weapon: combat/walk/mp40/firing) and --event (an event of the script on the torso)\n"
     "  write that pose. --baked writes the posed frames as morph targets instead.\n"
     "  --attach hangs a model (a file or a game path) on the model's tag TAG, written as a child of that\n"
-    "  tag's node with its own meshes and animation; repeat it for more. A character file (.char) writes\n"
+    "  tag's node with its own meshes and animation; repeat it for more. --assemble hangs the parts found\n"
+    "  by their names as the viewer's \"Assemble Parts\" does (a weapon's gun, barrels and flash, the\n"
+    "  flash left out as it hangs hidden). A character file (.char) writes\n"
     "  the whole character: the body in its opening pose (or --animation, --pose, --event), the head and\n"
     "  accessories on their tags in their skins, the parts not in the game left out and named on stderr.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
@@ -185,6 +187,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "velkor-export: %s\n", attachFailure.c_str());
     return 1;
   }
+  if (o.Assemble) ReportAssemblyFailures("velkor-export", HangParts(model, *Engine.Files, {}, path));
 
   TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
   request.Baked = o.Baked;

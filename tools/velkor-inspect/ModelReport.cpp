@@ -3,14 +3,17 @@
 #include <cstdio>
 
 #include "assembly/ModelFile.h"
+#include "assembly/PartAssembly.h"
 #include "assembly/SkeletonPairing.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
+#include "files/GameFileLookup.h"
 #include "files/GameFolder.h"
 #include "formats/SkinFiles.h"
 #include "JsonOut.h"
+#include "model/ModelAttachments.h"
 #include "model/SkeletalFrames.h"
 #include "model/UnitMDC.h"
 #include "ModelJson.h"
@@ -21,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
-    "                            FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
+    "                            [--assemble] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
 
 int Usage(const std::string& why) { return ReportUsage("model", kUsage, why); }
 
@@ -106,6 +109,28 @@ void WriteTags(TJsonWriter& w, const TMDCFile& m) {
   w.EndArray();
 }
 
+// A locator as the game names it: the game path of a file of the game, else the locator itself
+// (a file on disk outside the game folder).
+std::string GameNameOf(const std::string& locator) {
+  const TGameFileEntry* entry = Engine.Files ? FindGameFileLocator(*Engine.Files, locator) : nullptr;
+  return entry != nullptr ? std::string(entry->Name) : locator;
+}
+
+// The tree of attached models in order, depth first: each with its model and its parent as game
+// paths (mainName for the main model) and the parent's tag it hangs on.
+void WriteAttachments(TJsonWriter& w, const TMDCFile& m, const std::string& mainName) {
+  w.Key("attachments").BeginArray();
+  ForEachAttachment(m, [&](const TModelAttachment& a, const TAttachmentPath& path) {
+    const TModelAttachment* parent = AttachmentAt(m, TAttachmentPath(path.begin(), path.end() - 1));
+    w.BeginObject();
+    w.Key("model").String(GameNameOf(a.File));
+    w.Key("parent").String(parent != nullptr ? GameNameOf(parent->File) : mainName);
+    w.Key("tag").String(a.Tag);
+    w.EndObject();
+  });
+  w.EndArray();
+}
+
 // Ends the document and its line. Returns status, or 1 when writing stdout failed (a full disk,
 // a closed pipe), with a message.
 int Finish(TJsonWriter& w, int status) {
@@ -126,8 +151,11 @@ int RunModelReport(const std::vector<std::string>& args) {
   std::string skinFile;
   std::string skeleton, animation;
   long long torsoFrame = -1;
+  bool assemble = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--game") {
+    if (args[i] == "--assemble") {
+      assemble = true;
+    } else if (args[i] == "--game") {
       if (i + 1 >= args.size()) return Usage("--game needs a folder");
       game = args[++i];
     } else if (args[i] == "--frames") {
@@ -163,7 +191,7 @@ int RunModelReport(const std::vector<std::string>& args) {
   // looked up in the game folder and its archives (indexed only then).
   // A mesh finds its skeletons among the game's files, so a named game folder, or the one the
   // model file lies in, is always opened.
-  if (!game.empty() || !IsRegularFile(file) || (!skinFile.empty() && !IsRegularFile(skinFile)) ||
+  if (assemble || !game.empty() || !IsRegularFile(file) || (!skinFile.empty() && !IsRegularFile(skinFile)) ||
       (!skeleton.empty() && !IsRegularFile(skeleton)) || !FindModelGameFolder(file).empty()) {
     SetToolGameFolder(game, file);
     OpenGameFolder();
@@ -206,6 +234,10 @@ int RunModelReport(const std::vector<std::string>& args) {
     }
     if (torsoFrame >= 0) HoldTorsoBarFrame(m, static_cast<std::int32_t>(torsoFrame));
   }
+  if (loaded && assemble) {
+    for (const std::string& f : HangParts(m, *Engine.Files, {}, path).Failures)
+      std::fprintf(stderr, "velkor-inspect model: %s\n", f.c_str());
+  }
   if (loaded) {
     if (allFrames) {
       for (std::uint32_t f = 0; f < m.NumFrames; ++f) frameList.push_back(f);
@@ -232,6 +264,7 @@ int RunModelReport(const std::vector<std::string>& args) {
   }
   if (IsSkeletalFormat(m.Format)) {
     WriteSkeletalDocument(w, m, frameList, Engine.Files.get());
+    if (assemble) WriteAttachments(w, m, GameNameOf(path));
     return Finish(w, 0);
   }
   w.Key("header");
@@ -250,5 +283,6 @@ int RunModelReport(const std::vector<std::string>& args) {
   w.Key("decoded").BeginArray();
   for (long long f : frameList) WriteDecodedFrame(w, m, static_cast<std::int32_t>(f), ENormalAxes::Model);
   w.EndArray();
+  if (assemble) WriteAttachments(w, m, GameNameOf(path));
   return Finish(w, 0);
 }

@@ -35,6 +35,7 @@
 #include "ThumbnailPicture.h"
 #include "view/CameraFraming.h"
 #include "view/HeadlessGL.h"
+#include "view/PictureView.h"
 #include "view/ThreeDView_Engine.h"
 #include "view/Torvik_Timer.h"
 
@@ -44,11 +45,11 @@ constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
     "                     [--distance D] [--height H] [--size WxH] [--no-overlay] [--skin FILE]\n"
     "                     [--skeleton MDX] [--animation NAME] [--pose STATE/MOVEMENT/WEAPON[/firing]]\n"
-    "                     [--event NAME] [--attach TAG=MODEL]... MODEL OUT.png\n"
+    "                     [--event NAME] [--attach TAG=MODEL]... [--assemble] MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
     "                     [--time-limit SECONDS] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
     "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--attach TAG=MODEL]...\n"
-    "                     MODEL OUT.png\n"
+    "                     [--assemble] MODEL OUT.png\n"
     "Draws one frame of the viewer's scene headlessly and writes it as a PNG file; MODEL is an MDC,\n"
     "MD3, MDX, MDM or MDS file, or a game path such as models/mapobjects/lamp.mdc in the game folder;\n"
     "a character file (.char) draws the whole character: its body, head and accessories, each in\n"
@@ -59,10 +60,14 @@ constexpr const char* kUsage =
     "two-handed weapon), or its first looping idle. --pose plays the script's legs and torso for a\n"
     "state, movement and weapon (combat/walk/mp40/firing), --event plays an event of the script\n"
     "(reload, pain, death, ...) on the torso over the pose.\n"
+    "The camera frames the model with what hangs on it, as \"Frame Model\" does, unless --distance\n"
+    "or --height places it (--pitch defaults to 15, from above).\n"
     "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
-    "within a time limit (default 10 s). --skin draws the model with a .skin file's shaders (a\n"
-    "file, or a path in the game folder). --attach hangs a model (a file or a game path) on the\n"
-    "model's tag TAG, as the viewer's \"Attach Model…\" does; repeat it for more. The game folder\n"
+    "from the view that shows the most of it (unless --yaw names one), within a time limit\n"
+    "(default 10 s). --skin draws the model with a .skin file's shaders (a file, or a path in\n"
+    "the game folder). --attach hangs a model (a file or a game path) on the model's tag TAG, as\n"
+    "the viewer's \"Attach Model…\" does; repeat it for more. --assemble hangs the parts found by\n"
+    "their names as \"Assemble Parts\" does (a weapon's gun, barrels and hidden flash). The game folder\n"
     "defaults to the one a MODEL file lies in, else RTCW beside the executable, else\n"
     "../share/velkor/RTCW.\n";
 
@@ -78,12 +83,13 @@ struct TOptions : TToolModelOptions {
   std::string ModelFile, Out;
   long Frame = 0;
   double Time = 0.0;
-  float Yaw = 0.0f, Pitch = 0.0f, Distance = -90.0f, Height = 0.0f;
+  float Yaw = 0.0f, Pitch = kFramePitch, Distance = -90.0f, Height = 0.0f;
   int Width = 640, HeightPx = 480;
   bool Overlay = true;
   long Thumbnail = 0;  // the thumbnail's side; 0: a picture of the scene
   TThumbnailLimits Limits;
   bool YawGiven = false, SceneOptionGiven = false;
+  bool PlacementGiven = false;  // --distance or --height: the camera is not framed on the model
 };
 
 int Usage(const std::string& why) {
@@ -172,6 +178,7 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
         o.YawGiven = true;
       } else {
         o.SceneOptionGiven = true;
+        o.PlacementGiven = o.PlacementGiven || a != "--pitch";
         (a == "--pitch" ? o.Pitch : a == "--distance" ? o.Distance : o.Height) = f;
       }
     } else if (a.rfind("--", 0) == 0) {
@@ -194,17 +201,16 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   return "";
 }
 
-// Draws the loaded model framed for a thumbnail and returns the picture at its final size.
+// Draws the loaded model framed for a thumbnail, from the view that shows most of it unless --yaw
+// names one, and returns the picture at its final size.
 TDecodedImage DrawThumbnail(const THeadlessGL& gl, const TOptions& o) {
-  TVec3 min, max;
-  TCameraPlacement at;
   PlaceAttachments(Model);  // where the frame draws them
-  if (AssemblyBounds(Model, min, max) &&
-      FrameBox(min, max, CameraYaw, gl.Width(), gl.Height(), at, kThumbnailFit)) {
-    CameraDistance = at.Distance;
-    CameraHeight = at.Height;
-    CameraPitch = at.Pitch;
-    CameraTarget = at.Target;
+  if (TPictureView view; ChoosePictureView(Model, CameraYaw, !o.YawGiven, kThumbnailFit, view)) {
+    CameraDistance = view.At.Distance;
+    CameraHeight = view.At.Height;
+    CameraPitch = view.At.Pitch;
+    CameraTarget = view.At.Target;
+    CameraYaw = view.Yaw;
   }  // a model without a vertex to frame draws nothing: a transparent square
   // The same frame over black and over white, both opaque as the viewer's background is: what
   // changes between them is where the background shows through the model.
@@ -267,12 +273,23 @@ int Render(const TOptions& o) {
       o.Attach, [](const TAttachRequest& r) { return AttachModel(Model, *Engine.ShaderManager, r); }, &shaderFailures);
   for (const std::string& f : shaderFailures) std::fprintf(stderr, "velkor-render: %s\n", f.c_str());
   if (!attachFailure.empty()) return Failure(attachFailure);
+  if (o.Assemble) ReportAssemblyFailures("velkor-render", AssembleParts(Model, *Engine.ShaderManager, {}, ToolModelPath(o.ModelFile)));
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {
     return Usage("frame " + std::to_string(o.Frame) + " is out of range (the model has " +
                  std::to_string(Model.NumFrames) + " frames)");
   }
   // As the frame bar picks a frame; the attached models as their clocks stand by then.
   ShowCharacterFrame(Model, static_cast<std::int32_t>(o.Frame));
+  if (o.Thumbnail == 0 && !o.PlacementGiven) {
+    // As "Frame Model" frames it: the model with every attachment shown, from --pitch.
+    TVec3 min, max;
+    TCameraPlacement at;
+    if (AssemblyBounds(Model, min, max) && FrameBoxFrom(min, max, CameraYaw, CameraPitch, o.Width, o.HeightPx, at)) {
+      CameraDistance = at.Distance;
+      CameraHeight = at.Height;
+      CameraTarget = at.Target;
+    }
+  }
 
   TDecodedImage picture;
   if (o.Thumbnail > 0) {
@@ -286,7 +303,7 @@ int Render(const TOptions& o) {
     if (picture.Width == 0) return Failure("the thumbnail could not be made");
     EndThumbnailTimeLimit();
   } else {
-    RenderScene(TSceneParts{.Overlay = o.Overlay});
+    RenderScene(TSceneParts{.Overlay = o.Overlay, .FrameRate = false});
     picture = {static_cast<std::uint32_t>(o.Width), static_cast<std::uint32_t>(o.HeightPx), 4, gl->ReadPixels()};
     for (std::size_t i = 3; i < picture.Pixels.size(); i += 4) picture.Pixels[i] = 255;  // an opaque picture
   }
