@@ -18,6 +18,7 @@
 #include "app/AboutSettings.h"
 #include "app/Torvik_Credits.h"
 #include "engine/ProgramData.h"
+#include "engine/VelkorVersion.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TFrmAbout_New* CreateAboutBox(QWidget* owner, const QPixmap& banner) {
   auto* box = new TFrmAbout_New(owner);
   box->setVisible(false);
   box->SetBanner(banner);
-  box->Label2->setText(QStringLiteral("Open Source: Velkor v1.1"));
+  box->Label2->setText(QString::fromLatin1(kVelkorTitle));
   box->Label2->adjustSize();
   box->Label1->setText(box->Label1->text() + QString::fromLatin1(kAuthorName));
   box->Label1->adjustSize();

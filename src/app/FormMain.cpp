@@ -36,6 +36,7 @@
 #include "engine/ProgramData.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
+#include "engine/VelkorVersion.h"
 #include "export/GltfExport.h"
 #include "export/GltfSkinReportText.h"
 #include "export/SurfaceLook.h"
@@ -127,7 +128,7 @@ void SizeModelDialog(QFileDialog& dialog) {
 
 // The status line after an export: what was written and where. A skin tells its joints,
 // animations and measured deviation in velkor-export's words; the animations left out, by count.
-QString ExportedText(const QString& file, int written, int surfaces, std::uint32_t frames, const TGltfExportReport& report) {
+QString ExportedText(const QString& file, std::uint32_t frames, const TGltfExportReport& report) {
   const QFileInfo info(file);
   const bool gltf = info.suffix().compare("gltf", Qt::CaseInsensitive) == 0;
   QString content = QString("%1 frames").arg(frames);
@@ -140,9 +141,11 @@ QString ExportedText(const QString& file, int written, int surfaces, std::uint32
     content = told.join("; ");
   }
   // Put together by parts: a file name may hold what arg() would take for a place holder.
+  // Every model written counts, the attached ones too.
+  const QString models = report.Models > 1 ? QString::number(report.Models) + " models, " : QString();
   QString text = "Exported " + info.fileName() + (gltf ? " with its .bin and .png files beside it" : "") + ": " +
-                 QString::number(written) + " of " + QString::number(surfaces) + " surfaces, " + content + ", in " +
-                 QDir::toNativeSeparators(info.absolutePath());
+                 models + QString::number(report.SurfacesWritten) + " of " + QString::number(report.Surfaces) +
+                 " surfaces, " + content + ", in " + QDir::toNativeSeparators(info.absolutePath());
   // Triangles that name one vertex twice cover nothing; the export leaves them out.
   if (report.DegenerateTriangles > 0)
     text += QString("; left out %1 triangles that name one vertex twice").arg(report.DegenerateTriangles);
@@ -218,6 +221,10 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   StatusBar1->setFixedHeight(19);
   GameFolderLabel = new QLabel(StatusBar1);
   StatusBar1->addPermanentWidget(GameFolderLabel);  // beside the messages, which come and go
+  // A whole text's tooltip goes with its message.
+  connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message != StatusShown) StatusBar1->setToolTip(QString());
+  });
   setStatusBar(StatusBar1);
   BuildMenus();
   TopBarImageHolder = MakeBanner();
@@ -497,10 +504,10 @@ void TFrmMain::OpenStartModel() {
 
 void TFrmMain::SetCaption(const QString& fileName) {
   if (fileName.isEmpty()) {
-    setWindowTitle(" Open Source: Velkor v1.1");
+    setWindowTitle(" " + QString::fromLatin1(kVelkorTitle));
     return;
   }
-  setWindowTitle(" Open Source: Velkor v1.1 [" + QFileInfo(fileName).fileName() + "]");
+  setWindowTitle(" " + QString::fromLatin1(kVelkorTitle) + " [" + QFileInfo(fileName).fileName() + "]");
 }
 
 void TFrmMain::SetIsEditable() {
@@ -616,10 +623,18 @@ void TFrmMain::ExportGltf1Click() {
                    "The model could not be exported.\r\rFilename: " + file.toStdString() + "\rReason: " + error);
     return;
   }
-  const auto written = static_cast<int>(std::count(request.Surfaces.begin(), request.Surfaces.end(), true));
   SaveSettings();  // the export's folder
-  StatusBar1->showMessage(ExportedText(file, written, static_cast<int>(request.Surfaces.size()),
-                                       request.LastFrame - request.FirstFrame + 1, report));
+  ShowWholeMessage(ExportedText(file, request.LastFrame - request.FirstFrame + 1, report));
+}
+
+void TFrmMain::ShowWholeMessage(const QString& text) {
+  StatusText = text;
+  // The room beside the game folder's label, less the line's margins.
+  const int room = std::max(40, StatusBar1->width() - GameFolderLabel->width() - 24);
+  const QString shown = StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+  StatusShown = shown;
+  StatusBar1->setToolTip(shown == text ? QString() : text);
+  StatusBar1->showMessage(shown);
 }
 
 void TFrmMain::LoadModel1Click() {

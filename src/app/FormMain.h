@@ -149,6 +149,10 @@ class TFrmMain : public QMainWindow {
   QAction* BrowseGameModels1 = nullptr;
   QAction* OpenGameFolder1 = nullptr;
   QLabel* GameFolderLabel = nullptr;  // on the status line: the game folder in use
+  // The whole text of the last message ShowWholeMessage put on the status line, which shows it
+  // elided where it is too long, the whole of it as the line's tooltip.
+  QString StatusText;
+  QString StatusShown;  // what of it the line shows
   QAction* ExportGltf1 = nullptr;  // shown while a model is loaded
   QAction* N2 = nullptr;
   QAction* Exit1 = nullptr;
@@ -177,6 +181,7 @@ class TFrmMain : public QMainWindow {
   // user picks, leaving out the surfaces without a check mark in "Visible Surfaces"; a failure
   // says why in one message box.
   void ExportGltf1Click();
+  void ShowWholeMessage(const QString& text);
   void FrameBarChange();
   void SpeedButton1Click();
   void SpeedButton2Click();

@@ -1,5 +1,7 @@
 #include "assembly/CharacterAssembly.h"
 
+#include "model/ModelFrameRate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -275,13 +277,8 @@ std::string CharacterLeftOutMessage(const TCharacterAssembly& assembly) {
 }
 
 double CharacterFrameSeconds(const TMDCFile& root, std::int32_t frame) {
-  double fps = 1.0 / kFrameDuration;
-  if (IsSkeletalFormat(root.Format)) {
-    const std::int32_t legs = root.Skeletal.Legs.Animation;
-    fps = legs >= 0 && static_cast<std::size_t>(legs) < root.Skeletal.Animations.size()
-              ? AnimationFps(root.Skeletal.Animations[static_cast<std::size_t>(legs)].Anim)
-              : double{kWholeModelFps};
-  }
+  // A vertex body's frame bar counts its model frames, ten a second.
+  const double fps = IsSkeletalFormat(root.Format) ? ModelFrameRate(root) : 1.0 / kFrameDuration;
   return std::max(0, frame) / fps;
 }
 

@@ -1,10 +1,12 @@
 // The tags as nodes and the animation "frames": every mesh's morph-target weights stepping
-// through the frames and every tag's translation, rotation and scale, keyed at the viewer's ten
-// frames a second.
+// through the frames and every tag's translation, rotation and scale, keyed at the rate the
+// viewer plays the model's frames (ModelFrameRate: the named animation's, the weapon config's,
+// the head animation's, else ten a second).
 #include <map>
 
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
+#include "model/ModelFrameRate.h"
 #include "model/SkeletalFrames.h"
 
 namespace {
@@ -120,7 +122,8 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
   animation.name = "frames";
   TViewWriter timesView(build, 0);
   std::vector<float> times(count);
-  for (std::size_t f = 0; f < count; ++f) times[f] = static_cast<float>(f) * kFrameDuration;
+  const double fps = ModelFrameRate(model);
+  for (std::size_t f = 0; f < count; ++f) times[f] = static_cast<float>(static_cast<double>(f) / fps);
   timesView.Append(times.data(), times.size() * sizeof(float));
   const int input = AddFloatAccessor(build, timesView.End(), 0, TINYGLTF_TYPE_SCALAR, times.data(), count, true);
 

@@ -74,6 +74,9 @@ struct TGltfBuild {
   std::uint64_t GeometryBudget = 0;  // the most the rest may take (ExportBudget)
   std::size_t AccessorBudget = 0;    // and the most accessors
   std::uint64_t DegenerateTriangles = 0;  // triangles left out for naming one vertex twice
+  std::uint32_t Models = 0;               // models written: the main one and the attached ones
+  std::uint64_t SurfacesAsked = 0;        // their surfaces the request writes, of
+  std::uint64_t SurfacesHeld = 0;         // all the surfaces they hold
   TGltfSkinReport Skin;                   // what the skin holds (GltfSkin.cpp), when one is written
 
   // Appends bytes to the buffer: counted, and sent to the sink when there is one. picture says

@@ -69,6 +69,14 @@ bool CheckRequest(const TMDCFile& model, const TGltfExportRequest& request, std:
 }
 
 // The surfaces of model that request writes.
+// Counts one more model written and its surfaces, asked for and held.
+void CountModel(TGltfBuild& build, const TMDCFile& model, const TGltfExportRequest& request) {
+  ++build.Models;
+  build.SurfacesHeld += model.Surfaces.size();
+  for (std::size_t i = 0; i < model.Surfaces.size(); ++i)
+    if (i >= request.Surfaces.size() || request.Surfaces[i]) ++build.SurfacesAsked;
+}
+
 std::vector<std::size_t> WrittenSurfaces(const TMDCFile& model, const TGltfExportRequest& request) {
   std::vector<std::size_t> written;
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
@@ -105,6 +113,7 @@ void AddAttachedModels(TGltfBuild& build, TMDCFile& model, const TGltfExportRequ
     if (!sub.Written || !part.Loaded || part.NumFrames == 0 || sub.FirstFrame > sub.LastFrame ||
         sub.LastFrame >= part.NumFrames || tag < 0 || static_cast<std::size_t>(tag) >= tagNodes.size())
       continue;
+    CountModel(build, part, sub);
     tinygltf::Node node;
     node.name = build.NodeNames.Take(Utf8Name(sub.Name));
     build.Doc.nodes.push_back(std::move(node));
@@ -139,6 +148,7 @@ void AddAttachedModels(TGltfBuild& build, TMDCFile& model, const TGltfExportRequ
 void Build(TMDCFile& model, const TGltfExportRequest& request, TGltfBuild& build) {
   const TFrameRange frames{request.FirstFrame, request.LastFrame};
   const std::vector<std::size_t> written = WrittenSurfaces(model, request);
+  CountModel(build, model, request);
 
   tinygltf::Model& doc = build.Doc;
   doc.asset.version = "2.0";
@@ -225,6 +235,9 @@ bool BuildTwice(TMDCFile& model, const TGltfExportRequest& request, bool binary,
   if (writing.BufferBytes != bufferBytes) return Fail(error, "the export changed between its two passes");
   report.BufferBytes = bufferBytes;
   report.DegenerateTriangles = writing.DegenerateTriangles;
+  report.Models = writing.Models;
+  report.SurfacesWritten = writing.SurfacesAsked;
+  report.Surfaces = writing.SurfacesHeld;
   report.Skin = std::move(skin);
   if (sideFiles) *sideFiles = writing.SideFiles;
   return true;
@@ -451,16 +464,17 @@ TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& n
   request.FirstFrame = 0;
   request.LastFrame = model.NumFrames > 0 ? model.NumFrames - 1 : 0;
   request.Surfaces.assign(model.Surfaces.size(), true);
+  // A model playing a named animation (a weapon's from its config, a character's head its head
+  // animation) writes that animation's frames, keyed at its rate.
+  if (model.Named && model.NumFrames > 0 && !IsSkeletalFormat(model.Format)) {
+    const std::int64_t last = std::int64_t{model.NumFrames} - 1;
+    request.FirstFrame = static_cast<std::uint32_t>(std::clamp<std::int64_t>(model.Named->FirstFrame, 0, last));
+    request.LastFrame = static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+        std::int64_t{model.Named->FirstFrame} + model.Named->NumFrames - 1, request.FirstFrame, last));
+  }
   for (const TModelAttachment& part : model.Attachments) {
     TGltfExportRequest sub = WholeModelRequest(part.Model, std::filesystem::path(part.File).stem().string());
     sub.Written = part.Visible;
-    // A part playing a named animation (a character's head its head animation) writes its frames.
-    if (part.Model.Named && part.Model.NumFrames > 0) {
-      const std::int64_t last = std::int64_t{part.Model.NumFrames} - 1;
-      sub.FirstFrame = static_cast<std::uint32_t>(std::clamp<std::int64_t>(part.Model.Named->FirstFrame, 0, last));
-      sub.LastFrame = static_cast<std::uint32_t>(
-          std::clamp<std::int64_t>(std::int64_t{part.Model.Named->FirstFrame} + part.Model.Named->NumFrames - 1, sub.FirstFrame, last));
-    }
     request.Attachments.push_back(std::move(sub));
   }
   return request;

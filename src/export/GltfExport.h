@@ -1,6 +1,6 @@
 // Exporting a loaded model to glTF 2.0 (the document through tinygltf, the buffer streamed by
 // us): every surface as a mesh of its own with one morph target per further frame it shows, the
-// frames as an animation of the targets' weights at the viewer's ten frames per second, the tags
+// frames as an animation of the targets' weights at the rate the viewer plays them, the tags
 // as animated nodes and each surface's picture as its material. A ".glb" is one binary file; a
 // ".gltf" is the JSON with its ".bin" and ".png" files beside it. No OpenGL: the pictures come
 // decoded in the request's looks.
@@ -14,7 +14,8 @@
 // vertex count allows, else 32-bit, front faces counter-clockwise on the side the viewer shows;
 // per further frame whose vertex blocks no earlier frame showed (whatever its origin) a morph target of POSITION and
 // NORMAL differences, named "frame N" in the mesh's extras, all weights 0; one animation
-// "frames" whose keys at f / 10 s (LINEAR) give frame f weight 1 on its target (a sparse
+// "frames" whose keys at f / R s (LINEAR; R the model's ModelFrameRate: a named animation's fps,
+// a skeletal model's legs' animation's, else 10) give frame f weight 1 on its target (a sparse
 // accessor: one index and one value per key); one node per tag, named after it, with the
 // translation, rotation and scale (negative for mirrored axes) of the first exported frame, so
 // that its matrix is the tag's stored axes (a skeletal model's tag as posed in that frame), and its
@@ -24,8 +25,8 @@
 // the stage drawn first blends with what lies behind it, doubleSided when the viewer shows both
 // sides, the shader name in its extras; plain white without a picture). A model attached at a tag
 // is a child node of that tag's node, named after its file, holding its own surface nodes and
-// meshes, tag nodes and attached models in turn, in its own axes; its frames' channels (at ten
-// frames per second over its own frames, or those of the named animation it plays: a character's
+// meshes, tag nodes and attached models in turn, in its own axes; its frames' channels (at its
+// own rate over its own frames, or over those of the named animation it plays: a character's
 // head its head animation) join the one animation "frames".
 //
 // A skeletal model with its skeleton is written as a glTF skin instead (GltfBuild.h's
@@ -67,8 +68,8 @@ struct TGltfExportRequest {
 
 // The request for the whole model: every surface, every frame, no pictures (white materials);
 // Name as given; and the same for every attached model shown (its visible flag set), named after
-// its file without folder or extension, an attached model that plays a named animation with that
-// animation's frames (cut to its own). The caller fills in Looks (ResolveModelLooks, or
+// its file without folder or extension; a vertex model (the main one or an attached one) that
+// plays a named animation with that animation's frames (cut to its own). The caller fills in Looks (ResolveModelLooks, or
 // ResolveAssemblyLooks for the attached models too) and narrows the rest.
 TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& name);
 
@@ -119,6 +120,9 @@ struct TGltfExportReport {
   std::uint64_t BytesWritten = 0;          // every file together (the .glb, or the .gltf and its side files)
   std::uint64_t BufferBytes = 0;           // of which the buffer (the .glb's binary chunk, or the .bin)
   std::uint64_t DegenerateTriangles = 0;   // triangles left out because they name one vertex twice
+  std::uint32_t Models = 0;                // models written: the main one and every attached one
+  std::uint64_t SurfacesWritten = 0;       // their surfaces asked for (a surface with nothing to draw counts)
+  std::uint64_t Surfaces = 0;              // of all the surfaces they hold
   std::vector<std::string> Files;          // the files written, output first
   TGltfSkinReport Skin;
 };

@@ -290,7 +290,7 @@ class TViewerTest : public QObject {
     QCOMPARE(meshes, shown);
     QVERIFY(json["images"].toArray().size() > 0);
     // The status line says what was written and where; the next dialog opens there.
-    const QString said = Window->StatusBar1->currentMessage();
+    const QString said = Window->StatusText;
     QVERIFY2(said.startsWith("Exported head.glb: ") && said.contains(QString::fromStdString(Dir.Path.string())),
              qPrintable(said));
     QCOMPARE(Window->ExportDialogFolder, QString::fromStdString(Dir.Path.string()));
@@ -895,6 +895,15 @@ class TViewerTest : public QObject {
     QVERIFY(!Model.Attachments[0].Visible);
     gunItem->setCheckState(0, Qt::Checked);
     QVERIFY(Model.Attachments[0].Visible);
+    // An export counts every model it writes: the hand, the gun and its barrel (the flash hangs
+    // hidden), and the status line holds its whole text.
+    const QString glb = QString::fromStdString((Dir.Path / "gun.glb").string());
+    Window->ExportGltfAnswer = [glb] { return glb; };
+    Window->ExportGltf1->trigger();
+    Window->ExportGltfAnswer = nullptr;
+    QVERIFY2(Window->StatusText.startsWith("Exported gun.glb: 3 models, 3 of 3 surfaces, "), qPrintable(Window->StatusText));
+    QVERIFY(Window->StatusBar1->currentMessage() == Window->StatusText ||
+            Window->StatusBar1->toolTip() == Window->StatusText);
     const std::uint64_t drawn = FramesDrawn;
     QTRY_VERIFY(FramesDrawn > drawn + 2);
     // Selecting a tag marks it in the view: in the Tags list, or the gun's in the tree.

@@ -447,7 +447,7 @@ class TViewerGameTest : public QObject {
     Window->ExportGltfAnswer = [out] { return out; };
     Window->ExportGltf1->trigger();
     Window->ExportGltfAnswer = nullptr;
-    const QString said = Window->StatusBar1->currentMessage();
+    const QString said = Window->StatusText;
     QVERIFY2(said.startsWith("Exported body.glb: 1 of 1 surfaces, a skin of 2 joints bound in frame ") &&
                  said.contains("; 2 animations, 4 keys; linear blend skinning departs from the game's pose by at most ") &&
                  said.endsWith(" keys measured; 1 animation left out, in " +

@@ -319,6 +319,18 @@ TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
   EXPECT_EQ(r.Json["animations"][0]["name"], "wave");
   EXPECT_EQ(report.Skin.Keys, 1u);
 
+  // Baked and skinned, the animation played lasts as long: both keyed at its own 5 a second.
+  TGltfExportRequest played = WholeModelRequest(model, "body");
+  played.AllAnimations = false;
+  r = ExportSkin(model, played, "skin-played", report);
+  const std::vector<double> skinned = r.Values(r.Json["animations"][0]["samplers"][0]["input"]);
+  played.Baked = true;
+  r = ExportSkin(model, played, "skin-played-baked", report);
+  const std::vector<double> morphed = r.Values(r.Json["animations"][0]["samplers"][0]["input"]);
+  ASSERT_EQ(skinned.size(), 2u);
+  EXPECT_EQ(morphed, skinned);
+  EXPECT_FLOAT_EQ(static_cast<float>(morphed.back()), 0.2f);
+
   // Baked: the poses as morph targets, no skin.
   TGltfExportRequest baked = WholeModelRequest(model, "body");
   baked.Baked = true;
