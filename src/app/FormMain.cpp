@@ -717,7 +717,7 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   FillTagList();
   Attachments1->ShowModel(file);
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
-  FillSkinBox(file);
+  FillSkinBox(load.BodyFile.empty() ? file : load.BodyFile);  // a character wears its body's skins
   Animation1->ShowModel(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
   SaveSettings();  // the folder of the file opened

@@ -56,6 +56,7 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
     std::string error;
     result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Play);
     result.LeftOut = CharacterLeftOutMessage(assembly);
+    if (!assembly.Parts.empty()) result.BodyFile = FindGameFile(manager.GameFiles(), assembly.Parts[0].Model);
     if (!result.Loaded) {
       result.Failure = error;
       return result;

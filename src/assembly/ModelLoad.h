@@ -40,6 +40,9 @@ struct TModelLoadResult {
   // A character's parts that are not in the game or could not be used, as one message
   // (CharacterLeftOutMessage); "" when nothing was left out or the file is no character.
   std::string LeftOut;
+  // A character's body mesh (a locator), whose skins are the character's to choose among; ""
+  // for any other file.
+  std::string BodyFile;
 };
 
 // Marks model not loaded and paused, loads fileName into it (LoadModelFile: an MDC or an MD3

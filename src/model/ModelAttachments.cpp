@@ -6,6 +6,7 @@
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
 #include "model/ModelBounds.h"
+#include "model/SkeletonLines.h"
 
 // The record's special members need TModelAttachment complete, so they live here.
 TMDCFile::TMDCFile() = default;
@@ -171,10 +172,42 @@ bool AssemblyBounds(const TMDCFile& root, TVec3& min, TVec3& max) {
   ForEachAttachment(root, [&](const TModelAttachment& part, const TAttachmentPath&) {
     if (part.Shown && CurrentFrameBounds(part.Model, a, b)) Grow(any, lo, hi, a, b);
   });
+  if (!any && root.Loaded) {
+    // Nothing to draw but tags and bones: frame those.
+    auto grow = [&](const TVec3& p) {
+      const TVec3 v = Vec3Transform(TVec3{p.x, p.z, -p.y}, root.Matrix);
+      Grow(any, lo, hi, v, v);
+    };
+    std::vector<TBoneLine> bones;
+    SkeletonBoneLines(root, bones);
+    for (const TBoneLine& l : bones) grow(l.From), grow(l.To);
+    for (std::size_t t = 0; t < root.TagNames.size(); ++t)
+      if (TTagPlacement at; ShownTagPlacement(root, t, at)) grow(at.Origin);
+  }
   if (!any) return false;
   min = lo;
   max = hi;
   return true;
+}
+
+bool AssemblyHasTriangles(const TMDCFile& root) {
+  auto drawable = [](const TMDCFile& m) {
+    return std::any_of(m.Surfaces.begin(), m.Surfaces.end(),
+                       [](const TMDCSurface& s) { return !s.Triangles.empty() && !s.CurVerts.empty(); });
+  };
+  bool found = drawable(root);
+  ForEachAttachment(root, [&](const TModelAttachment& a, const TAttachmentPath&) { found = found || drawable(a.Model); });
+  return found;
+}
+
+std::string BareModelNote(const TMDCFile& root) {
+  if (!root.Loaded || AssemblyHasTriangles(root)) return "";
+  std::vector<TBoneLine> bones;
+  SkeletonBoneLines(root, bones);
+  const std::string tags = std::to_string(root.TagNames.size()) + (root.TagNames.size() == 1 ? " tag" : " tags");
+  if (!bones.empty())
+    return "No surfaces: the skeleton of " + std::to_string(bones.size() + 1) + " bones and its " + tags + " are shown";
+  return "No surfaces: its " + tags + (root.TagNames.size() == 1 ? " is shown" : " are shown");
 }
 
 std::vector<TVec3> AssemblyTriangles(const TMDCFile& root) {

@@ -87,8 +87,18 @@ void PlaceAttachments(TMDCFile& root);
 
 // The box around root's current frame and that of every shown attachment
 // (CurrentFrameBounds of each with its Matrix), as the view draws them after PlaceAttachments.
-// Returns false, leaving min and max unchanged, when no model of the tree gives a vertex.
+// A tree with no vertex at all (a hand of tags only, a skeleton alone) gives the box around what
+// the view draws of root instead: its bones' origins and its tags' as shown now. Returns false,
+// leaving min and max unchanged, when there is none of those either.
 bool AssemblyBounds(const TMDCFile& root, TVec3& min, TVec3& max);
+
+// Whether any model of the tree has a surface with triangles and vertices to draw them with.
+bool AssemblyHasTriangles(const TMDCFile& root);
+
+// What the view says of a model with nothing to draw but its tags or its skeleton: "No surfaces:
+// the skeleton of N bones and its T tags are shown" or "No surfaces: its N tags are shown"; ""
+// when the tree has triangles (AssemblyHasTriangles) or the model is not loaded.
+std::string BareModelNote(const TMDCFile& root);
 
 // The corners of the triangles root's current frame and every shown attachment draw
 // (AppendCurrentFrameTriangles of each with its Matrix), three a triangle, after PlaceAttachments.

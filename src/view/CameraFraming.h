@@ -61,8 +61,8 @@ std::vector<TViewAngles> CandidateViews(float firstYaw);
 // side, each covered when its centre lies in a triangle (either winding); of more than
 // kViewChoiceTriangles triangles an even sample of about that many. 0 when the box cannot be
 // framed. Linear in the triangles measured times the grid's rows.
-inline constexpr std::int32_t kViewChoiceGrid = 64;
-inline constexpr std::size_t kViewChoiceTriangles = 4096;
+inline constexpr std::int32_t kViewChoiceGrid = 32;
+inline constexpr std::size_t kViewChoiceTriangles = 2048;
 double DrawnShare(const std::vector<TVec3>& corners, const TVec3& min, const TVec3& max, const TViewAngles& view,
                   const TFrameFit& fit);
 

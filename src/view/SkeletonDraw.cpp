@@ -9,8 +9,8 @@
 #include "model/SkeletonLines.h"
 #include "view/TagAxesDraw.h"
 
-void DrawSkeleton(const TMDCFile& model) {
-  if (!IsSkeletalFormat(model.Format)) return;
+void DrawSkeleton(const TMDCFile& model, bool withTags) {
+  if (!IsSkeletalFormat(model.Format) && !withTags) return;
   std::vector<TBoneLine> lines;
   SkeletonBoneLines(model, lines);
   // From the file's axes to the view's, then through the model's matrix, as its vertices go.

@@ -11,6 +11,7 @@ inline constexpr float kSkeletonTagLength = 3.0f;
 // Draws model's bones (SkeletonBoneLines) in yellow and every tag it shows now
 // (ShownTagPlacement) as red forward, green left and blue up lines of kSkeletonTagLength with its
 // name beside the origin in the font colour, all through model's matrix and over everything.
-// Draws nothing for a model without a skeleton. Leaves depth testing and texturing on, as a
+// Draws nothing for a model without a skeleton, unless withTags: then a vertex model's tags are
+// drawn so (a model of tags only shows what it has). Leaves depth testing and texturing on, as a
 // model's drawing has them.
-void DrawSkeleton(const TMDCFile& model);
+void DrawSkeleton(const TMDCFile& model, bool withTags = false);

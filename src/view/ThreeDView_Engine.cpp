@@ -10,6 +10,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
+#include "model/ModelAttachments.h"
 #include "model/SkeletalDetail.h"
 #include "model/UnitMDC.h"
 #include "model/UnitMDC_Draw.h"
@@ -198,7 +199,9 @@ void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
     glBindTexture(GL_TEXTURE_2D, 0);
     AnimateAssembly(Model, static_cast<float>(timer.FrameTime));
     DrawAssembly(Model, timer.TotalTime, DrawScratch);
-    if (parts.Skeleton) DrawSkeleton(Model);
+    // A model with nothing else to draw shows its skeleton or its tags.
+    const bool bare = !AssemblyHasTriangles(Model);
+    if (parts.Skeleton || bare) DrawSkeleton(Model, bare);
     DrawTagMark(Model, mark);
   }
   glDisable(GL_TEXTURE_2D);
@@ -223,6 +226,7 @@ void RenderScene(const TSceneParts& parts, const TTagMark& mark) {
       print("FPS: " + std::to_string(timer.FPS()));
       print("Average: " + std::to_string(timer.AverageFPS()));
     }
+    if (const std::string note = BareModelNote(Model); !note.empty()) print(note);
     // A skeletal model's detail changes what is drawn: the overlay says how much.
     if (Model.Loaded && IsSkeletalFormat(Model.Format)) {
       const TDrawnCounts drawn = DrawnCounts(Model);

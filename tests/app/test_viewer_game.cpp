@@ -475,6 +475,8 @@ class TViewerGameTest : public QObject {
     QCOMPARE(Model.Attachments.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(Model.Attachments[0].Tag), QString("tag_head"));
     QCOMPARE(Window->windowTitle(), Caption("test.char"));
+    // The Skin box lists the body's skins, the one it wears chosen.
+    QCOMPARE(Window->SkinBox->currentText(), QString("body_test.skin"));
     const std::string elsewhere = (Dir.Path / "red.char").string();
     QVERIFY(SaveBytes(elsewhere, Pk3Bytes("characterDef { mesh models/players/test/body.mdm skin red }")));
     QVERIFY(Window->OpenModelFile(elsewhere));

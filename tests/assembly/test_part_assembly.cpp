@@ -51,7 +51,12 @@ TEST(PartAssembly, EachPartHangsOnceWhereTheGameHangsIt) {
     TMDCFile root;
     TMDCLoadFailure failure;
     ASSERT_TRUE(LoadGameModelFile(root, files, hand, failure)) << failure.Reason;
+    // The hand alone has nothing to draw but its tags: the view frames them and says so.
+    TVec3 min, max;
+    EXPECT_TRUE(AssemblyBounds(root, min, max));
+    EXPECT_EQ(BareModelNote(root), "No surfaces: its 6 tags are shown");
     const TAssembleResult result = HangParts(root, files, {}, hand);
+    EXPECT_EQ(BareModelNote(root), "");
     EXPECT_TRUE(result.Failures.empty());
     EXPECT_EQ(Tree(root), c.Want);
     EXPECT_EQ(result.Attached, c.Want.size());
