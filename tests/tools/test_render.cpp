@@ -521,8 +521,10 @@ TEST(Thumbnail, ATriangleBudgetCountsEveryStage) {
     const std::string model = dir.Write(std::string(name) + ".mdc", WriteMDC(SimpleModel(1, {s})));
     const std::string out = (dir.Path / (std::string(name) + ".png")).string();
     const std::string err = (dir.Path / "err.txt").string();
-    // From a fixed yaw: the square seen face-on would cover the whole picture 260 000 times.
-    const int status = std::system((std::string(VELKOR_RENDER) + " --thumbnail 32 --yaw 330 --game " + game.string() + " " + model +
+    // From a fixed yaw: the square seen face-on would cover the whole picture 260 000 times. The
+    // budget is the matter here, not the time limit, which a machine busy with other tests may pass.
+    const int status = std::system((std::string(VELKOR_RENDER) + " --thumbnail 32 --yaw 330 --time-limit 120 --game " +
+                                    game.string() + " " + model +
                                     " " + out + " 2>" + err).c_str());
     std::ifstream f(err);
     const std::string message((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
