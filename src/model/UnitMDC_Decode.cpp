@@ -8,7 +8,9 @@
 // On x86 the components of a vector are worked out in one SSE operation each, and the lengths
 // of four vertices together: the packed operations (square root and division included) round
 // exactly as the scalar ones, so the results are the same bits either way. The base normals
-// come from a table of all 65536 byte pairs built from LatLngNormal.
+// come from a table of all 65536 byte pairs built from LatLngNormal. Where the processor has
+// AVX2, two vertices share each eight-float vector, which halves the instructions per vertex;
+// the operations and their order are the same, and so are the bits.
 #include "model/UnitMDC.h"
 
 #include <array>
@@ -23,6 +25,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define VELKOR_HAVE_SSE2 1
 #endif
 
@@ -215,6 +218,134 @@ inline void ChunkNormals(const TDecodeConstants& k, const TChunkNormals& t, cons
   }
 }
 
+// ---- Two vertices a vector (AVX2) ----
+// A vector holds vertex 2i in its low half and 2i + 1 in its high half, each half laid out as
+// the SSE2 vectors above; every operation is the same lane by lane.
+
+#define VELKOR_AVX2 __attribute__((target("avx2")))
+
+struct TPairConstants {
+  VELKOR_AVX2 explicit TPairConstants(const TVec3& o)
+      : Origin(_mm256_setr_ps(o.x, o.y, o.z, 0.0f, o.x, o.y, o.z, 0.0f)),
+        Xyz(_mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0))),
+        One(_mm256_set1_ps(1.0f)),
+        MinSum(_mm256_set1_ps(kMinNormalSum)),
+        Scale(_mm256_set1_ps(3.1f / 64.0f)),
+        Sixtyfourth(_mm256_set1_ps(1.0f / 64.0f)),
+        Bias(_mm256_set1_epi32(127)) {}
+  const TBaseNormalRows& BaseRows = BaseNormalRows();
+  const TCompNormalRows& Comp = CompNormalRows();
+  const __m256 Origin, Xyz, One, MinSum, Scale, Sixtyfourth;
+  const __m256i Bias;
+};
+
+// Two rows of four floats, one per half.
+VELKOR_AVX2 inline __m256 TwoRows(const float* low, const float* high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(low)), _mm_load_ps(high), 1);
+}
+
+VELKOR_AVX2 inline __m256 TwoBaseNormals(const TPairConstants& k, const std::uint8_t* b) {
+  return TwoRows(k.BaseRows.Rows[b[6] | (b[7] << 8)], k.BaseRows.Rows[b[kB + 6] | (b[kB + 7] << 8)]);
+}
+
+// The stored positions of the two base vertices at b (16 bytes) plus the origin. The SSE2 path's
+// +0 for a frame without offsets is left out: a stored component is never -0, so neither is the
+// sum, and adding +0 changes no bit.
+VELKOR_AVX2 inline __m256 TwoBasePositions(const TPairConstants& p, const std::uint8_t* b) {
+  const __m256i raw = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+  return _mm256_add_ps(p.Origin, _mm256_and_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(raw), p.Sixtyfourth), p.Xyz));
+}
+
+// The same with the offsets of the two compressed vertices at c (8 bytes).
+VELKOR_AVX2 inline __m256 TwoOffsetPositions(const TPairConstants& p, const std::uint8_t* b, const std::uint8_t* c) {
+  const __m256i codes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
+  const __m256 offset = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(codes, p.Bias)), p.Scale);
+  return _mm256_add_ps(TwoBasePositions(p, b), offset);
+}
+
+// Stores two vertices as the SSE2 StoreVertex does, one after the other.
+VELKOR_AVX2 inline void StoreTwo(float* o, __m256 position, __m256 normal) {
+  _mm_storeu_ps(o, _mm256_castps256_ps128(position));
+  _mm_storeu_ps(o + 3, _mm256_castps256_ps128(normal));
+  _mm_storeu_ps(o + 6, _mm256_extractf128_ps(position, 1));
+  _mm_storeu_ps(o + 9, _mm256_extractf128_ps(normal, 1));
+}
+
+// Four vertices with compressed data (two pairs). The squared lengths are gathered so that each
+// half holds those of its own vertices, (L0, L0, L2, L2 | L1, L1, L3, L3): one square root and one
+// division serve the four, as in the SSE2 path.
+VELKOR_AVX2 inline void FourCompressedPairs(const TPairConstants& p, const std::uint8_t* b, const std::uint8_t* c,
+                                            __m256* position, __m256* normal) {
+  const TPairConstants& k = p;
+  const __m256 base01 = TwoBaseNormals(k, b), base23 = TwoBaseNormals(k, b + 2 * kB);
+  const __m256 sum01 = _mm256_add_ps(base01, TwoRows(k.Comp.Rows[c[3]], k.Comp.Rows[c[kC + 3]]));
+  const __m256 sum23 = _mm256_add_ps(base23, TwoRows(k.Comp.Rows[c[2 * kC + 3]], k.Comp.Rows[c[3 * kC + 3]]));
+  const __m256 q01 = _mm256_mul_ps(sum01, sum01), q23 = _mm256_mul_ps(sum23, sum23);
+  const __m256 xx = _mm256_shuffle_ps(q01, q23, 0x00), yy = _mm256_shuffle_ps(q01, q23, 0x55);
+  const __m256 zz = _mm256_shuffle_ps(q01, q23, 0xAA);
+  const __m256 len = _mm256_sqrt_ps(_mm256_add_ps(_mm256_add_ps(xx, yy), zz));
+  const __m256 inv = _mm256_div_ps(p.One, len);
+  const __m256 isShort = _mm256_cmp_ps(len, p.MinSum, _CMP_LT_OQ);
+  normal[0] = _mm256_blendv_ps(_mm256_mul_ps(sum01, _mm256_shuffle_ps(inv, inv, 0x00)), base01,
+                               _mm256_shuffle_ps(isShort, isShort, 0x00));
+  normal[1] = _mm256_blendv_ps(_mm256_mul_ps(sum23, _mm256_shuffle_ps(inv, inv, 0xAA)), base23,
+                               _mm256_shuffle_ps(isShort, isShort, 0xAA));
+  position[0] = TwoOffsetPositions(p, b, c);
+  position[1] = TwoOffsetPositions(p, b + 2 * kB, c + 2 * kC);
+}
+
+// All n (at least 1) vertices of a surface, whole groups before the last vertex, then the one to
+// four vertices left worked out on copies padded with the last one; the last vertex is stored as
+// StoreLastVertex does, nothing written past it.
+VELKOR_AVX2 void DecodeVectorsAVX2(const TVec3& origin, const std::uint8_t* base, const std::uint8_t* comp,
+                                   std::uint32_t n, TMDCVertex* out) {
+  const TPairConstants p(origin);
+  const TPairConstants& k = p;
+  float* o = &out[0].Position.x;
+  const std::uint32_t last = n - 1;
+  const std::uint32_t group = comp ? 4 : 2;
+  std::uint32_t v = 0;
+  __m256 position[2], normal[2];
+  if (comp) {
+    for (; v + 4 <= last; v += 4) {
+      FourCompressedPairs(p, base + kB * v, comp + kC * v, position, normal);
+      StoreTwo(o + 6 * v, position[0], normal[0]);
+      StoreTwo(o + 6 * (v + 2), position[1], normal[1]);
+    }
+  } else {
+    for (; v + 2 <= last; v += 2) StoreTwo(o + 6 * v, TwoBasePositions(p, base + kB * v), TwoBaseNormals(k, base + kB * v));
+  }
+  alignas(16) std::uint8_t pb[4 * kB];
+  alignas(16) std::uint8_t pc[4 * kC];
+  for (std::uint32_t j = 0; j < group; ++j) {
+    const std::uint32_t from = v + j < last ? v + j : last;
+    std::memcpy(pb + kB * j, base + kB * from, kB);
+    if (comp) std::memcpy(pc + kC * j, comp + kC * from, kC);
+  }
+  if (comp) {
+    FourCompressedPairs(p, pb, pc, position, normal);
+  } else {
+    position[0] = TwoBasePositions(p, pb);
+    normal[0] = TwoBaseNormals(k, pb);
+  }
+  // The vertices left, each taken out of its half.
+  for (std::uint32_t j = 0; v + j <= last; ++j) {
+    const __m256 pos = position[j / 2], nrm = normal[j / 2];
+    const TVertexVectors vertex = j % 2 ? TVertexVectors{_mm256_extractf128_ps(pos, 1), _mm256_extractf128_ps(nrm, 1)}
+                                        : TVertexVectors{_mm256_castps256_ps128(pos), _mm256_castps256_ps128(nrm)};
+    if (v + j < last) {
+      StoreVertex(o + 6 * (v + j), vertex);
+    } else {
+      StoreLastVertex(o + 6 * last, vertex);
+    }
+  }
+}
+
+bool CpuHasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 // All n (at least 1) vertices of a surface. A chunk's last, shorter group of four is worked out
 // on copies padded with its last vertex.
 void DecodeVectors(const TVec3& origin, const std::uint8_t* base, const std::uint8_t* comp, std::uint32_t n,
@@ -271,6 +402,7 @@ void DecodeVectors(const TVec3& origin, const std::uint8_t* base, const std::uin
     StoreLastVertex(o + 6 * last, WithoutOffsets(k, base + kB * last));
   }
 }
+
 #else
 // The offset of a compressed code: (code - 127) / 64 * 3.1 in single precision.
 float CompOffset(int code) { return static_cast<float>(code - 127) / 64.0f * 3.1f; }
@@ -328,7 +460,11 @@ void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model
   const std::uint32_t n = surface.NumVerts;
   TMDCVertex* out = target.data();
 #ifdef VELKOR_HAVE_SSE2
-  DecodeVectors(origin, base, comp, n, out);
+  if (CpuHasAVX2()) {
+    DecodeVectorsAVX2(origin, base, comp, n, out);
+  } else {
+    DecodeVectors(origin, base, comp, n, out);
+  }
 #else
   const TVec3* normals = MDCViewNormals().data();
   const float* offsets = CompOffsets().data();

@@ -130,14 +130,11 @@ TEST(SelectFrame, AnUnloadedRecordOnlyMovesItsFrameNumbers) {
 // data adding +0 offsets; normal the base normal B, or with compressed data the sum S = B + N(c)
 // times 1 / sqrt((Sx Sx + Sy Sy) + Sz Sz), or B where that length is below 0.001. Some vertices
 // have a compressed normal opposite to their base normal, among the groups of four the decoder
-// works on and among the vertices after the last group.
+// works on and among the vertices after the last group. Smaller surfaces of the same vertices
+// end after every size of last group (one to four vertices, and a surface of one).
 TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
   constexpr std::uint32_t kVerts = 65536 + 3;  // every byte pair, and a tail after the last group of four
-  TMDCWriterSurface s;
-  s.Name = "all";
-  s.NumVerts = kVerts;
-  s.Triangles = {{0, 1, 2}};
-  s.TexCoords.assign(kVerts, {0.0f, 0.0f});
+  const std::uint32_t sizes[] = {kVerts, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::vector<TMDCWriterBaseVertex> block;
   std::vector<TMDCWriterCompVertex> comp;
   for (std::uint32_t v = 0; v < kVerts; ++v) {
@@ -156,13 +153,21 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
     block.push_back(b);
     comp.push_back(c);
   }
-  s.BaseBlocks = {block};
-  s.CompBlocks = {comp};
-  s.BaseFrameIndex = {0, 0, 0, 0};
-  s.CompFrameIndex = {0xFFFF, 0, 0xFFFF, 0};
+  const std::vector<std::uint16_t> compFrames = {0xFFFF, 0, 0xFFFF, 0};
   TMDCWriterModel model;
   model.FrameOrigins = {{-0.0f, 0.3f, -7.25f}, {0.1f, -0.0f, 1e6f}, {-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}};
-  model.Surfaces = {s};
+  for (const std::uint32_t n : sizes) {
+    TMDCWriterSurface s;
+    s.Name = "all" + std::to_string(n);
+    s.NumVerts = static_cast<std::int32_t>(n);
+    s.Triangles = {{0, 0, 0}};
+    s.TexCoords.assign(n, {0.0f, 0.0f});
+    s.BaseBlocks = {std::vector<TMDCWriterBaseVertex>(block.begin(), block.begin() + n)};
+    s.CompBlocks = {std::vector<TMDCWriterCompVertex>(comp.begin(), comp.begin() + n)};
+    s.BaseFrameIndex = {0, 0, 0, 0};
+    s.CompFrameIndex = compFrames;
+    model.Surfaces.push_back(s);
+  }
   TTempDir dir;
   TMDCFile m;
   ASSERT_TRUE(LoadMDC(m, dir.Write("all.mdc", WriteMDC(model))));
@@ -174,35 +179,37 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
   };
   std::uint32_t opposite = 0;
   for (std::int32_t frame = 0; frame < 4; ++frame) {
-    TMDCSurface& surface = m.Surfaces[0];
-    DecodeSurfaceFrame(surface, frame % 2 == 0, m, frame);
-    const std::vector<TMDCVertex>& out = frame % 2 == 0 ? surface.NextVerts : surface.CurVerts;
-    ASSERT_EQ(out.size(), kVerts);
-    const bool hasComp = s.CompFrameIndex[static_cast<std::size_t>(frame)] != 0xFFFF;
-    const TVec3 o = m.Frames[frame].LocalOrigin;
-    for (std::uint32_t v = 0; v < kVerts; ++v) {
-      const TBaseVertex& b = surface.BaseFrames[frame].Verts[v];
-      const float origin[3] = {o.x, o.y, o.z}, pos[3] = {b.Position.x, b.Position.y, b.Position.z};
-      const TVec3 bn = LatLngNormal(b.Longitude, b.Latitude);
-      float normal[3] = {bn.x, bn.y, bn.z};
-      if (hasComp) {
-        const TVec3 cn = normals[comp[v].Normal];
-        const float sum[3] = {bn.x + cn.x, bn.y + cn.y, bn.z + cn.z};
-        const float len = std::sqrt((sum[0] * sum[0] + sum[1] * sum[1]) + sum[2] * sum[2]);
-        if (len < 0.001f) {
-          ++opposite;
-        } else {
-          const float inv = 1.0f / len;
-          for (int k = 0; k < 3; ++k) normal[k] = sum[k] * inv;
+    for (TMDCSurface& surface : m.Surfaces) {
+      DecodeSurfaceFrame(surface, frame % 2 == 0, m, frame);
+      const std::vector<TMDCVertex>& out = frame % 2 == 0 ? surface.NextVerts : surface.CurVerts;
+      const std::uint32_t n = surface.NumVerts;
+      ASSERT_EQ(out.size(), n);
+      const bool hasComp = compFrames[static_cast<std::size_t>(frame)] != 0xFFFF;
+      const TVec3 o = m.Frames[frame].LocalOrigin;
+      for (std::uint32_t v = 0; v < n; ++v) {
+        const TBaseVertex& b = surface.BaseFrames[frame].Verts[v];
+        const float origin[3] = {o.x, o.y, o.z}, pos[3] = {b.Position.x, b.Position.y, b.Position.z};
+        const TVec3 bn = LatLngNormal(b.Longitude, b.Latitude);
+        float normal[3] = {bn.x, bn.y, bn.z};
+        if (hasComp) {
+          const TVec3 cn = normals[comp[v].Normal];
+          const float sum[3] = {bn.x + cn.x, bn.y + cn.y, bn.z + cn.z};
+          const float len = std::sqrt((sum[0] * sum[0] + sum[1] * sum[1]) + sum[2] * sum[2]);
+          if (len < 0.001f) {
+            ++opposite;
+          } else {
+            const float inv = 1.0f / len;
+            for (int k = 0; k < 3; ++k) normal[k] = sum[k] * inv;
+          }
         }
-      }
-      const float got[6] = {out[v].Position.x, out[v].Position.y, out[v].Position.z,
-                            out[v].Normal.x, out[v].Normal.y, out[v].Normal.z};
-      for (int k = 0; k < 3; ++k) {
-        const std::uint8_t code = hasComp ? (k == 0 ? comp[v].X : k == 1 ? comp[v].Y : comp[v].Z) : 127;
-        const float offset = hasComp ? static_cast<float>(code - 127) / 64.0f * 3.1f : 0.0f;
-        ASSERT_EQ(bits(got[k]), bits((origin[k] + pos[k]) + offset)) << "frame " << frame << " vertex " << v << " axis " << k;
-        ASSERT_EQ(bits(got[3 + k]), bits(normal[k])) << "frame " << frame << " vertex " << v << " normal " << k;
+        const float got[6] = {out[v].Position.x, out[v].Position.y, out[v].Position.z,
+                              out[v].Normal.x, out[v].Normal.y, out[v].Normal.z};
+        for (int k = 0; k < 3; ++k) {
+          const std::uint8_t code = hasComp ? (k == 0 ? comp[v].X : k == 1 ? comp[v].Y : comp[v].Z) : 127;
+          const float offset = hasComp ? static_cast<float>(code - 127) / 64.0f * 3.1f : 0.0f;
+          ASSERT_EQ(bits(got[k]), bits((origin[k] + pos[k]) + offset)) << "size " << n << " frame " << frame << " vertex " << v << " axis " << k;
+          ASSERT_EQ(bits(got[3 + k]), bits(normal[k])) << "size " << n << " frame " << frame << " vertex " << v << " normal " << k;
+        }
       }
     }
   }
