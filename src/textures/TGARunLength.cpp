@@ -4,7 +4,9 @@
 // 16 bytes and shuffles them into place, from the next raw pixels or, for a run, from its one
 // pixel repeated; the first eight steps are taken whatever the packet's length, so the common
 // short packets end without a mispredicted loop exit. What a step writes past its packet is
-// overwritten by the next packet, or lands in the caller's slack.
+// overwritten by the next packet, or lands in the caller's slack. Four-byte pixels take 32-byte
+// steps where the processor has AVX2. Nothing but the count byte stands between one packet's
+// start and the next one's, so the loop runs at the pace of that short chain.
 #include "textures/TGARunLength.h"
 
 #include "textures/PixelSwap.h"
@@ -81,26 +83,84 @@ __attribute__((target("ssse3"))) void ExpandFast(const std::uint8_t*& in, const 
   constexpr std::size_t kStep = Px * Bpp;
   // The longest raw packet's steps read at most 128 * Bpp + 16 bytes after its count byte.
   constexpr std::size_t kNeeded = 1 + 128 * Bpp + 16;
+  // The kind picks the shuffle from this pair and masks the stride, by arithmetic rather than a
+  // branch: the compiler otherwise splits the loop in two at the kind, and packets of mixed kinds
+  // then mispredict that branch about every other packet.
+  const __m128i orders[2] = {rawOrder, runOrder};
   std::uint8_t* out = dst;
   const std::uint8_t* p = in;
   std::size_t left = missing;
   while (left > 0 && static_cast<std::size_t>(end - p) >= kNeeded) {
-    const std::uint8_t c = *p++;
+    const std::size_t c = *p++;
     const std::size_t n = std::min<std::size_t>((c & 0x7Fu) + 1u, left);
-    const bool run = c >= 128;
-    const std::size_t stride = run ? 0 : kStep;
-    const __m128i order = run ? runOrder : rawOrder;
+    const std::size_t run = c >> 7;       // 1 for a run packet, 0 for a raw one
+    const std::size_t rawMask = run - 1;  // all ones for a raw packet
+    // The pixels the packet reads: worked out from the count byte alone, not from n (cut at the
+    // picture's end), so that the next packet's start waits for as few operations as possible.
+    const std::size_t read = c < 128 ? c + 1 : 1;
+    const std::size_t stride = kStep & rawMask;
+    const __m128i order = _mm_loadu_si128(&orders[run]);
     const std::uint8_t* s = p;
     std::uint8_t* d = out;
     for (std::size_t i = 0; i < kFixedSteps; ++i, s += stride, d += kStep) ShuffleStep(s, d, order);
     for (std::size_t done = kFixedSteps * Px; done < n; done += Px, s += stride, d += kStep) ShuffleStep(s, d, order);
-    p += run ? Bpp : n * Bpp;
+    p += read * Bpp;
     out += n * Bpp;
     left -= n;
   }
   in = p;
   dst = out;
   missing = left;
+}
+
+// Four-byte pixels with AVX2: eight pixels a step, so half the steps. Both kinds load 32 bytes;
+// a lane permutation keeps them (raw) or repeats the first pixel (run), and one in-lane shuffle
+// exchanges the bytes. Four fixed steps cover 32 pixels, as the eight of the SSSE3 form do.
+constexpr std::size_t kWideFixedSteps = 4;
+static_assert(kTGARunLengthSlack >= kWideFixedSteps * 32, "slack must cover the wide fixed steps");
+
+// One wide step: 32 bytes from s, their lanes picked by lane and their bytes exchanged, into d.
+__attribute__((target("avx2"))) inline void WideStep(const std::uint8_t* s, std::uint8_t* d, __m256i lane, __m256i swap) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, lane), swap));
+}
+
+__attribute__((target("avx2"))) void ExpandFast4Wide(const std::uint8_t*& in, const std::uint8_t* end,
+                                                    std::uint8_t*& dst, std::size_t& missing) {
+  constexpr std::size_t kStep = 32;
+  // The longest raw packet's steps read at most 128 * 4 bytes after its count byte, and a run's
+  // 32; as the SSSE3 form, stop where a longest packet could reach past the end.
+  constexpr std::size_t kNeeded = 1 + 128 * 4 + 16;
+  const __m256i lanes[2] = {_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_setzero_si256()};
+  const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
+                                        2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  std::uint8_t* out = dst;
+  const std::uint8_t* p = in;
+  std::size_t left = missing;
+  while (left > 0 && static_cast<std::size_t>(end - p) >= kNeeded) {
+    const std::size_t c = *p++;
+    const std::size_t n = std::min<std::size_t>((c & 0x7Fu) + 1u, left);
+    const std::size_t run = c >> 7;
+    const std::size_t rawMask = run - 1;
+    const std::size_t read = c < 128 ? c + 1 : 1;
+    const std::size_t stride = kStep & rawMask;
+    const __m256i lane = _mm256_loadu_si256(&lanes[run]);
+    const std::uint8_t* s = p;
+    std::uint8_t* d = out;
+    for (std::size_t i = 0; i < kWideFixedSteps; ++i, s += stride, d += kStep) WideStep(s, d, lane, swap);
+    for (std::size_t done = kWideFixedSteps * 8; done < n; done += 8, s += stride, d += kStep) WideStep(s, d, lane, swap);
+    p += read * 4;
+    out += n * 4;
+    left -= n;
+  }
+  in = p;
+  dst = out;
+  missing = left;
+}
+
+bool CpuHasAVX2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
 }
 #endif
 
@@ -110,7 +170,9 @@ bool ExpandTGARunLength(const std::uint8_t* in, const std::uint8_t* end, std::ui
                         std::size_t bpp) {
   std::size_t missing = count;
 #ifdef VELKOR_HAVE_X86
-  if (CpuHasSSSE3()) {
+  if (bpp == 4 && CpuHasAVX2()) {
+    ExpandFast4Wide(in, end, dst, missing);
+  } else if (CpuHasSSSE3()) {
     if (bpp == 4) {
       ExpandFast<4, 4>(in, end, dst, missing, _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
                        _mm_setr_epi8(2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3));
