@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchGameFiles.h"
+#include "BenchPeers.h"
 #include "engine/FileData.h"
 #include "engine/TimeZone.h"
 #include "files/GameFileIndex.h"
@@ -195,9 +196,5 @@ BENCHMARK(BM_HashMapLookupBaseline)->UseRealTime();
 
 int main(int argc, char** argv) {
   PinLocalTimeZone();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithPeers(argc, argv, {{"libzip", LIBZIP_VERSION}});
 }

@@ -6,11 +6,13 @@
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <assimp/version.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "BenchModel.h"
+#include "BenchPeers.h"
 #include "engine/FileData.h"
 #include "model/UnitMD3.h"
 #include "model/UnitMDC.h"
@@ -143,4 +145,8 @@ BENCHMARK(BM_UpdateFramesMD3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const std::string assimp = std::to_string(aiGetVersionMajor()) + "." + std::to_string(aiGetVersionMinor()) + "." +
+                             std::to_string(aiGetVersionPatch());
+  return RunBenchmarksWithPeers(argc, argv, {{"assimp", assimp}});
+}

@@ -33,6 +33,9 @@ struct TRow {
   const char* BaselineName;
   TPer Per;
   double Target;             // largest ratio allowed; 0 for no target
+  // The library the baseline is, when it is one: its name and the version its benchmark binary
+  // recorded ("peer:NAME" in the JSON context) head the baseline's cell.
+  const char* Peer = nullptr;
 };
 
 // The figures in the order of the table. A "per item" row shows the time per counted item;
@@ -40,10 +43,10 @@ struct TRow {
 // items.
 const std::vector<TRow> kRows = {
     {"Load MDC (1 MB, 250 frames, 19 surfaces)", "BM_LoadMDC", "read the file", "BM_ReadFileBaseline", TPer::Iteration, 3.0},
-    {"Load MDC vs assimp", "BM_LoadMDCFromMemory", "assimp, from memory, no post-processing", "BM_AssimpReadMDCBaseline", TPer::Iteration, 1.0},
+    {"Load MDC vs assimp", "BM_LoadMDCFromMemory", "from memory, no post-processing", "BM_AssimpReadMDCBaseline", TPer::Iteration, 1.0, "assimp"},
     {"UpdateFrames, per vertex", "BM_UpdateFrames", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
     {"Load MD3 (1.4 MB, 250 frames, 19 surfaces)", "BM_LoadMD3", "read the file", "BM_ReadMD3FileBaseline", TPer::Iteration, 3.0},
-    {"Load MD3 vs assimp", "BM_LoadMD3FromMemory", "assimp, from memory, no post-processing", "BM_AssimpReadMD3Baseline", TPer::Iteration, 1.0},
+    {"Load MD3 vs assimp", "BM_LoadMD3FromMemory", "from memory, no post-processing", "BM_AssimpReadMD3Baseline", TPer::Iteration, 1.0, "assimp"},
     {"UpdateFrames MD3, per vertex", "BM_UpdateFramesMD3", "copy the output bytes", "BM_CopyDecodedBytesBaseline", TPer::Item, 4.0},
     {"Pose + skin the body (53 bones, 875 vertices)", "BM_PoseAndSkin", "plain loop over the same weights", "BM_PlainSkinLoopBaseline", TPer::Iteration, 2.0},
     {"Pose + skin between two frames (lerp)", "BM_PoseAndSkinLerped", "plain loop over the same weights", "BM_PlainSkinLoopBaseline", TPer::Iteration, 0.0},
@@ -54,20 +57,30 @@ const std::vector<TRow> kRows = {
     {"Scripts: scan + cut (1 MB, 3000 blocks)", "BM_ScanAndCut", "read + split into lines", "BM_ReadAndSplitBaseline", TPer::Iteration, 3.0},
     {"Scripts: the same from a .pk3", "BM_ScanAndCutArchived", "unzip + split into lines", "BM_UnzipAndSplitBaseline", TPer::Iteration, 3.0},
     {"Scripts: parse every block, per block", "BM_ParseEveryBlock", nullptr, nullptr, TPer::Item, 0.0},
-    {"Index a 30 000-member archive", "BM_IndexArchive", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 1.5},
-    {"libzip zip_open with ZIP_CHECKCONS", "BM_ZipOpenCheckCons", "libzip zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 0.0},
+    {"Index a 30 000-member archive", "BM_IndexArchive", "zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 1.5, "libzip"},
+    {"libzip zip_open with ZIP_CHECKCONS", "BM_ZipOpenCheckCons", "zip_open + every name", "BM_ZipOpenBaseline", TPer::Iteration, 0.0, "libzip"},
     {"Index 60 000 names colliding in libzip's hash", "BM_IndexHashFlood", "index 60 000 plain names", "BM_IndexHashFloodPlainBaseline", TPer::Iteration, 1.5},
-    {"libzip zip_open of those 60 000 names", "BM_ZipOpenHashFlood", "libzip zip_open, 60 000 plain names", "BM_ZipOpenHashFloodPlainBaseline", TPer::Iteration, 0.0},
+    {"libzip zip_open of those 60 000 names", "BM_ZipOpenHashFlood", "zip_open, 60 000 plain names", "BM_ZipOpenHashFloodPlainBaseline", TPer::Iteration, 0.0, "libzip"},
     {"Game-path lookup, found, per lookup", "BM_LookupFound", "hash map, folded key", "BM_HashMapLookupBaseline", TPer::Item, 5.0},
     {"Game-path lookup, missing, per lookup", "BM_LookupMissing", "hash map, folded key", "BM_HashMapLookupBaseline", TPer::Item, 5.0},
     {"Load Model: 4 400 refs to a missing picture", "BM_MissingPictureModel", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Script: 500 stages naming missing pictures", "BM_MissingPicturesScript", nullptr, nullptr, TPer::Iteration, 0.0},
     {"100 missing pictures, folder of 50 000", "BM_MissingPicturesBigFolder", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Index that game folder (52 000 files)", "BM_IndexLookupFolder", nullptr, nullptr, TPer::Iteration, 0.0},
-    {"Decode TGA plain 1024x1024", "BM_DecodeTGAPlain", "copy the pixel bytes", "BM_TGAPlainCopyBaseline", TPer::Iteration, 3.0},
-    {"Decode TGA RLE 1024x1024", "BM_DecodeTGARLE", "copy the pixel bytes", "BM_TGARLECopyBaseline", TPer::Iteration, 3.0},
+    {"Decode TGA plain 1024x1024", "BM_DecodeTGA_Plain24_LowerLeft", "copy the pixel bytes", "BM_TGAPlainCopyBaseline", TPer::Iteration, 3.0},
+    {"Decode TGA RLE 1024x1024", "BM_DecodeTGA_RLE32_LowerLeft", "copy the pixel bytes", "BM_TGARLECopyBaseline", TPer::Iteration, 3.0},
     {"Decode BMP 1024x1024", "BM_DecodeBMP", "copy the pixel bytes", "BM_BMPCopyBaseline", TPer::Iteration, 3.0},
-    {"Decode JPEG 1024x1024", "BM_DecodeJPG", "libjpeg's own decode loop", "BM_JPGLibjpegBaseline", TPer::Iteration, 1.1},
+    {"Decode JPEG 1024x1024", "BM_DecodeJPG", "its own decode loop", "BM_JPGLibjpegBaseline", TPer::Iteration, 1.1, "libjpeg-turbo"},
+    {"TGA plain 24-bit, lower left", "BM_DecodeTGA_Plain24_LowerLeft", "same bytes", "BM_StbTGA_Plain24_LowerLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA plain 24-bit, upper left", "BM_DecodeTGA_Plain24_UpperLeft", "same bytes", "BM_StbTGA_Plain24_UpperLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA plain 32-bit, lower left", "BM_DecodeTGA_Plain32_LowerLeft", "same bytes", "BM_StbTGA_Plain32_LowerLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA plain 32-bit, upper left", "BM_DecodeTGA_Plain32_UpperLeft", "same bytes", "BM_StbTGA_Plain32_UpperLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA RLE 24-bit, lower left", "BM_DecodeTGA_RLE24_LowerLeft", "same bytes", "BM_StbTGA_RLE24_LowerLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA RLE 24-bit, upper left", "BM_DecodeTGA_RLE24_UpperLeft", "same bytes", "BM_StbTGA_RLE24_UpperLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA RLE 32-bit, lower left", "BM_DecodeTGA_RLE32_LowerLeft", "same bytes", "BM_StbTGA_RLE32_LowerLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"TGA RLE 32-bit, upper left", "BM_DecodeTGA_RLE32_UpperLeft", "same bytes", "BM_StbTGA_RLE32_UpperLeft", TPer::Iteration, 1.0, "stb_image"},
+    {"BMP 24-bit", "BM_DecodeBMP", "same bytes", "BM_StbBMP", TPer::Iteration, 1.0, "stb_image"},
+    {"JPEG (quality 90, 4:2:0)", "BM_DecodeJPG", "same bytes", "BM_StbJPG", TPer::Iteration, 0.0, "stb_image"},
     {"Upload 1024x1024, no mipmaps", "BM_UploadNoMipmaps", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Upload 1024x1024, mipmapped", "BM_UploadMipmapped", nullptr, nullptr, TPer::Iteration, 0.0},
     {"Load Model (head), pictures in the table", "BM_LoadModelAgain", "first Load Model, new pictures", "BM_LoadModelFirst", TPer::Iteration, 0.10},
@@ -231,6 +244,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> cells(7, "-");
     cells[0] = row.Figure;
     if (row.Baseline) cells[2] = row.Baseline;
+    if (row.Peer) {
+      const std::string version = ContextValue(contexts, (std::string("peer:") + row.Peer).c_str());
+      cells[2] = std::string(row.Peer) + " " + (version.empty() ? "(version not recorded)" : version) +
+                 (row.Baseline ? std::string(", ") + row.Baseline : std::string());
+    }
     const auto fig = results.find(row.Name);
     const std::optional<TResult> figure = fig == results.end() ? std::nullopt : std::optional<TResult>(fig->second);
     std::optional<TResult> base;

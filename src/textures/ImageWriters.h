@@ -13,12 +13,20 @@
 
 // ---- TGA and BMP writers (ImageWritersTGA_BMP.cpp) ----
 
+// Where a TGA file's first stored row lies in the picture (image descriptor bit 5).
+enum class TTGAOrigin {
+  LowerLeft,  // the bottom row first, as the decoder hands rows out
+  UpperLeft,  // the top row first
+};
+
 // A true-colour TGA file: type 2, or type 10 when rle, 24 bits per pixel for Channels 3 and 32
-// for Channels 4 (8 alpha bits), lower-left origin with the rows in the order stored, and the
-// TGA 2.0 footer with no extension area. The RLE data mixes run packets (two or more equal
-// pixels) and raw packets, each at most 128 pixels and never crossing a row end. imageId is
-// stored as the image ID field (at most 255 bytes). Width and Height must be at most 65535.
-std::vector<std::uint8_t> WriteTGA(const TDecodedImage& img, bool rle, const std::string& imageId = "");
+// for Channels 4 (8 alpha bits), the rows from the given origin (a lower-left file stores them in
+// the order of img, an upper-left one last row first), and the TGA 2.0 footer with no extension
+// area. The RLE data mixes run packets (two or more equal pixels) and raw packets, each at most
+// 128 pixels and never crossing a row end. imageId is stored as the image ID field (at most 255
+// bytes). Width and Height must be at most 65535.
+std::vector<std::uint8_t> WriteTGA(const TDecodedImage& img, bool rle, const std::string& imageId = "",
+                                   TTGAOrigin origin = TTGAOrigin::LowerLeft);
 
 // An uncompressed 24-bit BMP file: 14-byte file header ("BM", file size, pixel-data offset 54)
 // and 40-byte info header (positive height, 1 plane, no compression, the image size field set,

@@ -56,7 +56,7 @@ void PutRLERow(std::vector<std::uint8_t>& b, const std::uint8_t* row, std::size_
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteTGA(const TDecodedImage& img, bool rle, const std::string& imageId) {
+std::vector<std::uint8_t> WriteTGA(const TDecodedImage& img, bool rle, const std::string& imageId, TTGAOrigin origin) {
   if (!Consistent(img) || img.Width > 0xFFFF || img.Height > 0xFFFF || imageId.size() > 255) return {};
   const std::size_t ch = img.Channels;
   std::vector<std::uint8_t> b;
@@ -70,12 +70,13 @@ std::vector<std::uint8_t> WriteTGA(const TDecodedImage& img, bool rle, const std
   Put16(b, img.Width);
   Put16(b, img.Height);
   Put8(b, static_cast<std::uint32_t>(ch * 8));
-  Put8(b, ch == 4 ? 8 : 0);  // alpha bits; origin bits 0 = lower left
+  const bool upperLeft = origin == TTGAOrigin::UpperLeft;
+  Put8(b, (ch == 4 ? 8u : 0u) | (upperLeft ? 0x20u : 0u));  // alpha bits; origin bit 5
   b.insert(b.end(), imageId.begin(), imageId.end());
 
   const std::size_t rowBytes = std::size_t{img.Width} * ch;
   for (std::size_t y = 0; y < img.Height; ++y) {
-    const std::uint8_t* row = img.Pixels.data() + y * rowBytes;
+    const std::uint8_t* row = img.Pixels.data() + (upperLeft ? img.Height - 1 - y : y) * rowBytes;
     if (rle)
       PutRLERow(b, row, img.Width, ch);
     else
