@@ -53,6 +53,7 @@ const std::vector<TRow> kRows = {
     {"Load MDX (4887 frames, 53 bones)", "BM_LoadMDX", "read the file", "BM_ReadMDXFileBaseline", TPer::Iteration, 3.0},
     {"Load MDM (875 vertices, 4 surfaces)", "BM_LoadMDM", "read the file", "BM_ReadMDMFileBaseline", TPer::Iteration, 0.0},
     {"Load the MDM on the MDX beside it", "BM_LoadMDMOnMDX", "read both files", "BM_ReadMDMAndMDXFilesBaseline", TPer::Iteration, 3.0},
+    {"Open a character (body, head, 5 accessories, 232 animations in 10 MDX)", "BM_OpenCharacter", "read the files it reads", "BM_ReadCharacterFilesBaseline", TPer::Iteration, 3.0},
     {"Draw arrays, per triangle corner", "BM_BuildDrawArray", "write 80 bytes per corner", "BM_WriteCornersBaseline", TPer::Item, 3.0},
     {"Scripts: scan + cut (1 MB, 3000 blocks)", "BM_ScanAndCut", "read + split into lines", "BM_ReadAndSplitBaseline", TPer::Iteration, 3.0},
     {"Scripts: the same from a .pk3", "BM_ScanAndCutArchived", "unzip + split into lines", "BM_UnzipAndSplitBaseline", TPer::Iteration, 3.0},
