@@ -27,6 +27,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velkor shows one model of a classic game's
 OpenGL window, animated, with the textures its surfaces get through the
 game's shader scripts. The package adds a menu entry, the file types of the
 models and their previews in file managers, the tools velkor-render (headless
-pictures and thumbnails) and velkor-inspect (what a file holds, as JSON), and
-a small demo game folder.")
+pictures and thumbnails), velkor-inspect (what a file holds, as JSON),
+velkor-export (glTF for Blender and other tools) and velkor-convert (models
+written back as the game reads them, checked against the engine's limits),
+and a small demo game folder.")
 include(CPack)

@@ -55,6 +55,7 @@ struct TConvertModel {
   std::vector<TConvertSurface> Surfaces;
   std::vector<TConvertTag> Tags;
   std::vector<TConvertAnimation> Animations; // in frame order; one spanning every frame when the input has none
+  std::vector<std::string> FrameNames;       // per frame as the input names it; "" or past its end: the encoder names it
   std::vector<std::string> Notes;            // what the reader left out or chose, said once each
 };
 

@@ -7,6 +7,7 @@
 #include "export/GltfAxes.h"
 #include "export/GltfBuild.h"
 #include "model/ModelFrameRate.h"
+#include "model/ModelTags.h"
 #include "model/SkeletalFrames.h"
 
 namespace {
@@ -19,17 +20,6 @@ struct TTagPose {
 TTagPose PoseOf(const TMDCTag& tag, TModelFormat format) {
   const TVec3 t = FileToGltf(tag.Origin);
   return TTagPose{{Finite(t.x), Finite(t.y), Finite(t.z)}, GltfTagTransform(TagAxes(tag, format))};
-}
-
-// Tag t of model in frame as the file stores it, or, for a skeletal model, posed on its skeleton
-// in that frame (its tags are bones or fixed to bones); false when there is no such frame.
-bool TagInFrame(const TMDCFile& model, std::size_t t, std::size_t frame, TMDCTag& out) {
-  if (IsSkeletalFormat(model.Format))
-    return t <= UINT32_MAX && frame <= INT32_MAX &&
-           SkeletalTagPose(model, static_cast<std::uint32_t>(t), static_cast<std::int32_t>(frame), out);
-  if (t >= model.Tags.size() || frame >= model.Tags[t].size()) return false;
-  out = model.Tags[t][frame];
-  return true;
 }
 
 bool IsUnitScale(const std::array<float, 3>& s) { return s[0] == 1.0f && s[1] == 1.0f && s[2] == 1.0f; }

@@ -54,7 +54,10 @@ std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& m, TMDCWriterLayout* l
   out.Reserve(112);
 
   lay.OfsFrames = out.Pos();
-  for (const TVec3& o : m.FrameOrigins) WriteFrameRecord(out, {-64, -64, -64}, {64, 64, 64}, o, 64.0f, "");
+  for (std::size_t f = 0; f < m.FrameOrigins.size(); ++f) {
+    const TMDCWriterFrameBounds b = f < m.FrameBounds.size() ? m.FrameBounds[f] : TMDCWriterFrameBounds{};
+    WriteFrameRecord(out, b.Min, b.Max, m.FrameOrigins[f], b.Radius, b.Name);
+  }
   lay.OfsTagNames = out.Pos();
   for (const std::string& n : m.TagNames) out.Name(n);
   lay.OfsTags = out.Pos();

@@ -43,11 +43,20 @@ struct TMDCWriterSurface {
   std::vector<std::uint16_t> CompFrameIndex;                  // one per model frame, 0xFFFF = none
 };
 
+// What a frame record holds beside its origin: bounds, radius and name (the writer's defaults are
+// a box of ±64 units, radius 64, no name).
+struct TMDCWriterFrameBounds {
+  TVec3 Min{-64, -64, -64}, Max{64, 64, 64};
+  float Radius = 64.0f;
+  std::string Name;
+};
+
 struct TMDCWriterModel {
   std::array<char, 4> Ident{'I', 'D', 'P', 'C'};
   std::uint32_t Version = 2;
   std::string Name;
   std::vector<TVec3> FrameOrigins;                            // one per frame
+  std::vector<TMDCWriterFrameBounds> FrameBounds;             // per frame; a frame past its end gets the defaults
   std::vector<std::string> TagNames;
   std::vector<std::vector<std::array<std::int16_t, 6>>> TagFrames;  // [frame][tag]: x, y, z, a0, a1, a2
   std::vector<TMDCWriterSurface> Surfaces;

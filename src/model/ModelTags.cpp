@@ -50,6 +50,15 @@ TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format) {
   return TagAxesFromAngles(tag.Angles);
 }
 
+bool TagInFrame(const TMDCFile& model, std::size_t t, std::size_t frame, TMDCTag& out) {
+  if (IsSkeletalFormat(model.Format))
+    return t <= UINT32_MAX && frame <= INT32_MAX &&
+           SkeletalTagPose(model, static_cast<std::uint32_t>(t), static_cast<std::int32_t>(frame), out);
+  if (t >= model.Tags.size() || frame >= model.Tags[t].size()) return false;
+  out = model.Tags[t][frame];
+  return true;
+}
+
 std::int32_t FindTag(const TMDCFile& model, std::string_view name) {
   for (std::size_t i = 0; i < model.TagNames.size(); ++i)
     if (EqualIgnoringAsciiCase(MDCNameToString(model.TagNames[i]), name)) return static_cast<std::int32_t>(i);

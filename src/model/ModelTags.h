@@ -26,6 +26,11 @@ TTagAxes TagAxesFromAngles(const float angles[3]);
 // the axis matrix of an MD3 tag as stored, or of a skeletal model's tag as posed.
 TTagAxes TagAxes(const TMDCTag& tag, TModelFormat format);
 
+// Tag t of model in frame as the file stores it, or, for a skeletal model, posed on its skeleton
+// in that frame (its tags are bones or fixed to bones); false, leaving out unchanged, when there
+// is no such tag or frame.
+bool TagInFrame(const TMDCFile& model, std::size_t t, std::size_t frame, TMDCTag& out);
+
 // A placement: a point v of what is placed lands at Origin + v.x * Axis[0] + v.y * Axis[1] +
 // v.z * Axis[2] in the axes it is placed in. Axes need not be orthonormal: a mirrored tag has a
 // negative determinant, and it is kept.

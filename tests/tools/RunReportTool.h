@@ -17,9 +17,10 @@ struct TRun {
   std::string Out, Err;
 };
 
-inline TRun RunReportTool(const std::string& args, const TTempDir& dir) {
+// Runs program with args (a shell command line's words), stderr captured in dir.
+inline TRun RunTool(const std::string& program, const std::string& args, const TTempDir& dir) {
   const std::string errPath = (dir.Path / "stderr.txt").string();
-  const std::string cmd = std::string(VELKOR_INSPECT) + " " + args + " 2>" + errPath;
+  const std::string cmd = program + " " + args + " 2>" + errPath;
   TRun run;
   FILE* p = popen(cmd.c_str(), "r");
   std::array<char, 4096> buf;
@@ -33,3 +34,7 @@ inline TRun RunReportTool(const std::string& args, const TTempDir& dir) {
   run.Err = ss.str();
   return run;
 }
+
+#ifdef VELKOR_INSPECT
+inline TRun RunReportTool(const std::string& args, const TTempDir& dir) { return RunTool(VELKOR_INSPECT, args, dir); }
+#endif

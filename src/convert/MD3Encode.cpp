@@ -1,0 +1,41 @@
+#include "convert/MD3Encode.h"
+
+#include "convert/StoredFrames.h"
+
+TMD3WriterModel MD3Description(const TConvertModel& m) {
+  TMD3WriterModel out;
+  out.Name = m.Name;
+  for (std::uint32_t f = 0; f < m.NumFrames; ++f) {
+    const TMDCWriterFrameBounds r = StoredFrameRecord(m, f);
+    out.Frames.push_back(TMD3WriterFrame{r.Min, r.Max, TVec3{}, r.Radius, r.Name});
+    std::vector<TMD3WriterTag> tags;
+    for (const TConvertTag& t : m.Tags) {
+      TMD3WriterTag tag;
+      tag.Name = t.Name;
+      if (f < t.Origins.size()) tag.Origin = t.Origins[f];
+      if (f < t.Axes.size()) tag.Axis = t.Axes[f];
+      tags.push_back(tag);
+    }
+    out.Tags.push_back(std::move(tags));
+  }
+  for (const TConvertSurface& s : m.Surfaces) {
+    TMD3WriterSurface w;
+    w.Name = s.Name;
+    if (!s.Shader.empty()) w.Shaders = {s.Shader};
+    w.NumVerts = static_cast<std::uint32_t>(s.TexCoords.size());
+    for (const auto& t : s.Triangles)
+      w.Triangles.push_back({static_cast<std::int32_t>(t[0]), static_cast<std::int32_t>(t[1]), static_cast<std::int32_t>(t[2])});
+    w.TexCoords = s.TexCoords;
+    for (std::uint32_t f = 0; f < m.NumFrames && f < s.Positions.size(); ++f) {
+      std::vector<TMD3WriterVertex> frame;
+      frame.reserve(s.Positions[f].size());
+      for (std::size_t v = 0; v < s.Positions[f].size(); ++v)
+        frame.push_back(StoredVertex(s.Positions[f][v], f < s.Normals.size() && v < s.Normals[f].size() ? s.Normals[f][v] : TVec3{0, 0, 1}));
+      w.Frames.push_back(std::move(frame));
+    }
+    out.Surfaces.push_back(std::move(w));
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> MD3Encode(const TConvertModel& model) { return WriteMD3(MD3Description(model)); }

@@ -1,0 +1,50 @@
+#include "convert/StoredFrames.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formats/UnitMDC_Normals.h"
+
+std::int16_t StoredCoordinate(float v) {
+  const float units = std::round(v * 64.0f);
+  if (!(units == units)) return 0;
+  return static_cast<std::int16_t>(std::clamp(units, -32768.0f, 32767.0f));
+}
+
+TMDCWriterBaseVertex StoredVertex(const TVec3& p, const TVec3& n) {
+  const TLatLng ll = EncodeLatLng(n);
+  return TMDCWriterBaseVertex{StoredCoordinate(p.x), StoredCoordinate(p.y), StoredCoordinate(p.z), ll.Longitude,
+                              ll.Latitude};
+}
+
+TMDCWriterFrameBounds StoredFrameRecord(const TConvertModel& model, std::uint32_t f) {
+  TMDCWriterFrameBounds r;
+  bool any = false;
+  auto take = [&](const TVec3& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    if (!any) {
+      r.Min = r.Max = p;
+      any = true;
+      return;
+    }
+    r.Min = TVec3{std::min(r.Min.x, p.x), std::min(r.Min.y, p.y), std::min(r.Min.z, p.z)};
+    r.Max = TVec3{std::max(r.Max.x, p.x), std::max(r.Max.y, p.y), std::max(r.Max.z, p.z)};
+  };
+  // The box of what is stored: positions as their shorts give them back.
+  auto stored = [](const TVec3& p) {
+    return TVec3{StoredCoordinate(p.x) / 64.0f, StoredCoordinate(p.y) / 64.0f, StoredCoordinate(p.z) / 64.0f};
+  };
+  for (const TConvertSurface& s : model.Surfaces)
+    if (f < s.Positions.size())
+      for (const TVec3& p : s.Positions[f])
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) take(stored(p));
+  for (const TConvertTag& t : model.Tags)
+    if (f < t.Origins.size()) take(t.Origins[f]);
+  if (!any) r.Min = r.Max = TVec3{};
+  const float x = std::max(std::fabs(r.Min.x), std::fabs(r.Max.x));
+  const float y = std::max(std::fabs(r.Min.y), std::fabs(r.Max.y));
+  const float z = std::max(std::fabs(r.Min.z), std::fabs(r.Max.z));
+  r.Radius = std::sqrt(x * x + y * y + z * z);
+  r.Name = f < model.FrameNames.size() && !model.FrameNames[f].empty() ? model.FrameNames[f] : "frame " + std::to_string(f);
+  return r;
+}

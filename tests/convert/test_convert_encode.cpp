@@ -1,0 +1,142 @@
+// The MD3 and MDC encoders: files made by our writers come back through our reader as they were
+// meant, MD3 → MDC → MD3 keeps every frame, and the MDC compression rule at its edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ConvertFixtures.h"
+#include "assembly/ModelFile.h"
+#include "convert/ConvertFromRecord.h"
+#include "convert/MD3Encode.h"
+#include "convert/MDCEncode.h"
+#include "convert/WrittenCheck.h"
+#include "formats/UnitMDC_Normals.h"
+#include "model/ModelTags.h"
+
+namespace {
+
+// bytes loaded and taken back into the converter's terms.
+TConvertModel ReadBack(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  TMDCFile record;
+  TMDCLoadFailure failure;
+  EXPECT_TRUE(LoadModelFile(record, bytes, name, &failure)) << failure.Reason;
+  TConvertModel out;
+  std::string error;
+  EXPECT_TRUE(ConvertFromRecord(record, {}, out, error)) << error;
+  return out;
+}
+
+float LargestDistance(const TConvertModel& a, const TConvertModel& b) {
+  float worst = 0.0f;
+  for (std::size_t s = 0; s < a.Surfaces.size(); ++s)
+    for (std::size_t f = 0; f < a.Surfaces[s].Positions.size(); ++f)
+      for (std::size_t v = 0; v < a.Surfaces[s].Positions[f].size(); ++v) {
+        const TVec3 d = Vec3Sub(a.Surfaces[s].Positions[f][v], b.Surfaces[s].Positions[f][v]);
+        worst = std::fmax(worst, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+      }
+  return worst;
+}
+
+// Frames that move a little (compressible) and one that jumps (a base frame).
+TConvertModel Moving() {
+  return ModelOf({GridSurface("grid", 4, 3, {{0, 0, 0}, {0.5f, 0, 0}, {1.0f, 0.25f, -0.3f}, {40, 0, 0}, {40.5f, 0, 0}}),
+                  GridSurface("still", 2, 2, {{0, 0, 5}, {0, 0, 5}, {0, 0, 5}, {0, 0, 5}, {0, 0, 5}})});
+}
+
+}  // namespace
+
+TEST(ConvertEncode, Md3OfAnMd3IsTheSameBytes) {
+  // The bounds are those of the stored positions, so a second encoding changes no byte.
+  const std::vector<std::uint8_t> first = MD3Encode(Moving());
+  const TConvertModel back = ReadBack(first, "grid.md3");
+  EXPECT_EQ(MD3Encode(back), first);
+  EXPECT_EQ(back.Surfaces[0].Shader, "models/test/grid");
+  EXPECT_EQ(back.FrameNames[3], "frame 3");
+}
+
+TEST(ConvertEncode, Md3ToMdcToMd3KeepsEveryFrame) {
+  const TConvertModel model = Moving();
+  TMDCEncodeStats stats;
+  const std::vector<std::uint8_t> mdc = MDCEncode(model, {}, &stats);
+  EXPECT_EQ(stats.BaseFrames, 2u);  // frame 0, and the jump of frame 3
+  EXPECT_EQ(stats.CompressedFrames, 3u);
+  const TConvertModel fromMdc = ReadBack(mdc, "grid.mdc");
+  EXPECT_LE(LargestDistance(model, fromMdc), kMDCMaxError);
+  const TConvertModel again = ReadBack(MD3Encode(fromMdc), "grid.md3");
+  EXPECT_LE(LargestDistance(fromMdc, again), std::sqrt(3.0f) / 128.0f);
+  // Tags come back from the MDC's angles within a thousandth.
+  for (std::uint32_t f = 0; f < model.NumFrames; ++f)
+    for (int k = 0; k < 3; ++k) {
+      const TVec3 d = Vec3Sub(fromMdc.Tags[0].Axes[f][static_cast<std::size_t>(k)], model.Tags[0].Axes[f][static_cast<std::size_t>(k)]);
+      EXPECT_LT(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z), 1e-3f);
+    }
+  TWrittenCheck check;
+  std::string error;
+  ASSERT_TRUE(CheckWrittenModel(mdc, "grid.mdc", model, check, error)) << error;
+  EXPECT_EQ(check.FrameErrors.size(), 5u);
+  EXPECT_LE(check.LargestError, kMDCMaxError);
+}
+
+TEST(ConvertEncode, NoCompressionWritesBaseFramesOnly) {
+  TMDCEncodeOptions options;
+  options.Compress = false;
+  TMDCEncodeStats stats;
+  const TMDCWriterModel d = MDCDescription(Moving(), options, &stats);
+  EXPECT_EQ(stats.BaseFrames, 5u);
+  EXPECT_EQ(stats.CompressedFrames, 0u);
+  EXPECT_EQ(d.Surfaces[0].BaseBlocks.size(), 5u);
+}
+
+TEST(ConvertEncode, AFrameThatFailsOnOneSurfaceIsABaseFrameForEvery) {
+  // Frame 1: the first surface moves a little, the second 10 units.
+  TConvertModel m = ModelOf({GridSurface("a", 2, 2, {{0, 0, 0}, {0.1f, 0, 0}, {0.2f, 0, 0}}),
+                             GridSurface("b", 2, 2, {{0, 0, 0}, {10, 0, 0}, {10.1f, 0, 0}})});
+  const TMDCWriterModel d = MDCDescription(m, {});
+  for (const TMDCWriterSurface& s : d.Surfaces) {
+    EXPECT_EQ(s.BaseFrameIndex, (std::vector<std::uint16_t>{0, 1, 1})) << s.Name;
+    EXPECT_EQ(s.CompFrameIndex, (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0})) << s.Name;
+  }
+}
+
+TEST(ConvertEncode, CompressionRuleAtItsEdges) {
+  struct TCase {
+    float Offset;
+    bool Compressed;
+    int Code;
+  };
+  // Codes are offset / 0.05 + 127. Our reader's steps are 3.1 / 64, so a code far from 127 puts
+  // its position more than 0.1 away there even where the game's steps of 0.05 are exact.
+  const TCase cases[] = {
+      {0.0f, true, 127},    {0.05f, true, 128},  {-0.05f, true, 126}, {0.024f, true, 127}, {3.0f, true, 187},
+      {-3.0f, true, 67},    {4.0f, false, 0},    {6.34f, false, 0},   {6.35f, false, 0},   {-6.4f, false, 0},
+      {NAN, false, 0},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TMDCWriterCompVertex> codes;
+    const bool compressed = CompressFrame({{1, 2, 3}}, {{1 + c.Offset, 2, 3}}, {{1, 0, 0}}, codes);
+    EXPECT_EQ(compressed, c.Compressed) << c.Offset;
+    if (compressed && c.Compressed) {
+      EXPECT_EQ(codes[0].X, c.Code) << c.Offset;
+      EXPECT_EQ(codes[0].Y, 127);
+      EXPECT_EQ(codes[0].Normal, NearestMDCNormal({1, 0, 0}));
+    }
+  }
+  // Three axes each 0.02 off their step are within 0.1 together; the distance, not each axis, is
+  // bounded.
+  std::vector<TMDCWriterCompVertex> codes;
+  EXPECT_TRUE(CompressFrame({{0, 0, 0}}, {{0.02f, 0.02f, 0.02f}}, {{0, 0, 1}}, codes));
+  EXPECT_EQ(MDCOffsetCode(-6.3f), 1);
+  EXPECT_EQ(MDCOffsetCode(6.3f), 253);
+}
+
+TEST(ConvertEncode, TagAnglesTurnBackIntoTheirAxes) {
+  for (const std::array<float, 3>& angles : {std::array<float, 3>{0, 0, 0}, {30, -45, 60}, {-89, 170, -10}, {90, 20, 0}}) {
+    const TTagAxes axes = TagAxesFromAngles(angles.data());
+    const std::array<float, 3> back = TagAnglesFromAxes(axes.Axis);
+    const TTagAxes again = TagAxesFromAngles(back.data());
+    for (int k = 0; k < 3; ++k) {
+      const TVec3 d = Vec3Sub(again.Axis[static_cast<std::size_t>(k)], axes.Axis[static_cast<std::size_t>(k)]);
+      EXPECT_LT(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z), 1e-4f) << angles[0] << " " << angles[1];
+    }
+  }
+}
