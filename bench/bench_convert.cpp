@@ -1,8 +1,11 @@
 // The skeletal encoders on a body of the game's size (BenchSkeletal.h: 875 vertices, 53 bones,
 // 4887 frames): its rigged model written as MDM + MDX bytes, next to exporting the same body as a
 // glTF skin; and the detail-level ordering of a surface of 6000 vertices, next to meshoptimizer's
-// simplifier taking the same mesh as far down as it goes; and the glTF import of a 250-frame model
-// next to tinygltf alone parsing it.
+// simplifier taking the same mesh as far down as it goes; the glTF import of a 250-frame model
+// next to tinygltf alone parsing it; and the MD3 and MDC road on the same model: its glTF export
+// read back and written as MD3, next to the export itself, and the MD3 written as MDC (frames
+// decoded, compressed, read back and measured), next to reading the MD3 and writing it again with
+// our own reader and writer.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 #include <tiny_gltf.h>
@@ -17,10 +20,14 @@
 #include "BenchSkeletal.h"
 #include "assembly/ModelFile.h"
 #include "convert/GltfImport.h"
+#include "convert/ConvertFromRecord.h"
+#include "convert/ConvertWrite.h"
+#include "convert/MD3Encode.h"
 #include "convert/MDMEncode.h"
 #include "convert/MDXEncode.h"
 #include "convert/SkeletalLod.h"
 #include "convert/SkinFromModel.h"
+#include "engine/FileData.h"
 #include "export/GltfExport.h"
 #include "model/UnitMDC.h"
 
@@ -210,6 +217,92 @@ void BM_ImportGltf(benchmark::State& state) {
   state.counters["frames"] = frames;
 }
 BENCHMARK(BM_ImportGltf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportToGlbBaseline(benchmark::State& state) {
+  TMDCFile m;
+  if (!LoadModelFile(m, BenchModelPath())) {
+    state.SkipWithError("the benchmark model does not load");
+    return;
+  }
+  const TGltfExportRequest request = WholeModelRequest(m, "bench");
+  std::vector<std::uint8_t> glb;
+  for (auto _ : state) {
+    std::string error;
+    if (!ExportGlb(m, request, glb, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(glb.data());
+  }
+}
+BENCHMARK(BM_ExportToGlbBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertGlbToMD3(benchmark::State& state) {
+  const TGltfInput input{"bench.glb", BenchGlb(), nullptr};
+  TConvertSettings settings;
+  settings.Profile = FindEngineProfile("etlegacy");
+  for (auto _ : state) {
+    TConvertModel model;
+    std::string error;
+    if (!ImportGltfModel(input, {}, model, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    TConvertResult result;
+    std::vector<std::vector<std::uint8_t>> bytes;
+    if (!EncodeConverted(std::move(model), *FindConvertTarget("bench.md3"), settings, "bench.md3", result, bytes)) {
+      state.SkipWithError(result.Problems.empty() ? "refused" : result.Problems[0].c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_ConvertGlbToMD3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadAndWriteMD3Baseline(benchmark::State& state) {
+  std::vector<std::uint8_t> file;
+  ReadFileBytes(BenchMD3Path(), file);
+  TConvertModel model;
+  {
+    TMDCFile m;
+    std::string error;
+    LoadModelFile(m, file, "bench.md3");
+    ConvertFromRecord(m, {}, model, error);
+  }
+  const TMD3WriterModel description = MD3Description(model);
+  for (auto _ : state) {
+    TMDCFile m;
+    LoadModelFile(m, file, "bench.md3");
+    std::vector<std::uint8_t> written = WriteMD3(description);
+    benchmark::DoNotOptimize(written.data());
+  }
+}
+BENCHMARK(BM_ReadAndWriteMD3Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertMD3ToMDC(benchmark::State& state) {
+  std::vector<std::uint8_t> file;
+  ReadFileBytes(BenchMD3Path(), file);
+  TConvertSettings settings;
+  settings.Profile = FindEngineProfile("etlegacy");
+  std::uint64_t compressed = 0;
+  for (auto _ : state) {
+    TMDCFile m;
+    LoadModelFile(m, file, "bench.md3");
+    TConvertModel model;
+    std::string error;
+    ConvertFromRecord(m, {}, model, error);
+    TConvertResult result;
+    std::vector<std::vector<std::uint8_t>> bytes;
+    if (!EncodeConverted(std::move(model), *FindConvertTarget("bench.mdc"), settings, "bench.mdc", result, bytes)) {
+      state.SkipWithError(result.Problems.empty() ? "refused" : result.Problems[0].c_str());
+      break;
+    }
+    compressed = result.Mdc.CompressedFrames;
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["compressed_frames"] = static_cast<double>(compressed);
+}
+BENCHMARK(BM_ConvertMD3ToMDC)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

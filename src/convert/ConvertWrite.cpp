@@ -128,6 +128,24 @@ bool EncodeConverted(TConvertModel model, const TConvertTarget& target, const TC
   return true;
 }
 
+bool WriteRecordConverted(TMDCFile& record, const TRecordConvertOptions& from, const std::vector<bool>& shown,
+                          const TConvertTarget& target, const TConvertSettings& settings, const std::string& path,
+                          TConvertResult& result) {
+  TConvertModel model;
+  std::string error;
+  if (!ConvertFromRecord(record, from, model, error)) {
+    result = TConvertResult{};
+    result.Format = target.Format;
+    result.Problems.push_back(error);
+    return false;
+  }
+  std::vector<TConvertSurface> kept;
+  for (std::size_t i = 0; i < model.Surfaces.size(); ++i)
+    if (i >= shown.size() || shown[i]) kept.push_back(std::move(model.Surfaces[i]));
+  model.Surfaces = std::move(kept);
+  return WriteConverted(std::move(model), target, settings, path, result);
+}
+
 bool WriteConverted(TConvertModel model, const TConvertTarget& target, const TConvertSettings& settings,
                     const std::string& path, TConvertResult& result) {
   std::vector<std::vector<std::uint8_t>> bytes;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/ConvertFromRecord.h"
 #include "convert/ConvertModel.h"
 #include "convert/EngineLimits.h"
 #include "convert/MDCEncode.h"
@@ -82,6 +83,14 @@ std::string LodPath(const std::string& path, std::uint32_t level);
 // are not judged; the caller says them.
 bool WriteConverted(TConvertModel model, const TConvertTarget& target, const TConvertSettings& settings,
                     const std::string& path, TConvertResult& result);
+
+// The road of velkor-convert and the viewer's "Export…" for a loaded model: ConvertFromRecord
+// (from), the surfaces whose entry in shown is false left out (the record's own, in order; a
+// surface past its end is kept), then WriteConverted. A model that cannot be taken says why in
+// result.Problems; what the reading chose or left out is in result.Written.Notes.
+bool WriteRecordConverted(TMDCFile& model, const TRecordConvertOptions& from, const std::vector<bool>& shown,
+                          const TConvertTarget& target, const TConvertSettings& settings, const std::string& path,
+                          TConvertResult& result);
 
 // The encoding and checks of WriteConverted without writing: result.Files get their paths, sizes
 // and checks, and the encoded bytes go to bytes (one entry per file). For the benchmarks and tests.

@@ -9,7 +9,7 @@ bool IsGltfInput(const std::string& path) {
   return ext == ".glb" || ext == ".gltf";
 }
 
-bool ReadGltfInput(const std::string&, const TGltfInputOptions&, TConvertModel& out, std::string& error) {
+bool ReadGltfModel(const std::string&, const TGltfInputOptions&, TConvertModel& out, std::string& error) {
   out = TConvertModel{};
   error = "reading glTF is not available in this build yet";
   return false;

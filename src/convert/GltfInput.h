@@ -16,4 +16,4 @@ struct TGltfInputOptions {
 bool IsGltfInput(const std::string& path);
 
 // Reads the glTF file at path into out. False with error saying why.
-bool ReadGltfInput(const std::string& path, const TGltfInputOptions& options, TConvertModel& out, std::string& error);
+bool ReadGltfModel(const std::string& path, const TGltfInputOptions& options, TConvertModel& out, std::string& error);

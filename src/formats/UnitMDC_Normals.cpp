@@ -1,5 +1,6 @@
 #include "formats/UnitMDC_Normals.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -96,14 +97,35 @@ TLatLng EncodeLatLng(const TVec3& n) {
 }
 
 std::uint8_t NearestMDCNormal(const TVec3& n) {
+  // The nearest entry lies on one of the three rings nearest n's latitude, at one of the three
+  // longitudes of that ring nearest n's: only those are compared, in the table's order, so the
+  // first of equals wins as in a search of all 256.
   const auto& table = MDCNormals();
+  constexpr int kRingStart[15] = {0, 32, 60, 84, 104, 120, 132, 140, 144, 172, 196, 216, 232, 244, 252};
+  const double len = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y + static_cast<double>(n.z) * n.z);
+  if (!(len > 0.0) || !std::isfinite(len)) return 0;
+  const double lat = std::asin(std::fmax(-1.0, std::fmin(1.0, n.z / len))) * 180.0 / kPi;
+  double lng = std::atan2(static_cast<double>(n.y), static_cast<double>(n.x)) * 180.0 / kPi;
+  if (lng < 0.0) lng += 360.0;
+  const int nearest = static_cast<int>(std::lround(lat / 11.25));
+  int candidates[27];
+  int count = 0;
+  for (int k = nearest - 1; k <= nearest + 1; ++k) {
+    if (k < -7 || k > 7) continue;
+    const int ring = k <= 0 ? -k : 7 + k;  // the table lists 0, -1 … -7, then 1 … 7
+    const int points = 32 - 4 * std::abs(k);
+    const int j = static_cast<int>(std::lround(lng / (360.0 / points)));
+    for (int d = -1; d <= 1; ++d) candidates[count++] = kRingStart[ring] + ((j + d) % points + points) % points;
+  }
+  std::sort(candidates, candidates + count);
   std::uint8_t best = 0;
   float bestDot = -2.0f;
-  for (int i = 0; i < 256; ++i) {
-    const float d = table[i].x * n.x + table[i].y * n.y + table[i].z * n.z;
+  for (int c = 0; c < count; ++c) {
+    const TVec3& t = table[static_cast<std::size_t>(candidates[c])];
+    const float d = t.x * n.x + t.y * n.y + t.z * n.z;
     if (d > bestDot) {
       bestDot = d;
-      best = static_cast<std::uint8_t>(i);
+      best = static_cast<std::uint8_t>(candidates[c]);
     }
   }
   return best;

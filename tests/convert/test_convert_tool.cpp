@@ -102,3 +102,18 @@ TEST(ConvertTool, ExitStatuses) {
   EXPECT_TRUE(LoadModelFile(written, out));
   EXPECT_EQ(written.NumFrames, 40u);
 }
+
+TEST(ConvertTool, InspectChecksTheLimitsOfAFileAsItIs) {
+  TTempDir dir;
+  const TRun any = RunTool(VELKOR_INSPECT, "model --check-limits --game " + kGame + " models/velkor/lantern/lantern.mdc", dir);
+  EXPECT_EQ(any.Status, 1);
+  const nlohmann::json doc = nlohmann::json::parse(any.Out);
+  EXPECT_EQ(doc["profile"], "any");
+  EXPECT_FALSE(doc["fits"].get<bool>());
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  EXPECT_EQ(doc["problems"][0].get<std::string>().rfind("surface \"l_bronze\" has 1176 vertices, more than the 999", 0), 0u);
+  const TRun sp = RunTool(VELKOR_INSPECT, "model --check-limits --engine rtcw-sp --game " + kGame + " models/velkor/lantern/lantern.mdc", dir);
+  EXPECT_EQ(sp.Status, 0) << sp.Out;
+  EXPECT_EQ(RunTool(VELKOR_INSPECT, "model --check-limits --engine q2 models/velkor/lantern/lantern.mdc", dir).Status, 2);
+}
+

@@ -119,3 +119,22 @@ TEST(NearestMDCNormal, PicksTheEntryOfTheDirection) {
 }
 
 }  // namespace
+
+TEST(NearestMDCNormal, AgreesWithASearchOfTheWholeTable) {
+  // Directions all over the sphere, poles and ring edges among them.
+  const auto& table = MDCNormals();
+  for (int a = 0; a <= 180; a += 1)
+    for (int b = 0; b < 360; b += 3) {
+      const double lat = (a - 90) * 3.14159265358979 / 180.0, lng = b * 3.14159265358979 / 180.0;
+      const TVec3 n{static_cast<float>(std::cos(lat) * std::cos(lng)), static_cast<float>(std::cos(lat) * std::sin(lng)),
+                    static_cast<float>(std::sin(lat))};
+      std::uint8_t best = 0;
+      float bestDot = -2.0f;
+      for (int i = 0; i < 256; ++i) {
+        const float d = table[static_cast<std::size_t>(i)].x * n.x + table[static_cast<std::size_t>(i)].y * n.y +
+                        table[static_cast<std::size_t>(i)].z * n.z;
+        if (d > bestDot) bestDot = d, best = static_cast<std::uint8_t>(i);
+      }
+      ASSERT_EQ(NearestMDCNormal(n), best) << a << " " << b;
+    }
+}

@@ -167,7 +167,7 @@ int Main(int argc, char** argv) {
     TGltfInputOptions in;
     in.Animations = o.Animations;
     in.Fps = o.Fps;
-    if (!ReadGltfInput(o.In, in, model, error)) {
+    if (!ReadGltfModel(o.In, in, model, error)) {
       Say(o.In + ": " + error);
       return 1;
     }
@@ -178,20 +178,10 @@ int Main(int argc, char** argv) {
     load.Animation.clear();  // the animations asked for are taken one by one below
     if (!LoadToolModel(kTool, path, o.In, load, record, &character)) return 1;
     haveRecord = true;
-    TRecordConvertOptions from;
-    from.Files = Engine.Files.get();
-    from.Locator = path;
-    from.Animations = o.Animations;
-    from.Attachments = o.Attachments;
-    from.Fps = o.Fps;
-    if (!ConvertFromRecord(record, from, model, error)) {
-      Say(o.In + ": " + error);
-      return 1;
-    }
   }
-  for (const std::string& note : model.Notes) Say(note);
 
   if (target.Format == TConvertFormat::Gltf) {
+    for (const std::string& note : model.Notes) Say(note);
     if (!haveRecord && !RecordOf(model, record)) {
       Say(o.In + ": the model read cannot be given to the glTF export");
       return 1;
@@ -209,7 +199,19 @@ int Main(int argc, char** argv) {
   settings.Compress = o.Compress;
   settings.Lods = static_cast<std::uint32_t>(o.Lods);
   TConvertResult result;
-  const bool written = WriteConverted(std::move(model), target, settings, o.Out, result);
+  bool written = false;
+  if (haveRecord) {
+    TRecordConvertOptions from;
+    from.Files = Engine.Files.get();
+    from.Locator = ToolModelPath(o.In);
+    from.Animations = o.Animations;
+    from.Attachments = o.Attachments;
+    from.Fps = o.Fps;
+    written = WriteRecordConverted(record, from, {}, target, settings, o.Out, result);
+  } else {
+    written = WriteConverted(std::move(model), target, settings, o.Out, result);
+  }
+  for (const std::string& note : result.Written.Notes) Say(note);
   if (o.Report) std::printf("%s\n", ConvertReportJson(result, result.Written.Notes).dump(2).c_str());
   if (!written) {
     for (const std::string& p : result.Problems) Say(p);

@@ -5,6 +5,7 @@
 #include "assembly/ModelFile.h"
 #include "assembly/PartAssembly.h"
 #include "assembly/SkeletonPairing.h"
+#include "convert/RecordLimits.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
 #include "engine/Torvik_Filesystem.h"
@@ -24,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
-    "                            [--assemble] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n";
+    "                            [--assemble] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n"
+    "       velkor-inspect model --check-limits [--engine PROFILE] [--game DIR] FILE|GAMEPATH\n";
 
 int Usage(const std::string& why) { return ReportUsage("model", kUsage, why); }
 
@@ -152,9 +154,17 @@ int RunModelReport(const std::vector<std::string>& args) {
   std::string skeleton, animation;
   long long torsoFrame = -1;
   bool assemble = false;
+  bool checkLimits = false;
+  const TEngineProfile* profile = &EngineProfiles().front();
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--assemble") {
       assemble = true;
+    } else if (args[i] == "--check-limits") {
+      checkLimits = true;
+    } else if (args[i] == "--engine") {
+      if (i + 1 >= args.size()) return Usage("--engine needs a profile");
+      profile = FindEngineProfile(args[++i]);
+      if (profile == nullptr) return Usage("unknown engine profile " + args[i] + " (" + EngineProfileNames() + ")");
     } else if (args[i] == "--game") {
       if (i + 1 >= args.size()) return Usage("--game needs a folder");
       game = args[++i];
@@ -261,6 +271,16 @@ int RunModelReport(const std::vector<std::string>& args) {
   if (!loaded) {
     w.Key("error").String(reason);
     return Finish(w, 1);
+  }
+  if (checkLimits) {
+    // The checks velkor-convert makes before writing, on the file as it is.
+    const std::vector<std::string> problems = CheckRecordLimits(m, *profile);
+    w.Key("profile").String(std::string(profile->Name));
+    w.Key("fits").Bool(problems.empty());
+    w.Key("problems").BeginArray();
+    for (const std::string& problem : problems) w.String(problem);
+    w.EndArray();
+    return Finish(w, problems.empty() ? 0 : 1);
   }
   if (IsSkeletalFormat(m.Format)) {
     WriteSkeletalDocument(w, m, frameList, Engine.Files.get());

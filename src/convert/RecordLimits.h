@@ -1,0 +1,16 @@
+// The engines' limits checked on a model file as it is: the same checks velkor-convert makes
+// before writing, for `velkor-inspect model --check-limits`. GL-free.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/EngineLimits.h"
+#include "model/UnitMDC.h"
+
+// Every limit of profile that model (loaded) breaks as it stands, nothing split: its frames taken
+// as velkor-convert takes them (ConvertFromRecord, attachments left out) and checked by
+// CheckEngineLimits as its own format (an MDC as an MDC, anything else as an MD3), and each
+// surface's stored shader references counted. A model that cannot be taken gives why as its one
+// problem. Empty when it fits.
+std::vector<std::string> CheckRecordLimits(TMDCFile& model, const TEngineProfile& profile);
