@@ -108,13 +108,17 @@ std::uint8_t NearestMDCNormal(const TVec3& n) {
   double lng = std::atan2(static_cast<double>(n.y), static_cast<double>(n.x)) * 180.0 / kPi;
   if (lng < 0.0) lng += 360.0;
   const int nearest = static_cast<int>(std::lround(lat / 11.25));
-  int candidates[27];
+  int candidates[28];
   int count = 0;
   for (int k = nearest - 1; k <= nearest + 1; ++k) {
     if (k < -7 || k > 7) continue;
     const int ring = k <= 0 ? -k : 7 + k;  // the table lists 0, -1 … -7, then 1 … 7
     const int points = 32 - 4 * std::abs(k);
     const int j = static_cast<int>(std::lround(lng / (360.0 / points)));
+    if (points <= 4) {  // the rings by the poles: near a pole all four lie about as near
+      for (int d = 0; d < points; ++d) candidates[count++] = kRingStart[ring] + d;
+      continue;
+    }
     for (int d = -1; d <= 1; ++d) candidates[count++] = kRingStart[ring] + ((j + d) % points + points) % points;
   }
   std::sort(candidates, candidates + count);
