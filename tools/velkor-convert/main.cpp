@@ -16,7 +16,7 @@
 #include "convert/ConvertFromRecord.h"
 #include "convert/ConvertReport.h"
 #include "convert/ConvertWrite.h"
-#include "convert/GltfInput.h"
+#include "convert/GltfImport.h"
 #include "convert/MD3Encode.h"
 #include "engine/AsciiCase.h"
 #include "engine/OutOfMemory.h"
@@ -163,11 +163,14 @@ int Main(int argc, char** argv) {
   TMDCFile record;
   bool haveRecord = false;
   std::string error;
-  if (IsGltfInput(o.In)) {
-    TGltfInputOptions in;
-    in.Animations = o.Animations;
-    in.Fps = o.Fps;
-    if (!ReadGltfModel(o.In, in, model, error)) {
+  if (const TConvertTarget* in = FindConvertTarget(o.In); in != nullptr && in->Format == TConvertFormat::Gltf) {
+    TGltfImportOptions import;
+    import.Animations = o.Animations;
+    import.Fps = o.Fps;  // --scale is the write's, for every kind of input alike
+    const std::string stored = o.Name.empty() ? DefaultStoredName(o.Out) : o.Name;
+    import.ModelFolder = std::filesystem::path(stored).parent_path().generic_string();
+    TGltfInput input;
+    if (!ReadGltfInput(o.In, input, &error) || !ImportGltfModel(input, import, model, &error)) {
       Say(o.In + ": " + error);
       return 1;
     }
