@@ -1,5 +1,5 @@
 // Writing a model in the converter's terms as one of the game's formats, the one road of
-// velkor-convert and the viewer's "Export…": the output's extension picks the encoder from one
+// velkor-convert (and, to come, the viewer's export): the output's extension picks the encoder from one
 // table; the model is scaled, named, split where a surface is past the engine's limits, checked
 // against every other limit (nothing is written when it breaks one), encoded, read back by our own
 // reader and measured, and written atomically with its levels of detail. GL-free.
@@ -84,7 +84,7 @@ std::string LodPath(const std::string& path, std::uint32_t level);
 bool WriteConverted(TConvertModel model, const TConvertTarget& target, const TConvertSettings& settings,
                     const std::string& path, TConvertResult& result);
 
-// The road of velkor-convert and the viewer's "Export…" for a loaded model: ConvertFromRecord
+// The road of velkor-convert for a loaded model: ConvertFromRecord
 // (from), the surfaces whose entry in shown is false left out (the record's own, in order; a
 // surface past its end is kept), then WriteConverted. A model that cannot be taken says why in
 // result.Problems; what the reading chose or left out is in result.Written.Notes.
