@@ -6,9 +6,11 @@
 
 #include <filesystem>
 
+#include "../common/CharacterFixture.h"
 #include "../common/TempDir.h"
 #include "../tools/RunReportTool.h"
 #include "ConvertFixtures.h"
+#include "SkinFixtures.h"
 #include "assembly/ModelFile.h"
 #include "convert/ConvertWrite.h"
 #include "engine/FileData.h"
@@ -117,3 +119,35 @@ TEST(ConvertTool, InspectChecksTheLimitsOfAFileAsItIs) {
   EXPECT_EQ(RunTool(VELKOR_INSPECT, "model --check-limits --engine q2 models/velkor/lantern/lantern.mdc", dir).Status, 2);
 }
 
+
+// A skeletal mesh written back by the tool: as an MDS, as an MDM with its skeleton beside it, and
+// through the glTF export and back, each posed by our reader as the input was.
+TEST(ConvertTool, SkeletalOutputsFromAMeshAndFromItsGltf) {
+  TTempDir dir;
+  TMDCFile body;
+  std::string why;
+  ASSERT_TRUE(LoadPair(dir, "in", WriteMDX(TwoBoneSkeleton()), BodyMdm(), body, why)) << why;
+  const std::string in = (dir.Path / "in.mdm").string();
+  const std::string mdx = (dir.Path / "in.mdx").string();
+  TRun run = Convert("--skeleton " + mdx + " " + in + " " + (dir.Path / "one.mds").string(), dir);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  run = Convert("--skeleton " + mdx + " --report " + in + " " + (dir.Path / "two.mdm").string(), dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["written"].size(), 2u);  // two.mdx and two.mdm
+  run = Convert("--skeleton " + mdx + " " + in + " " + (dir.Path / "body.glb").string(), dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  run = Convert((dir.Path / "body.glb").string() + " " + (dir.Path / "back.mdm").string(), dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const char* written : {"one.mds", "two.mdm", "back.mdm"}) {
+    TMDCFile again;
+    TMDCLoadFailure failure;
+    ASSERT_TRUE(LoadModelFile(again, (dir.Path / written).string(), &failure)) << written << ": " << failure.Reason;
+    ASSERT_EQ(again.Surfaces.size(), body.Surfaces.size()) << written;
+    for (std::size_t s = 0; s < body.Surfaces.size(); ++s) {
+      ASSERT_EQ(again.Surfaces[s].CurVerts.size(), body.Surfaces[s].CurVerts.size()) << written;
+    }
+  }
+  // The skeletal options belong to the skeletal outputs; --lods to the vertex ones.
+  EXPECT_EQ(Convert("--aninc x.aninc " + in + " " + (dir.Path / "x.md3").string(), dir).Status, 2);
+  EXPECT_EQ(Convert("--lods 1 " + in + " " + (dir.Path / "x.mdm").string(), dir).Status, 2);
+}

@@ -1,6 +1,6 @@
-// velkor-convert: writes a model as the game reads it (MD3, MDC), from any model Velkor reads or a
-// glTF file, checked against the engine's limits before anything is written; or as glTF through
-// the export.
+// velkor-convert: writes a model as the game reads it (MD3, MDC, or the skeletal MDX, MDM and MDS),
+// from any model Velkor reads or a glTF file, checked against the engine's limits before anything
+// is written; or as glTF through the export.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "common/ToolGameFolder.h"
 #include "common/ToolGltfExport.h"
@@ -18,6 +20,8 @@
 #include "convert/ConvertWrite.h"
 #include "convert/GltfImport.h"
 #include "convert/MD3Encode.h"
+#include "convert/SkeletalConvert.h"
+#include "convert/SkinFromModel.h"
 #include "engine/AsciiCase.h"
 #include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
@@ -32,9 +36,13 @@ constexpr const char* kTool = "velkor-convert";
 constexpr const char* kUsage =
     "usage: velkor-convert [--game DIR] [--engine PROFILE] [--animation NAME]... [--fps N] [--scale S]\n"
     "                      [--name GAMEPATH] [--no-split] [--no-compression] [--no-attachments] [--lods N]\n"
-    "                      [--report] [--skeleton MDX] [--skin FILE] [--attach TAG=MODEL]... IN OUT\n"
+    "                      [--report] [--skeleton MDX] [--skin FILE] [--attach TAG=MODEL]...\n"
+    "                      [--allow-stretch] [--torso-from BONE] [--aninc FILE] [--check-character FILE]\n"
+    "                      IN OUT\n"
     "  Writes IN (an MDC, MD3, MDX, MDM, MDS or .char file, a path in the game folder, or a .glb/.gltf file)\n"
-    "  as OUT: .md3 or .mdc as the game reads them, or .glb/.gltf through the glTF export. A skeletal\n"
+    "  as OUT: .md3 or .mdc as the game reads them, .mdx, .mdm (with OUT.mdx beside it unless --skeleton\n"
+    "  names the skeleton it must fit) or .mds from a rigged model (a skinned glTF, or an MDM, MDS or\n"
+    "  MDX), or .glb/.gltf through the glTF export. A skeletal\n"
     "  model is posed frame by frame as the game poses it; the models of a character (or --attach) are\n"
     "  merged as surfaces unless --no-attachments. --animation writes only the named animations, in\n"
     "  order (a weapon's from the weapon.cfg beside it, a skeletal mesh's from its animation group).\n"
@@ -57,6 +65,9 @@ struct TOptions : TToolModelOptions {
   std::string Name;
   bool Split = true, Compress = true, Attachments = true, Report = false;
   long Lods = 0;
+  // The skeletal outputs' own (OUT .mdx, .mdm, .mds).
+  bool AllowStretch = false;
+  std::string TorsoFrom, Aninc, CheckCharacter;
 };
 
 int Usage(const std::string& why) {
@@ -116,6 +127,14 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
       o.Attachments = false;
     } else if (a == "--report") {
       o.Report = true;
+    } else if (a == "--allow-stretch") {
+      o.AllowStretch = true;
+    } else if (a == "--torso-from") {
+      if (!(why = value("--torso-from needs a bone", o.TorsoFrom)).empty()) return why;
+    } else if (a == "--aninc") {
+      if (!(why = value("--aninc needs a file", o.Aninc)).empty()) return why;
+    } else if (a == "--check-character") {
+      if (!(why = value("--check-character needs a .char file", o.CheckCharacter)).empty()) return why;
     } else {
       const EToolOptionRead shared = ReadToolModelOption(argc, argv, i, o, why);
       if (shared == EToolOptionRead::Faulty) return why;
@@ -127,11 +146,16 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
   if (positional.size() != 2) return "IN and OUT are needed";
   o.In = positional[0];
   o.Out = positional[1];
+  const bool skeletal = IsSkeletalOutput(o.Out);
+  if (!skeletal && (o.AllowStretch || !o.TorsoFrom.empty() || !o.Aninc.empty() || !o.CheckCharacter.empty())) {
+    return "--allow-stretch, --torso-from, --aninc and --check-character write skeletal models (.mdx, .mdm, .mds)";
+  }
+  if (skeletal) return o.Lods > 0 ? "--lods writes .md3 or .mdc; an MDM keeps its detail levels itself" : "";
   const TConvertTarget* target = FindConvertTarget(o.Out);
   if (!target) {
     std::string list;
     for (const TConvertTarget& t : ConvertTargets()) list += (list.empty() ? "" : ", ") + std::string(t.Extension);
-    return o.Out + " ends in none of " + list;
+    return o.Out + " ends in none of " + list + ", .mdx, .mdm, .mds";
   }
   if (o.Lods > 0 && target->Format == TConvertFormat::Gltf) return "--lods writes the game's formats (.md3, .mdc), not glTF";
   return "";
@@ -145,18 +169,69 @@ bool RecordOf(const TConvertModel& model, TMDCFile& record) {
   return LoadModelFile(record, MD3Encode(model), model.Name.empty() ? "converted.md3" : model.Name, &failure);
 }
 
+// OUT .mdx, .mdm or .mds: the rigged model of IN (a skinned glTF, or a skeletal model Velkor
+// reads) through the skeletal road. For a model input --skeleton poses it as the tools' option
+// does; for a glTF input it names the skeleton an MDM must fit.
+int WriteSkeletal(const TOptions& o) {
+  TConvertSkin skin;
+  std::string error;
+  TSkeletalConvertRequest request;
+  request.Output = o.Out;
+  request.AllowStretch = o.AllowStretch;
+  request.TorsoFrom = o.TorsoFrom;
+  request.Aninc = o.Aninc;
+  request.CheckCharacter = o.CheckCharacter;
+  request.Files = Engine.Files.get();
+  if (const TConvertTarget* in = FindConvertTarget(o.In); in != nullptr && in->Format == TConvertFormat::Gltf) {
+    TGltfImportOptions import;
+    import.Animations = o.Animations;
+    import.Fps = o.Fps;
+    TGltfInput input;
+    if (!ReadGltfInput(o.In, input, &error) || !ImportGltfSkin(input, import, skin, &error)) {
+      Say(o.In + ": " + error);
+      return 1;
+    }
+    request.Skeleton = o.Skeleton.empty() ? std::string() : ChosenSkeleton(o);
+  } else {
+    TMDCFile record;
+    bool character = false;
+    if (!LoadToolModel(kTool, ToolModelPath(o.In), o.In, o, record, &character)) return 1;
+    if (!ConvertSkinFromModel(record, skin, error)) {
+      Say(o.In + ": " + error);
+      return 1;
+    }
+  }
+  for (const std::string& note : skin.Notes) Say(note);
+  TSkeletalConvertResult result;
+  const bool written = ConvertSkeletal(skin, request, result, error);
+  for (const std::string& line : result.Report) Say(line);
+  for (const std::string& tag : result.MissingTags) Say("the mesh lacks " + tag);
+  if (o.Report) {
+    nlohmann::json doc{{"written", result.Written}, {"report", result.Report}, {"missingTags", result.MissingTags}};
+    std::printf("%s\n", doc.dump(2).c_str());
+  }
+  if (!written) {
+    Say(error);
+    Say("nothing written");
+    return 1;
+  }
+  for (const std::string& file : result.Written) Say("wrote " + file);
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   PinLocalTimeZone();
   if (const auto status = AnswerInfoOption(argc, argv, kTool, kUsage)) return *status;
   TOptions o;
   const std::string problem = ParseOptions(argc, argv, o);
   if (!problem.empty()) return Usage(problem);
-  const TConvertTarget& target = *FindConvertTarget(o.Out);
 
   SetToolGameFolder(o.Game, o.In);
   OpenGameFolder();
   for (const std::string& e : Engine.Files->Errors()) Say(e);
   BuildShaderValueTable();
+  if (IsSkeletalOutput(o.Out)) return WriteSkeletal(o);
+  const TConvertTarget& target = *FindConvertTarget(o.Out);
 
   // The input in the converter's terms, and the record of a model Velkor reads (for the export).
   TConvertModel model;
