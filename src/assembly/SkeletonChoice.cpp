@@ -1,12 +1,10 @@
 #include "assembly/SkeletonChoice.h"
 
-#include <exception>
 #include <vector>
 
-#include "files/GameFileLookup.h"
+#include "assembly/SkeletonPairing.h"
 #include "formats/NamedAnimation.h"
 #include "model/SkeletalFrames.h"
-#include "model/UnitMDX.h"
 
 int PairedSkeletonChoice(const TMDCFile& m) {
   const TSkeletalPart& part = m.Skeletal;
@@ -26,14 +24,8 @@ bool ChooseSkeleton(TMDCFile& m, const TGameFileIndex* files, std::size_t choice
   if (part.Mesh == nullptr) return fail("the model has no mesh to put on a skeleton");
   if (choice >= part.SkeletonChoices.size()) return fail("there is no skeleton choice " + std::to_string(choice));
   const std::string locator = part.SkeletonChoices[choice];
-  std::vector<std::uint8_t> bytes;
-  try {
-    ReadGameFileBytes(files, locator, bytes);
-  } catch (const std::exception& e) {
-    return fail(part.Mesh->FileName + ": " + e.what());
-  }
   std::string reason;
-  std::shared_ptr<const TSkeleton> skeleton = ReadMDXSkeleton(bytes, locator, &reason);
+  std::shared_ptr<const TSkeleton> skeleton = ReadSkeletonFile(files, locator, reason);
   if (skeleton == nullptr) return fail(part.Mesh->FileName + ": " + reason);
   if (part.Mesh->HighestBone >= skeleton->NumBones) {
     return fail(part.Mesh->FileName + " names bone " + std::to_string(part.Mesh->HighestBone) + ", past the " +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assembly/CharacterPose.h"
+#include "assembly/ModelFile.h"
 #include "assembly/SkeletonCandidates.h"
 #include "engine/AsciiCase.h"
 #include "files/GameFileIndex.h"
@@ -16,19 +17,28 @@
 #include "model/SkeletalFrames.h"
 #include "model/UnitMDX.h"
 
-namespace {
-
-// Reads the skeleton at locator; null with the reason.
-std::shared_ptr<const TSkeleton> ReadSkeletonAt(const TGameFileIndex* files, const std::string& locator, std::string& why) {
+std::shared_ptr<const TSkeleton> ReadSkeletonFile(const TGameFileIndex* files, const std::string& locator,
+                                                  std::string& why) {
+  // A skeleton's bytes count as a model's: what was downloaded, not what it inflates to.
+  if (const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr) {
+    std::string reason;
+    if (!ModelFileFitsBudget(e->Size, e->Stored, reason)) {
+      why = locator + ": " + reason;
+      return nullptr;
+    }
+  }
   std::vector<std::uint8_t> bytes;
+  std::uint64_t stored = UINT64_MAX;
   try {
-    ReadGameFileBytes(files, locator, bytes);
+    ReadGameFileBytes(files, locator, bytes, kMaxGameFileBytes, &stored);
   } catch (const std::exception& e) {
     why = e.what();
     return nullptr;
   }
-  return ReadMDXSkeleton(std::move(bytes), locator, &why);
+  return ReadMDXSkeleton(std::move(bytes), locator, &why, stored);
 }
+
+namespace {
 
 // A choice of skeleton and, when it came through a character, where in which group.
 struct TChoice {
@@ -87,7 +97,7 @@ bool EnsureSkeleton(TMDCFile& m, const TGameFileIndex* files, std::int32_t i, st
     why = "the skeleton of the animation is not among the game's files";
     return false;
   }
-  const auto sk = ReadSkeletonAt(files, locator, why);
+  const auto sk = ReadSkeletonFile(files, locator, why);
   if (sk == nullptr) return false;
   part.Skeletons[static_cast<std::size_t>(i)] = sk;
   for (TSkeletalAnimation& a : part.Animations)
@@ -126,7 +136,7 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
   std::string reasons;
   for (const TChoice& c : choices) {
     std::string reason;
-    const auto sk = ReadSkeletonAt(files, c.Locator, reason);
+    const auto sk = ReadSkeletonFile(files, c.Locator, reason);
     if (sk != nullptr && AttachSkeleton(m, sk, &reason)) {
       m.Skeletal.SkeletonChoices = kept;
       if (c.Group != nullptr && files != nullptr && c.GroupFile < c.Group->Files.size()) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@
 struct TAnimationGroup;
 
 class TGameFileIndex;
+
+// Reads the MDX skeleton at locator (a locator of files, or a path on disk when files is null or
+// made no such locator) with the budget of a model file: an archive member that inflates more
+// than the load budget allows (ModelFileFitsBudget) is refused before it is inflated. Null with
+// why saying what is wrong, the file named. Never throws for file contents or unreadable files.
+std::shared_ptr<const TSkeleton> ReadSkeletonFile(const TGameFileIndex* files, const std::string& locator,
+                                                  std::string& why);
 
 // Pairs the mesh in m (an MDM record, loaded) with a skeleton, as above; skeleton, when not
 // empty, is the only choice (a locator of files or a path on disk), which brings the group (and

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/PrintableText.h"
+
 namespace {
 TMessageHook& CurrentHook() {
   static TMessageHook hook;
@@ -21,10 +23,15 @@ TMessageHook SetMessageHook(TMessageHook hook) {
 }
 
 std::string FormatMessageForConsole(const std::string& caption, const std::string& text) {
-  std::string out = caption + ": ";
-  for (char c : text) out += (c == '\r') ? '\n' : c;
-  out += '\n';
-  return out;
+  std::string lines = text;
+  for (char& c : lines)
+    if (c == '\r') c = '\n';
+  return PrintableText(caption) + ": " + PrintableText(lines, "\n\t") + "\n";
+}
+
+void PrintMessageLine(std::FILE* to, const std::string& line) {
+  const std::string out = PrintableText(line, "\n\t") + "\n";
+  std::fwrite(out.data(), 1, out.size(), to);
 }
 
 void ShowMessageBox(const std::string& caption, const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -18,8 +19,14 @@ TMessageHook SetMessageHook(TMessageHook hook);
 // Shows one message through the current hook. Caption and text are passed unchanged.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
-// The default hook's formatting: "CAPTION: TEXT" with CR turned into LF, and a final LF.
+// The default hook's formatting: "CAPTION: TEXT" with CR turned into LF, and a final LF; every
+// other control byte of either is written as \xNN (PrintableText), so that a name from a file
+// cannot send escape sequences to the terminal.
 std::string FormatMessageForConsole(const std::string& caption, const std::string& text);
+
+// Writes line and a line feed to to (stderr, stdout): the one way the tools print a message. Its
+// control bytes but line feeds and tabs are written as \xNN (PrintableText).
+void PrintMessageLine(std::FILE* to, const std::string& line);
 
 // While it lives, passes at most limit messages on to the hook that was current when it was
 // made, and counts the rest; when it goes, the hook is restored and, when any were held back,

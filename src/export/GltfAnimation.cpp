@@ -77,6 +77,7 @@ std::vector<int> AddTagNodes(TGltfBuild& build, const TMDCFile& model, const TFr
     node.name = build.NodeNames.Take(Utf8Name(MDCNameToString(model.TagNames[t])));
     if (TMDCTag first; TagInFrame(model, t, frames.First, first)) {
       const TTagPose pose = PoseOf(first, model.Format);
+      build.UnplacedTagPoses += !pose.Transform.Placed;
       node.translation.assign(pose.Translation, pose.Translation + 3);
       node.rotation.assign(pose.Transform.Rotation.begin(), pose.Transform.Rotation.end());
       if (!IsUnitScale(pose.Transform.Scale)) node.scale.assign(pose.Transform.Scale.begin(), pose.Transform.Scale.end());
@@ -143,6 +144,7 @@ void AddFrameAnimation(TGltfBuild& build, const TMDCFile& model, const std::vect
       const std::size_t frame = frames.First + f;
       TTagPose pose{{0, 0, 0}, TGltfTagTransform{previous, {1, 1, 1}}};
       if (TMDCTag tag; TagInFrame(model, t, frame, tag)) pose = PoseOf(tag, model.Format);
+      build.UnplacedTagPoses += !pose.Transform.Placed;
       std::array<float, 4> q = pose.Transform.Rotation;
       // q and -q are one rotation: keep each key on the side of the one before, so that the
       // interpolation between them takes the short way round.

@@ -1,6 +1,7 @@
 #include "export/GltfAxes.h"
 
 #include <cmath>
+#include <limits>
 
 std::array<std::array<double, 3>, 3> GltfTagMatrix(const TTagAxes& axes) {
   // The tag's x, y and z axes in glTF's axes. The file's y axis is glTF's -z and its z axis
@@ -53,8 +54,12 @@ TGltfTagTransform GltfTagTransform(const TTagAxes& axes) {
   double scale[3];
   for (int c = 0; c < 3; ++c) {
     const double length = std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
-    // Axes without a direction (all zero, or not finite) turn and scale nothing.
-    if (!(length > 1e-6) || !std::isfinite(length)) return out;
+    // Axes without a direction (all zero, or not finite), or too long for a float's scale, turn
+    // and scale nothing.
+    if (!(length > 1e-6) || !(length <= std::numeric_limits<float>::max())) {
+      out.Placed = false;
+      return out;
+    }
     scale[c] = length;
     for (int r = 0; r < 3; ++r) m[r][c] /= length;
   }
@@ -67,7 +72,10 @@ TGltfTagTransform GltfTagTransform(const TTagAxes& axes) {
     for (int r = 0; r < 3; ++r) m[r][2] = -m[r][2];
   }
   const std::optional<std::array<float, 4>> q = GltfRotationQuaternion(m);
-  if (!q) return out;
+  if (!q) {
+    out.Placed = false;
+    return out;
+  }
   out.Rotation = *q;
   out.Scale = {static_cast<float>(scale[0]), static_cast<float>(scale[1]), static_cast<float>(scale[2])};
   return out;

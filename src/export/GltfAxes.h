@@ -17,11 +17,13 @@ inline TVec3 FileToGltf(const TVec3& p) { return TVec3{p.x, p.z, -p.y}; }
 // tag's axes, both given in glTF's axes. Each scale is the length of its axis; mirrored axes
 // (a determinant below 0) get a negative third scale, so that the rotation stays a rotation.
 // Axes that are orthogonal are met exactly (to float rounding); others give the nearest rotation
-// closely enough for any viewer. An axis of no length or not finite, as a hostile file may hold,
-// gives no rotation and scale 1.
+// closely enough for any viewer. An axis of no length, not finite, or longer than a float holds
+// (finite axes of 3e38 are measured in double), as a hostile file may have, gives no rotation and
+// scale 1, and Placed false, so that no value the glTF cannot hold is written.
 struct TGltfTagTransform {
   std::array<float, 4> Rotation{0.0f, 0.0f, 0.0f, 1.0f};
   std::array<float, 3> Scale{1.0f, 1.0f, 1.0f};
+  bool Placed = true;  // false: the axes could not be written, identity stands for them
 };
 TGltfTagTransform GltfTagTransform(const TTagAxes& axes);
 

@@ -77,6 +77,7 @@ struct TGltfBuild {
   std::uint32_t Models = 0;               // models written: the main one and the attached ones
   std::uint64_t SurfacesAsked = 0;        // their surfaces the request writes, of
   std::uint64_t SurfacesHeld = 0;         // all the surfaces they hold
+  std::uint64_t UnplacedTagPoses = 0;     // tag poses written as identity (TGltfTagTransform::Placed)
   TGltfSkinReport Skin;                   // what the skin holds (GltfSkin.cpp), when one is written
 
   // Appends bytes to the buffer: counted, and sent to the sink when there is one. picture says

@@ -238,6 +238,7 @@ bool BuildTwice(TMDCFile& model, const TGltfExportRequest& request, bool binary,
   report.Models = writing.Models;
   report.SurfacesWritten = writing.SurfacesAsked;
   report.Surfaces = writing.SurfacesHeld;
+  report.UnplacedTagPoses = writing.UnplacedTagPoses;
   report.Skin = std::move(skin);
   if (sideFiles) *sideFiles = writing.SideFiles;
   return true;

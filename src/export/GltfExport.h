@@ -123,6 +123,8 @@ struct TGltfExportReport {
   std::uint32_t Models = 0;                // models written: the main one and every attached one
   std::uint64_t SurfacesWritten = 0;       // their surfaces asked for (a surface with nothing to draw counts)
   std::uint64_t Surfaces = 0;              // of all the surfaces they hold
+  std::uint64_t UnplacedTagPoses = 0;      // a tag's poses (a node, a key) whose axes glTF cannot hold
+                                           // (no length, not finite, too long for a float): unturned, unscaled
   std::vector<std::string> Files;          // the files written, output first
   TGltfSkinReport Skin;
 };

@@ -311,6 +311,7 @@ std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const
         node.translation = {Finite(o.x), Finite(o.y), Finite(o.z)};
       }
       const TGltfTagTransform transform = GltfTagTransform(TagAxesInBone(tag, tagsAreBones, bind));
+      build.UnplacedTagPoses += !transform.Placed;
       node.rotation.assign(transform.Rotation.begin(), transform.Rotation.end());
       if (transform.Scale != std::array<float, 3>{1.0f, 1.0f, 1.0f}) node.scale.assign(transform.Scale.begin(), transform.Scale.end());
       doc.nodes.push_back(std::move(node));
@@ -455,7 +456,9 @@ std::vector<int> AddSkeletalSkin(TGltfBuild& build, const TMDCFile& model, const
         std::copy(pose.Rotation.begin(), pose.Rotation.end(), &rotations[4 * (k * joints + b)]);
       }
       for (std::size_t t = 0; t < tagRotations.size() / (4 * keys); ++t) {
-        std::array<float, 4> q = GltfTagTransform(TagAxesInBone(mesh->Tags[tagNodes[t].Tag], true, bones)).Rotation;
+        const TGltfTagTransform transform = GltfTagTransform(TagAxesInBone(mesh->Tags[tagNodes[t].Tag], true, bones));
+        build.UnplacedTagPoses += !transform.Placed;
+        std::array<float, 4> q = transform.Rotation;
         if (k > 0) {
           const float* before = &tagRotations[4 * (t * keys + k - 1)];
           Continue(q, {before[0], before[1], before[2], before[3]});

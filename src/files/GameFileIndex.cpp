@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include "engine/FileData.h"
@@ -17,6 +18,13 @@ std::string_view ComponentAt(std::string_view path, std::size_t start) {
 
 bool ByKey(const TGameFileEntry* a, const TGameFileEntry* b) { return a->Key < b->Key; }
 
+// Search order of archives: the last name first; names equal ignoring case by their raw bytes,
+// also the last first.
+bool ArchiveSearchesFirst(const std::string& a, const std::string& b) {
+  const std::string ka = GamePathKey(a), kb = GamePathKey(b);
+  return ka != kb ? ka > kb : a > b;
+}
+
 }  // namespace
 
 TGameFileIndex::TGameFileIndex() = default;
@@ -24,32 +32,48 @@ TGameFileIndex::~TGameFileIndex() = default;
 TGameFileIndex::TGameFileIndex(TGameFileIndex&&) noexcept = default;
 TGameFileIndex& TGameFileIndex::operator=(TGameFileIndex&&) noexcept = default;
 
-TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameFolder) {
+TGameFileIndex::TGameFileIndex(const std::string& gameFolder, const TPk3DirectoryLimit& together)
+    : GameFolder(gameFolder) {
   TLooseWalk walk = WalkGameFolder(gameFolder);
   BuildErrors = std::move(walk.Errors);
-  std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> archives;
+  std::vector<const TLooseFile*> archiveFiles;
   const std::string folder = (!gameFolder.empty() && gameFolder.back() == '/') ? gameFolder : gameFolder + "/";
   Table.Reserve(walk.Files.size());
   std::string scratch;
   for (const TLooseFile& f : walk.Files) {
     // An archive directly in the game folder holds game files; it is not one itself.
     if (f.Name.find('/') == std::string::npos && EndsWithIgnoringCase(f.Name, ".pk3")) {
-      std::string reason;
-      std::unique_ptr<TPk3Archive> archive = TPk3Archive::OpenFile(folder + f.Name, reason);
-      if (archive) {
-        archives.emplace_back(f.Name, std::move(archive));
-      } else {
-        BuildErrors.push_back(f.Name + ": " + reason);
-      }
+      archiveFiles.push_back(&f);
       continue;
     }
     Add(f.Name, TGameFileEntry::kLoose, 0, f.Size, scratch, f.Size, 0);
   }
   FinishLoose();
-  AddArchives(std::move(archives));
+  // One archive file under several names (symbolic or hard links) is indexed once, under the
+  // name that wins: its members under the other names would all be hidden by the first.
+  std::sort(archiveFiles.begin(), archiveFiles.end(),
+            [](const TLooseFile* a, const TLooseFile* b) { return ArchiveSearchesFirst(a->Name, b->Name); });
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+  std::vector<std::string> names;
+  std::uint64_t linked = 0;
+  for (const TLooseFile* f : archiveFiles) {
+    if (seen.insert({f->Device, f->Inode}).second) {
+      names.push_back(f->Name);
+    } else {
+      ++linked;
+    }
+  }
+  if (linked > 0)
+    BuildErrors.push_back(gameFolder + ": " + std::to_string(linked) +
+                          (linked == 1 ? " name that leads to an archive indexed under another name is left out"
+                                       : " names that lead to an archive indexed under another name are left out"));
+  AddArchives(OpenArchives(names, together, [&](std::size_t i, std::string& reason, const TPk3DirectoryLimit& limit) {
+    return TPk3Archive::OpenFile(folder + names[i], reason, limit);
+  }));
 }
 
-TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vector<TMemoryGameFile> archives)
+TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vector<TMemoryGameFile> archives,
+                               const TPk3DirectoryLimit& together)
     : FromMemory(true) {
   std::string scratch;
   for (TMemoryGameFile& f : looseFiles) {
@@ -58,17 +82,37 @@ TGameFileIndex::TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vec
         MemoryFiles.back().size(), 0);
   }
   FinishLoose();
-  std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> opened;
-  for (TMemoryGameFile& a : archives) {
+  std::sort(archives.begin(), archives.end(),
+            [](const TMemoryGameFile& a, const TMemoryGameFile& b) { return ArchiveSearchesFirst(a.Name, b.Name); });
+  std::vector<std::string> names;
+  for (const TMemoryGameFile& a : archives) names.push_back(a.Name);
+  AddArchives(OpenArchives(names, together, [&](std::size_t i, std::string& reason, const TPk3DirectoryLimit& limit) {
+    return TPk3Archive::OpenBytes(std::move(archives[i].Bytes), reason, limit);
+  }));
+}
+
+std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> TGameFileIndex::OpenArchives(
+    const std::vector<std::string>& names, TPk3DirectoryLimit left,
+    const std::function<std::unique_ptr<TPk3Archive>(std::size_t, std::string&, const TPk3DirectoryLimit&)>& open) {
+  // The last in search order first (pak0.pk3 before a mod's z_*.pk3), so that the game's own
+  // archives are indexed before the caps over all of them run out; opened in that order, the
+  // names come back in search order.
+  left.Shared = true;
+  std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> opened(names.size());
+  for (std::size_t i = names.size(); i-- > 0;) {
     std::string reason;
-    std::unique_ptr<TPk3Archive> archive = TPk3Archive::OpenBytes(std::move(a.Bytes), reason);
+    std::unique_ptr<TPk3Archive> archive = open(i, reason, left);
     if (archive) {
-      opened.emplace_back(a.Name, std::move(archive));
+      left.Members -= std::min(left.Members, archive->MemberCount());
+      left.DirectoryBytes -= std::min(left.DirectoryBytes, archive->DirectoryBytes());
+      DirectoryHeld += archive->DirectoryBytes();
+      opened[i] = {names[i], std::move(archive)};
     } else {
-      BuildErrors.push_back(a.Name + ": " + reason);
+      BuildErrors.push_back(names[i] + ": " + reason);
     }
   }
-  AddArchives(std::move(opened));
+  std::erase_if(opened, [](const auto& a) { return a.second == nullptr; });
+  return opened;
 }
 
 void TGameFileIndex::Add(std::string_view name, std::uint32_t archive, std::uint64_t member, std::uint64_t size,
@@ -114,11 +158,7 @@ void TGameFileIndex::FinishLoose() {
 }
 
 void TGameFileIndex::AddArchives(std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> archives) {
-  // The last name first; names equal ignoring case by their raw bytes, also the last first.
-  std::sort(archives.begin(), archives.end(), [](const auto& a, const auto& b) {
-    const std::string ka = GamePathKey(a.first), kb = GamePathKey(b.first);
-    return ka != kb ? ka > kb : a.first > b.first;
-  });
+  std::sort(archives.begin(), archives.end(), [](const auto& a, const auto& b) { return ArchiveSearchesFirst(a.first, b.first); });
   std::uint64_t members = 0;
   for (const auto& a : archives) members += a.second->MemberCount();
   const std::size_t total = Entries.size() + static_cast<std::size_t>(std::min<std::uint64_t>(members, UINT32_MAX / 4));

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,13 +74,20 @@ class TGameFileIndex {
   // a subfolder is a plain loose file). An archive that cannot be opened is left out with one text in
   // Errors(), "NAME: reason" (for example "zz_mod.pk3: not a zip archive"); so is a walk that
   // hits its bounds or leaves links out of the folder out. A missing folder gives an empty index without a message. The archives stay
-  // open for the life of the index. Safe on untrusted folders and archives.
-  explicit TGameFileIndex(const std::string& gameFolder);
+  // open for the life of the index. One archive file under several names (symbolic or hard
+  // links: one device and inode) is opened once, under the name that comes first in search
+  // order, the other names left out with one text in Errors() counting them. The archives
+  // together list at most together's members and directory bytes (by default one archive's
+  // caps: 1 000 000 and 128 MiB): opened from the last in search order (pak0.pk3 first), an
+  // archive past what is left is left out with its reason in Errors(). Safe on untrusted folders
+  // and archives.
+  explicit TGameFileIndex(const std::string& gameFolder, const TPk3DirectoryLimit& together = {});
 
   // Indexes files held in memory: looseFiles by their names (a name that is no game path is
-  // left out) and archives, each opened from its bytes, ordered and reported as for a folder.
-  // Reads never touch the disk. Safe on untrusted bytes.
-  TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vector<TMemoryGameFile> archives);
+  // left out) and archives, each opened from its bytes, ordered, bounded and reported as for a
+  // folder. Reads never touch the disk. Safe on untrusted bytes.
+  TGameFileIndex(std::vector<TMemoryGameFile> looseFiles, std::vector<TMemoryGameFile> archives,
+                 const TPk3DirectoryLimit& together = {});
 
   ~TGameFileIndex();
   TGameFileIndex(TGameFileIndex&&) noexcept;
@@ -140,7 +148,16 @@ class TGameFileIndex {
   // The number of winning entries.
   std::size_t Count() const { return Entries.size(); }
 
+  // The central directory bytes the open archives hold together: what indexing them costs.
+  std::uint64_t DirectoryBytes() const { return DirectoryHeld; }
+
  private:
+  // Opens the archives names (in search order) through open (given a name's place in names),
+  // within the caps together, the last in search order first; those that fail or pass the caps
+  // go to BuildErrors. Returns the opened ones in search order.
+  std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> OpenArchives(
+      const std::vector<std::string>& names, TPk3DirectoryLimit together,
+      const std::function<std::unique_ptr<TPk3Archive>(std::size_t, std::string&, const TPk3DirectoryLimit&)>& open);
   // Adds the archives in search order (sorting names and archives together) to the index.
   void AddArchives(std::vector<std::pair<std::string, std::unique_ptr<TPk3Archive>>> archives);
   // Adds the file called name (a loose file when archive is kLoose) unless an earlier source has
@@ -162,6 +179,7 @@ class TGameFileIndex {
   std::vector<std::vector<std::uint8_t>> MemoryFiles;      // indexed by TGameFileEntry::Member
   std::vector<std::string> BuildErrors;
   mutable std::uint64_t ReadBytes = 0;  // see BytesRead
+  std::uint64_t DirectoryHeld = 0;      // see DirectoryBytes
   TNameArena Names;
   TKeyTable Table;
   // Loose files whose keys another loose file has already: rare, looked at only for those keys.

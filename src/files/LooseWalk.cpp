@@ -78,7 +78,8 @@ struct TWalker {
         if (::fstatat(dfd, name.c_str(), &st, 0) != 0) continue;
       }
       if (S_ISREG(st.st_mode)) {
-        Out.Files.push_back({prefix + name, static_cast<std::uint64_t>(st.st_size)});
+        Out.Files.push_back({prefix + name, static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+                             static_cast<std::uint64_t>(st.st_ino)});
       } else if (S_ISDIR(st.st_mode)) {
         if (depth + 1 > MaxDepth) {
           TooDeep = true;

@@ -13,6 +13,7 @@ inline constexpr int kMaxLooseDepth = 64;
 struct TLooseFile {
   std::string Name;         // relative to the game folder, "/" separators, as spelled on disk
   std::uint64_t Size = 0;   // bytes when the walk saw it
+  std::uint64_t Device = 0, Inode = 0;  // which file it is: names linked to one file share them
 };
 
 struct TLooseWalk {

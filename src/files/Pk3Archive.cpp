@@ -103,7 +103,8 @@ TPk3Archive::~TPk3Archive() {
   if (Fd >= 0) ::close(Fd);
 }
 
-std::unique_ptr<TPk3Archive> TPk3Archive::OpenFile(const std::string& path, std::string& reason) {
+std::unique_ptr<TPk3Archive> TPk3Archive::OpenFile(const std::string& path, std::string& reason,
+                                                   const TPk3DirectoryLimit& limit) {
   // O_NONBLOCK so that a pipe named like an archive never waits for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -123,18 +124,19 @@ std::unique_ptr<TPk3Archive> TPk3Archive::OpenFile(const std::string& path, std:
     return nullptr;
   }
   std::unique_ptr<TPk3Archive> archive(new TPk3Archive(fd, {}, static_cast<std::uint64_t>(st.st_size)));
-  if (!archive->ReadDirectory(reason)) return nullptr;
+  if (!archive->ReadDirectory(reason, limit)) return nullptr;
   return archive;
 }
 
-std::unique_ptr<TPk3Archive> TPk3Archive::OpenBytes(std::vector<std::uint8_t> bytes, std::string& reason) {
+std::unique_ptr<TPk3Archive> TPk3Archive::OpenBytes(std::vector<std::uint8_t> bytes, std::string& reason,
+                                                    const TPk3DirectoryLimit& limit) {
   if (bytes.empty()) {
     reason = "empty file";
     return nullptr;
   }
   const std::uint64_t size = bytes.size();
   std::unique_ptr<TPk3Archive> archive(new TPk3Archive(-1, std::move(bytes), size));
-  if (!archive->ReadDirectory(reason)) return nullptr;
+  if (!archive->ReadDirectory(reason, limit)) return nullptr;
   return archive;
 }
 
@@ -155,7 +157,7 @@ bool TPk3Archive::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t si
   return true;
 }
 
-bool TPk3Archive::ReadDirectory(std::string& reason) {
+bool TPk3Archive::ReadDirectory(std::string& reason, const TPk3DirectoryLimit& limit) {
   // The end record: the last one in the tail whose comment fits before the end of the file.
   std::vector<std::uint8_t> tailBytes(static_cast<std::size_t>(std::min<std::uint64_t>(FileSize, kEndRecordSearch)));
   const std::uint64_t tailStart = FileSize - tailBytes.size();
@@ -219,12 +221,18 @@ bool TPk3Archive::ReadDirectory(std::string& reason) {
     reason = kInconsistent;
     return false;
   }
-  if (entries > kMaxArchiveMembers) {
-    reason = "more than " + std::to_string(kMaxArchiveMembers) + " members";
+  const std::uint64_t maxMembers = std::min(limit.Members, kMaxArchiveMembers);
+  const std::uint64_t maxDirectory = std::min(limit.DirectoryBytes, kMaxCentralDirectoryBytes);
+  const std::string together = limit.Shared ? " with the archives before it (the game's archives may list " +
+                                                  std::to_string(kMaxArchiveMembers) + " members in " +
+                                                  std::to_string(kMaxCentralDirectoryBytes >> 20) + " MiB of directory together)"
+                                            : "";
+  if (entries > maxMembers) {
+    reason = "more than " + std::to_string(kMaxArchiveMembers) + " members" + together;
     return false;
   }
-  if (directorySize > kMaxCentralDirectoryBytes) {
-    reason = "a central directory of more than " + std::to_string(kMaxCentralDirectoryBytes >> 20) + " MiB";
+  if (directorySize > maxDirectory) {
+    reason = "a central directory of more than " + std::to_string(kMaxCentralDirectoryBytes >> 20) + " MiB" + together;
     return false;
   }
   Directory.resize(static_cast<std::size_t>(directorySize));

@@ -25,6 +25,14 @@ inline constexpr std::uint64_t kMaxGameFileBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxArchiveMembers = 1000000;
 inline constexpr std::uint64_t kMaxCentralDirectoryBytes = std::uint64_t{128} << 20;
 
+// What one opening may take of members and directory bytes: by default one archive's caps; the
+// file index hands in what is left of the caps over all of a game's archives together.
+struct TPk3DirectoryLimit {
+  std::uint64_t Members = kMaxArchiveMembers;
+  std::uint64_t DirectoryBytes = kMaxCentralDirectoryBytes;
+  bool Shared = false;  // the caps are what is left of the game's, which the reason then says
+};
+
 // One member as the central directory describes it.
 struct TPk3Member {
   std::string_view Name;    // the raw bytes of the stored name up to its first NUL (not
@@ -45,12 +53,15 @@ class TPk3Archive {
   // a device is refused before it is read, so opening never waits. The file stays open for the
   // life of the object. Safe on untrusted files: reads the last 64 KiB, the ZIP64 end records
   // and the central directory once each, and allocates no more than the directory's bytes (at
-  // most kMaxCentralDirectoryBytes) plus a record per member.
-  static std::unique_ptr<TPk3Archive> OpenFile(const std::string& path, std::string& reason);
+  // most kMaxCentralDirectoryBytes) plus a record per member. An archive of more members or
+  // directory bytes than limit allows is refused before its directory is read.
+  static std::unique_ptr<TPk3Archive> OpenFile(const std::string& path, std::string& reason,
+                                               const TPk3DirectoryLimit& limit = {});
 
   // Opens an archive held in memory; bytes are kept for the life of the object. Fails and
   // reports like OpenFile. Safe on untrusted bytes.
-  static std::unique_ptr<TPk3Archive> OpenBytes(std::vector<std::uint8_t> bytes, std::string& reason);
+  static std::unique_ptr<TPk3Archive> OpenBytes(std::vector<std::uint8_t> bytes, std::string& reason,
+                                                const TPk3DirectoryLimit& limit = {});
 
   ~TPk3Archive();
   TPk3Archive(const TPk3Archive&) = delete;
@@ -79,6 +90,9 @@ class TPk3Archive {
   // Bytes read from the archive so far, by opening and by ReadMember: the work it cost.
   std::uint64_t BytesRead() const { return Read; }
 
+  // The bytes of its central directory, which the archive holds for its life.
+  std::uint64_t DirectoryBytes() const { return Directory.size(); }
+
  private:
   // One entry of the central directory, its numbers as the directory (and its ZIP64 extra
   // field) state them.
@@ -96,7 +110,7 @@ class TPk3Archive {
   TPk3Archive(int fd, std::vector<std::uint8_t> bytes, std::uint64_t size);
   // Reads the end records and the central directory; false with reason set when they are not
   // those of a readable archive.
-  bool ReadDirectory(std::string& reason);
+  bool ReadDirectory(std::string& reason, const TPk3DirectoryLimit& limit);
   // Reads size bytes at offset into out; false when the archive ends before or a read fails.
   bool ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const;
   // Inflates the deflated member e, whose data starts at offset, into out (size bytes).

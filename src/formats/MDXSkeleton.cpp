@@ -30,7 +30,7 @@ std::shared_ptr<TSkeleton> ReadMDXSkeletonBytes(const TBinaryReader& whole, std:
 }
 
 std::shared_ptr<const TSkeleton> ReadMDXSkeleton(std::vector<std::uint8_t> file, const std::string& fileName,
-                                                 std::string* why) {
+                                                 std::string* why, std::uint64_t storedSize) {
   const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
   auto fail = [&](const std::string& reason) -> std::shared_ptr<const TSkeleton> {
     if (why) *why = fileName + ": " + reason;
@@ -41,7 +41,9 @@ std::shared_ptr<const TSkeleton> ReadMDXSkeleton(std::vector<std::uint8_t> file,
   if (std::memcmp(bytes->data(), "MDXW", 4) != 0) return fail("it is no MDX skeleton (no MDXW identifier)");
   if (in.I32(4) != kMDXVersion) return fail("its version is " + std::to_string(in.I32(4)) + ", not 2");
   try {
-    TMemoryBudget budget(in.Size);
+    // The budget of a model of these bytes: the skeleton keeps them, as a loaded model does.
+    TMemoryBudget budget(in.Size, storedSize);
+    budget.Charge(in.Size, 1, "file's bytes");
     return ReadMDXSkeletonBytes(in, bytes, budget, fileName);
   } catch (const TLoadFailure& f) {
     return fail(f.Reason);

@@ -28,7 +28,8 @@ std::shared_ptr<TSkeleton> ReadMDXSkeletonBytes(const TBinaryReader& in, std::sh
 // Reads the bytes of an MDX file into a skeleton of its own, for pairing with a mesh: the checks
 // of LoadMDX, a wrong identifier or version included, without any message shown. The skeleton
 // keeps the bytes (its bone frames are read there): pass them moved to spare a copy. Returns the
-// skeleton, or null with *why (when given) saying what is wrong, the file named. Safe on
-// untrusted bytes.
+// skeleton, or null with *why (when given) saying what is wrong, the file named. storedSize is
+// what the bytes took where they were read, for the memory budget a model of those bytes has
+// (an archive member counts at most 16 times its compressed size). Safe on untrusted bytes.
 std::shared_ptr<const TSkeleton> ReadMDXSkeleton(std::vector<std::uint8_t> bytes, const std::string& fileName,
-                                                 std::string* why = nullptr);
+                                                 std::string* why = nullptr, std::uint64_t storedSize = UINT64_MAX);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Messages.h"
+#include "engine/PrintableText.h"
 #include "engine/Random.h"
 
 
@@ -16,26 +17,8 @@ constexpr std::size_t kShaderRefSize = 68;
 constexpr std::size_t kTriangleSize = 12;
 constexpr std::size_t kTexCoordSize = 8;
 
-// The identifier as the header error shows it: printable ASCII bytes as themselves, every other
-// byte as \xNN, so that the message of a file that is no model at all stays readable.
-std::string IdentText(const char (&ident)[4]) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : ident) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
-    }
-  }
-  return out;
-}
-
 std::string HeaderErrorText(const TMDCFile& m, const std::string& fileName) {
-  return "Header Error:\r\rFilename: " + fileName + "\rID: " + IdentText(m.Ident) +
+  return "Header Error:\r\rFilename: " + fileName + "\rID: " + PrintableText(std::string_view(m.Ident, 4)) +
          "\rVersion: " + std::to_string(m.Version);
 }
 

@@ -12,6 +12,7 @@
 
 #include "../common/ArchiveFixtures.h"
 #include "../model/Fixtures.h"
+#include "../model/SkeletalFixtures.h"
 #include "../textures/GLFixture.h"
 #include "assembly/ModelLoad.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -222,6 +223,31 @@ TEST_F(LoadCosts, AModelIsBoundedByWhatItDrawsAndByItsCompressedSize) {
       << load.Failure;
   const TModelLoadResult stored = Load(model, "models/stored.md3");
   EXPECT_TRUE(stored.Loaded) << stored.Failure;
+}
+
+// A skeleton counts as a model's bytes: one that inflates a thousand-fold from its archive is
+// refused before it is inflated, and a mesh with no other skeleton fails to load.
+TEST_F(LoadCosts, ASkeletonIsBoundedByItsCompressedSizeAsAModelIs) {
+  TMDXWriterModel bomb = TwoBoneSkeleton();
+  TMDXWriterFrame still;
+  still.Bounds[0] = still.Bounds[1] = {};
+  still.Radius = 0;
+  TMDXWriterBoneFrame zero;
+  zero.Unused = 0;
+  still.Bones = {zero, zero};
+  bomb.Frames.assign(100000, still);  // 7.6 MB of zeros, a few KB deflated
+  const TBytes mdx = WriteMDX(bomb), mdm = WriteMDM(TwoBoneMesh());
+  Open(WritePk3({DeflatedMember("models/players/body.mdx", mdx), DeflatedMember("models/players/body.mdm", mdm)}));
+  EXPECT_LT(ArchiveSize, 20u * 1024);
+
+  TMDCFile model;
+  const TModelLoadResult load = Load(model, "models/players/body.mdm");
+  EXPECT_FALSE(load.Loaded);
+  EXPECT_EQ(Files->BytesRead(), mdm.size());  // the mesh; not one byte of the skeleton
+  EXPECT_NE(load.Failure.find("pak0.pk3/models/players/body.mdx: the file's bytes would need more memory than the file's "
+                              "compressed size justifies"),
+            std::string::npos)
+      << load.Failure;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "export/GltfExport.h"
 #include "ExportFixtures.h"
 #include "GltfRead.h"
+#include "formats/MD3Writer.h"
 
 namespace {
 
@@ -300,6 +301,47 @@ TEST(GltfContent, HostileValuesAndNamesStayValid) {
   const TGltfRead r = Export(model, WholeModelRequest(model, "hostile"), "hostile");
   ASSERT_EQ(r.Json["meshes"].size(), 1u);
   EXPECT_EQ(r.Json["meshes"][0]["name"], "b\xC3\xA9ody\xC3\xBF");
+  for (std::size_t a = 0; a < r.Json["accessors"].size(); ++a) {
+    if (r.Json["accessors"][a]["componentType"] != 5126) continue;
+    for (const double v : r.Values(static_cast<int>(a))) EXPECT_TRUE(std::isfinite(v)) << "accessor " << a;
+  }
+}
+
+// Tag axes that are finite but whose lengths no float holds (3e38 along each axis, measured in
+// double: 5e38): the tag is placed unturned and unscaled, counted, and no accessor or node
+// holds a value the validator refuses.
+TEST(GltfContent, TagAxesTooLongForAFloatArePlacedAsIdentity) {
+  TGameFolder folder;
+  TMD3WriterModel m;
+  m.Name = "huge";
+  TMD3WriterSurface s;
+  s.Name = "s";
+  s.NumVerts = 3;
+  s.Triangles = {{0, 1, 2}};
+  s.TexCoords = {{0, 0}, {1, 0}, {0, 1}};
+  const std::vector<TMD3WriterVertex> frame = {{0, 0, 0, 0, 0}, {64, 0, 0, 0, 0}, {0, 64, 0, 0, 0}};
+  s.Frames = {frame, frame};
+  m.Surfaces = {s};
+  m.Frames.resize(2);
+  const float huge = 3e38f;
+  TMD3WriterTag wild{"tag_huge", {1, 2, 3}, {{{huge, huge, huge}, {-huge, huge, 0}, {0, huge, -huge}}}};
+  TMD3WriterTag sound{"tag_huge", {1, 2, 3}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+  m.Tags = {{wild}, {sound}};
+  TMDCFile model;
+  ASSERT_TRUE(LoadModelFile(model, folder.Write("models/test/huge.md3", WriteMD3(m))));
+  std::vector<std::uint8_t> glb;
+  std::string error;
+  TGltfExportReport report;
+  ASSERT_TRUE(ExportGlb(model, WholeModelRequest(model, "huge"), glb, &error, &report)) << error;
+  KeepForValidator("huge-tag-axes", glb);
+  EXPECT_EQ(report.UnplacedTagPoses, 2u);  // the node's first pose and the animation's first key
+  const TGltfRead r = ParseGlb(glb);
+  for (const nlohmann::json& node : r.Json["nodes"]) {
+    for (const char* key : {"scale", "rotation", "translation"}) {
+      if (!node.contains(key)) continue;
+      for (const nlohmann::json& v : node[key]) EXPECT_TRUE(v.is_number()) << node.dump();
+    }
+  }
   for (std::size_t a = 0; a < r.Json["accessors"].size(); ++a) {
     if (r.Json["accessors"][a]["componentType"] != 5126) continue;
     for (const double v : r.Values(static_cast<int>(a))) EXPECT_TRUE(std::isfinite(v)) << "accessor " << a;

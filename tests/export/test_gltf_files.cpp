@@ -112,6 +112,27 @@ int RunExport(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A surface name made to drive a terminal (clear it, set its title) reaches stderr with its
+// control bytes spelled out: none of them is written as itself.
+TEST(GltfFiles, VelkorExportSpellsOutControlBytesOfNames) {
+  TGameFolder folder;
+  TMDCWriterModel model = AnimatedModel();
+  model.Surfaces[0].Name = "b\x1B]0;owned\x07\x1B[2J";
+  folder.Write("models/test/animated.mdc", WriteMDC(model));
+  const std::string errors = (folder.Path() / "stderr.txt").string();
+  const std::string command = std::string(VELKOR_EXPORT) + " --game " + (folder.Path() / kGameFolderName).string() +
+                              " models/test/animated.mdc " + (folder.Path() / "out.glb").string() + " 2>" + errors;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::uint8_t> said;
+  ReadFileBytes(errors, said);
+  const std::string text(said.begin(), said.end());
+  EXPECT_NE(text.find("surface b\\x1B]0;owned\\x07\\x1B[2J: "), std::string::npos) << text;
+  std::size_t controls = 0;
+  for (const std::uint8_t b : said) controls += b < 0x20 && b != '\n';
+  EXPECT_EQ(controls, 0u);
+}
+
 TEST(GltfFiles, VelkorExportAsAUserRunsIt) {
   TGameFolder folder;
   folder.Write("models/test/animated.mdc", WriteMDC(AnimatedModel()));

@@ -225,4 +225,40 @@ TEST_F(TGameFolderTest, NamesCollidingInLibzipsHashCostOneReadOfTheDirectory) {
   EXPECT_EQ(std::string(last.Bytes.begin(), last.Bytes.end()), std::to_string(kNames - 1));
 }
 
+// Links in the game folder to one archive (as an unpacked mod may hold hundreds of): the archive
+// is opened, and its directory held, once, under the name that comes first in search order.
+TEST_F(TGameFolderTest, LinksToOneArchiveAreIndexedOnce) {
+  const auto directoryOf = [](const TBytes& archive) { return ReadLE(archive, archive.size() - 22 + 12, 4); };
+  const TBytes flood = WriteHashFloodPk3(200, false);
+  const TBytes own = WritePk3({{"own.txt", Pk3Bytes("mine"), TPk3Method::Store, ""}});
+  Put("pak0.pk3", flood);
+  Put("z_own.pk3", own);
+  for (const char* name : {"z_a.pk3", "z_b.pk3", "z_c.pk3"}) std::filesystem::create_symlink("pak0.pk3", Game / name);
+  std::filesystem::create_hard_link(Game / "pak0.pk3", Game / "z_d.pk3");
+
+  const TGameFileIndex index(Game.string());
+  EXPECT_EQ(index.Archives(), (std::vector<std::string>{"z_own.pk3", "z_d.pk3"}));
+  EXPECT_EQ(index.Count(), 201u);
+  EXPECT_EQ(index.DirectoryBytes(), directoryOf(flood) + directoryOf(own));
+  ASSERT_EQ(index.Errors().size(), 1u);
+  EXPECT_EQ(index.Errors()[0], Game.string() + ": 4 names that lead to an archive indexed under another name are left out");
+}
+
+// The directories of all archives together stay within one cap: past it the archives that come
+// first in search order (a mod's) are left out, the game's own kept.
+TEST(GameFileIndexCaps, TheArchivesDirectoriesTogetherStayWithinTheCap) {
+  std::vector<TMemoryGameFile> archives;
+  for (const char* name : {"pak0.pk3", "pak1.pk3", "z_mod.pk3"})
+    archives.push_back({name, WritePk3({{std::string(name) + "/a.txt", Pk3Bytes("a"), TPk3Method::Store, ""},
+                                        {std::string(name) + "/b.txt", Pk3Bytes("b"), TPk3Method::Store, ""}})});
+  TPk3DirectoryLimit together;
+  together.Members = 5;
+  const TGameFileIndex index({}, std::move(archives), together);
+  EXPECT_EQ(index.Archives(), (std::vector<std::string>{"pak1.pk3", "pak0.pk3"}));
+  EXPECT_EQ(index.Count(), 4u);
+  ASSERT_EQ(index.Errors().size(), 1u);
+  EXPECT_EQ(index.Errors()[0], "z_mod.pk3: more than 1000000 members with the archives before it (the game's archives may "
+                               "list 1000000 members in 128 MiB of directory together)");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/ToolModelOptions.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
+#include "engine/Messages.h"
 #include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
@@ -64,7 +65,8 @@ struct TOptions : TToolModelOptions {
 };
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-export: %s\n%s", why.c_str(), kUsage);
+  PrintMessageLine(stderr, "velkor-export: " + why);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -121,7 +123,7 @@ std::string ParseOptions(int argc, char** argv, TOptions& o) {
 
 // What a skin holds and how closely glTF's skinning follows the game's pose.
 void PrintSkin(const TGltfSkinReport& skin) {
-  for (const std::string& line : SkinReportLines(skin)) std::printf("velkor-export: %s\n", line.c_str());
+  for (const std::string& line : SkinReportLines(skin)) PrintMessageLine(stdout, "velkor-export: " + line);
 }
 
 int Main(int argc, char** argv) {
@@ -135,12 +137,12 @@ int Main(int argc, char** argv) {
   // the game path among the game's files.
   SetToolGameFolder(o.Game, o.ModelFile);
   OpenGameFolder();
-  for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
+  for (const std::string& e : Engine.Files->Errors()) PrintMessageLine(stderr, "velkor-export: " + e);
   BuildShaderValueTable();
   TModelSkin skin;
   std::string skinError;
   if (!o.Skin.empty() && !ReadUserSkinFile(o.Skin, skin, skinError)) {
-    std::fprintf(stderr, "velkor-export: %s\n", skinError.c_str());
+    PrintMessageLine(stderr, "velkor-export: " + skinError);
     return 1;
   }
   const std::string path = ToolModelPath(o.ModelFile);
@@ -153,9 +155,9 @@ int Main(int argc, char** argv) {
     std::string error;
     const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, ToolAnimationChoice(o));
     const std::string leftOut = CharacterLeftOutMessage(assembly);
-    if (!leftOut.empty()) std::fprintf(stderr, "velkor-export: %s\n", leftOut.c_str());
+    if (!leftOut.empty()) PrintMessageLine(stderr, "velkor-export: " + leftOut);
     if (!loaded) {
-      std::fprintf(stderr, "velkor-export: %s\n", error.c_str());
+      PrintMessageLine(stderr, "velkor-export: " + error);
       return 1;
     }
   } else try {
@@ -166,11 +168,11 @@ int Main(int argc, char** argv) {
     if (loaded) loaded = PoseSkeletalModel(model, Engine.Files.get(), ToolAnimationChoice(o), &failure.Reason);
     if (!loaded) {
       // A header error has been shown already (on stderr, through the message hook).
-      if (!failure.Shown) std::fprintf(stderr, "velkor-export: %s: %s\n", o.ModelFile.c_str(), failure.Reason.c_str());
+      if (!failure.Shown) PrintMessageLine(stderr, "velkor-export: " + o.ModelFile + ": " + failure.Reason);
       return 1;
     }
   } catch (const EInOutError& e) {
-    std::fprintf(stderr, "velkor-export: %s\n", e.what());
+    PrintMessageLine(stderr, std::string("velkor-export: ") + e.what());
     return 1;
   }
 
@@ -184,7 +186,7 @@ int Main(int argc, char** argv) {
   const std::string attachFailure = AttachToolModels(
       o.Attach, [&model](const TAttachRequest& r) { return HangModel(model, *Engine.Files, r); });
   if (!attachFailure.empty()) {
-    std::fprintf(stderr, "velkor-export: %s\n", attachFailure.c_str());
+    PrintMessageLine(stderr, "velkor-export: " + attachFailure);
     return 1;
   }
   if (o.Assemble) ReportAssemblyFailures("velkor-export", HangParts(model, *Engine.Files, {}, path));
@@ -197,7 +199,7 @@ int Main(int argc, char** argv) {
   if (IsSkeletalFormat(model.Format) && !o.Baked && request.AllAnimations) {
     std::string unread;
     ReadAnimationSkeletons(model, Engine.Files.get(), &unread);
-    if (!unread.empty()) std::fprintf(stderr, "velkor-export: %s\n", unread.c_str());
+    if (!unread.empty()) PrintMessageLine(stderr, "velkor-export: " + unread);
   }
   if (!o.AllFrames) {
     if (o.Last >= static_cast<long>(model.NumFrames)) {
@@ -209,23 +211,28 @@ int Main(int argc, char** argv) {
   }
 
   TShaderManager manager(Engine.Main.ProgramDir + "\\" + GameDirPrefix(), *Engine.Files);
-  for (const std::string& e : manager.ScriptReadErrors) std::fprintf(stderr, "velkor-export: %s\n", e.c_str());
+  for (const std::string& e : manager.ScriptReadErrors) PrintMessageLine(stderr, "velkor-export: " + e);
   ResolveAssemblyLooks(model, manager, request);  // the attached models' too
   for (std::size_t i = 0; i < request.Looks.size(); ++i) {
     for (const std::string& p : request.Looks[i].Problems) {
-      std::fprintf(stderr, "velkor-export: surface %s: %s\n", MDCNameToString(model.Surfaces[i].Name).c_str(), p.c_str());
+      PrintMessageLine(stderr, "velkor-export: surface " + MDCNameToString(model.Surfaces[i].Name) + ": " + p);
     }
   }
 
   std::string error;
   TGltfExportReport report;
   if (!ExportGltf(model, request, o.Out, &error, &report)) {
-    std::fprintf(stderr, "velkor-export: %s\n", error.c_str());
+    PrintMessageLine(stderr, "velkor-export: " + error);
     return 1;
   }
-  std::printf("velkor-export: wrote %s (%llu bytes in %zu file%s)\n", o.Out.c_str(),
-              static_cast<unsigned long long>(report.BytesWritten), report.Files.size(), report.Files.size() == 1 ? "" : "s");
+  PrintMessageLine(stdout, "velkor-export: wrote " + o.Out + " (" + std::to_string(report.BytesWritten) + " bytes in " +
+                               std::to_string(report.Files.size()) + (report.Files.size() == 1 ? " file)" : " files)"));
   if (report.Skin.Written) PrintSkin(report.Skin);
+  if (report.UnplacedTagPoses > 0) {
+    PrintMessageLine(stdout, "velkor-export: placed " + std::to_string(report.UnplacedTagPoses) +
+                                 " tag poses unturned and unscaled: their axes have no length, are not finite or are "
+                                 "too long for glTF's numbers");
+  }
   if (report.DegenerateTriangles > 0) {
     std::printf("velkor-export: left out %llu triangle%s that name one vertex twice (they cover nothing)\n",
                 static_cast<unsigned long long>(report.DegenerateTriangles), report.DegenerateTriangles == 1 ? "" : "s");

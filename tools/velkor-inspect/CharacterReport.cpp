@@ -4,6 +4,7 @@
 
 #include "assembly/CharacterAssembly.h"
 #include "common/ToolGameFolder.h"
+#include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
@@ -67,7 +68,7 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   // The parts are game paths: the game folder (named, or the one the file lies in) is always opened.
   SetToolGameFolder(game, file);
   OpenGameFolder();
-  for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect character: %s\n", e.c_str());
+  for (const std::string& e : Engine.Files->Errors()) PrintMessageLine(stderr, "velkor-inspect character: " + e);
   const std::string path = ToolModelPath(file);
   TMDCFile& root = Model;
   TCharacterAssembly assembly;
@@ -147,7 +148,7 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   for (const std::string& m : assembly.Missing) w.String(m);
   w.EndArray();
   w.EndObject();
-  for (const std::string& note : assembly.Notes) std::fprintf(stderr, "velkor-inspect character: %s\n", note.c_str());
+  for (const std::string& note : assembly.Notes) PrintMessageLine(stderr, "velkor-inspect character: " + note);
   const bool written = w.Flush() && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
   if (!written) {
     std::fputs("velkor-inspect character: writing the document to stdout failed\n", stderr);

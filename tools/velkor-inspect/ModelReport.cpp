@@ -8,6 +8,7 @@
 #include "convert/RecordLimits.h"
 #include "common/ToolGameFolder.h"
 #include "engine/FileData.h"
+#include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
@@ -205,14 +206,14 @@ int RunModelReport(const std::vector<std::string>& args) {
       (!skeleton.empty() && !IsRegularFile(skeleton)) || !FindModelGameFolder(file).empty()) {
     SetToolGameFolder(game, file);
     OpenGameFolder();
-    for (const std::string& e : Engine.Files->Errors()) std::fprintf(stderr, "velkor-inspect model: %s\n", e.c_str());
+    for (const std::string& e : Engine.Files->Errors()) PrintMessageLine(stderr, "velkor-inspect model: " + e);
   }
   const std::string path = ToolModelPath(file);
   TModelSkin skin;
   if (!skinFile.empty()) {
     std::string error;
     if (!ReadUserSkinFile(skinFile, skin, error)) {
-      std::fprintf(stderr, "velkor-inspect model: %s\n", error.c_str());
+      PrintMessageLine(stderr, "velkor-inspect model: " + error);
       return 1;
     }
   }
@@ -237,7 +238,7 @@ int RunModelReport(const std::vector<std::string>& args) {
   if (loaded && IsSkeletalFormat(m.Format)) {
     if (m.Skeletal.Mesh != nullptr)
       for (const std::string& warning : m.Skeletal.Mesh->Warnings)
-        std::fprintf(stderr, "velkor-inspect model: %s: %s\n", file.c_str(), warning.c_str());
+        PrintMessageLine(stderr, "velkor-inspect model: " + file + ": " + warning);
     if (torsoFrame >= static_cast<long long>(m.NumFrames)) {
       return Usage("torso frame " + std::to_string(torsoFrame) + " is out of range (the model has " +
                    std::to_string(m.NumFrames) + " frames)");

@@ -1,9 +1,13 @@
 #include "ReportArguments.h"
 
 #include <cstdio>
+#include <string>
+
+#include "engine/Messages.h"
 
 int ReportUsage(const char* command, const char* usage, const std::string& why) {
-  std::fprintf(stderr, "velkor-inspect %s: %s\n%s", command, why.c_str(), usage);
+  PrintMessageLine(stderr, std::string("velkor-inspect ") + command + ": " + why);
+  std::fputs(usage, stderr);
   return 2;
 }
 

@@ -9,6 +9,7 @@
 #include "JsonOut.h"
 #include "ReportArguments.h"
 #include "ShaderJson.h"
+#include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
@@ -64,7 +65,7 @@ int RunShaderReport(const std::vector<std::string>& args) {
     std::string error;
     gl = THeadlessGL::Create(16, 16, &error);
     if (!gl) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      PrintMessageLine(stderr, error);
       doc["error"] = JsonBytes(error);
       std::cout << DumpJson(doc) << '\n';
       return 1;
@@ -144,7 +145,7 @@ int RunShaderReport(const std::vector<std::string>& args) {
   if (!problems.empty()) {
     std::string all;
     for (const std::string& e : problems) {
-      std::fprintf(stderr, "%s\n", e.c_str());
+      PrintMessageLine(stderr, e);
       all += (all.empty() ? "" : "; ") + e;
     }
     doc["error"] = JsonBytes(all);

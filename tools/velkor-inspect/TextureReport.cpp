@@ -6,6 +6,7 @@
 #include "JsonOut.h"
 #include "ReportArguments.h"
 #include "Sha256.h"
+#include "engine/Messages.h"
 #include "engine/FileData.h"
 #include "textures/TextureBudget.h"
 #include "textures/TextureReadback.h"
@@ -42,7 +43,7 @@ int RunTextureReport(const std::vector<std::string>& args) {
   std::string error;
   const auto gl = THeadlessGL::Create(16, 16, &error);
   if (!gl) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    PrintMessageLine(stderr, error);
     doc["loaded"] = false;
     doc["error"] = JsonBytes(error);
     std::cout << DumpJson(doc) << '\n';
@@ -68,7 +69,7 @@ int RunTextureReport(const std::vector<std::string>& args) {
   doc["levels"] = TextureLevelCount(texture);
   doc["sha256"] = Sha256Hex(level0.Pixels);
   if (!raw.empty() && !SaveBytes(raw, level0.Pixels)) {
-    std::fprintf(stderr, "velkor-inspect texture: cannot write %s\n", raw.c_str());
+    PrintMessageLine(stderr, "velkor-inspect texture: cannot write " + raw);
     return 1;
   }
   std::cout << DumpJson(doc) << '\n';

@@ -12,6 +12,7 @@
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
 #include "engine/Random.h"
+#include "engine/Messages.h"
 #include "engine/OutOfMemory.h"
 
 namespace {
@@ -47,7 +48,8 @@ int Main(int argc, char** argv) {
   if (command == "shaders") return RunShaderReport(args);
   if (command == "texture") return RunTextureReport(args);
   if (command == "files") return RunFilesReport(args);
-  std::fprintf(stderr, "velkor-inspect: unknown command %s\n%s", command.c_str(), kUsage);
+  PrintMessageLine(stderr, "velkor-inspect: unknown command " + command);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 

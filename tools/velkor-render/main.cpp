@@ -18,6 +18,7 @@
 #include "common/ToolGameFolder.h"
 #include "common/ToolModelOptions.h"
 #include "engine/FileData.h"
+#include "engine/Messages.h"
 #include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
@@ -93,12 +94,13 @@ struct TOptions : TToolModelOptions {
 };
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "velkor-render: %s\n%s", why.c_str(), kUsage);
+  PrintMessageLine(stderr, "velkor-render: " + why);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 int Failure(const std::string& why) {
-  std::fprintf(stderr, "velkor-render: %s\n", why.c_str());
+  PrintMessageLine(stderr, "velkor-render: " + why);
   return 1;
 }
 
@@ -242,7 +244,7 @@ int Render(const TOptions& o) {
   ViewWidth = o.Width;
   ViewHeight = o.HeightPx;
   InitView();
-  for (const std::string& e : GameFolderErrors()) std::fprintf(stderr, "velkor-render: %s\n", e.c_str());
+  for (const std::string& e : GameFolderErrors()) PrintMessageLine(stderr, "velkor-render: " + e);
   CameraYaw = o.Yaw;
   CameraPitch = o.Pitch;
   CameraDistance = o.Distance;
@@ -262,16 +264,16 @@ int Render(const TOptions& o) {
     return Failure(o.ModelFile + " is not a model that loads" +
                    (load.Failure.empty() || load.FailureShown ? "" : ": " + load.Failure));
   }
-  if (!load.ShaderFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.ShaderFailure.c_str());
-  if (!load.LeftOut.empty()) std::fprintf(stderr, "velkor-render: %s\n", load.LeftOut.c_str());
+  if (!load.ShaderFailure.empty()) PrintMessageLine(stderr, "velkor-render: " + load.ShaderFailure);
+  if (!load.LeftOut.empty()) PrintMessageLine(stderr, "velkor-render: " + load.LeftOut);
   if (!o.Skin.empty()) {
     const std::string skinFailure = ApplySkin(Model, *Engine.ShaderManager, &skin);
-    if (!skinFailure.empty()) std::fprintf(stderr, "velkor-render: %s\n", skinFailure.c_str());
+    if (!skinFailure.empty()) PrintMessageLine(stderr, "velkor-render: " + skinFailure);
   }
   std::vector<std::string> shaderFailures;
   const std::string attachFailure = AttachToolModels(
       o.Attach, [](const TAttachRequest& r) { return AttachModel(Model, *Engine.ShaderManager, r); }, &shaderFailures);
-  for (const std::string& f : shaderFailures) std::fprintf(stderr, "velkor-render: %s\n", f.c_str());
+  for (const std::string& f : shaderFailures) PrintMessageLine(stderr, "velkor-render: " + f);
   if (!attachFailure.empty()) return Failure(attachFailure);
   if (o.Assemble) ReportAssemblyFailures("velkor-render", AssembleParts(Model, *Engine.ShaderManager, {}, ToolModelPath(o.ModelFile)));
   if (o.Frame >= static_cast<long>(Model.NumFrames) && !(o.Frame == 0 && Model.NumFrames == 0)) {

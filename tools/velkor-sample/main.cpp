@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/FileData.h"
+#include "engine/Messages.h"
 #include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
 #include "engine/TimeZone.h"
@@ -63,7 +64,7 @@ int Main(int argc, char** argv) {
     m.TagFrames.push_back({{0, 0, static_cast<std::int16_t>(1024 + step * 19), 0, static_cast<std::int16_t>(f * 3276), 0}});
   }
   if (!SaveBytes(argv[1], WriteMDC(m))) {
-    std::fprintf(stderr, "velkor-sample: cannot write %s\n", argv[1]);
+    PrintMessageLine(stderr, std::string("velkor-sample: cannot write ") + argv[1]);
     return 1;
   }
   return 0;
