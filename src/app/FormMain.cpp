@@ -608,8 +608,16 @@ void TFrmMain::ExportGltf1Click() {
   const QString file = AskExportFile();
   if (file.isEmpty()) return;
   ExportDialogFolder = QFileInfo(file).absolutePath();
-  // A skin writes every named animation: the skeletons they play are read first.
-  if (IsSkeletalFormat(Model.Format)) ReadAnimationSkeletons(Model, Engine.Files.get(), nullptr);
+  // A skin writes every named animation: the skeletons they play are read first, within their
+  // budget; past it the export is refused rather than written without them.
+  if (IsSkeletalFormat(Model.Format)) {
+    const TAnimationSkeletonsRead read = ReadAnimationSkeletons(Model, Engine.Files.get());
+    if (!read.Ok()) {
+      ShowMessageBox(kApplicationTitle,
+                     "The model could not be exported.\r\rFilename: " + file.toStdString() + "\rReason: " + read.Reasons);
+      return;
+    }
+  }
   TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(GameNameText(LoadedFile)).completeBaseName().toStdString());
   const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
   for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;

@@ -93,13 +93,29 @@ class TAssembler {
         Out.Notes.push_back(why);
       }
     }
+    TMDCFile& body = Root;
     TMDCLoadFailure failure;
+    // The mesh is read once: after its first pairing fails it is paired again with each
+    // candidate in turn, as it stands in the record.
+    bool meshRead = false, meshFailed = false;
+    auto pair = [&](const std::string& skeleton) {
+      if (meshFailed) return false;  // the mesh itself does not load: no skeleton mends that
+      if (!meshRead) {
+        if (LoadGameModelFile(body, Files, mesh, failure, skeleton)) return true;
+        meshRead = body.Format == TModelFormat::MDM && body.Skeletal.Mesh != nullptr;
+        meshFailed = !meshRead;
+        return false;
+      }
+      if (!PairMeshWithSkeleton(body, &Files, mesh, skeleton, &failure.Reason)) return false;
+      body.Loaded = true;
+      return true;
+    };
     try {
       if (grouped) {
         for (std::size_t i = 0; i < group.Files.size(); ++i) {
           const std::string skeleton = FindGameFile(Files, group.Files[i].Mdx);
           if (skeleton.empty()) continue;
-          if (LoadGameModelFile(Root, Files, mesh, failure, skeleton)) {
+          if (pair(skeleton)) {
             UseAnimationGroup(Root, Files, group, i);
             if (!def.AnimationScript.empty()) {
               std::string why;
@@ -110,7 +126,7 @@ class TAssembler {
           }
         }
       }
-      if (LoadGameModelFile(Root, Files, mesh, failure)) return true;
+      if (pair("")) return true;
       error = def.Mesh + ": " + failure.Reason;
     } catch (const std::exception& e) {
       error = e.what();

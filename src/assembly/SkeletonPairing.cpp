@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <new>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -12,13 +14,14 @@
 #include "engine/AsciiCase.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
+#include "formats/MDXHeaderCounts.h"
 #include "formats/NamedAnimation.h"
 #include "formats/SkinFiles.h"
 #include "model/SkeletalFrames.h"
 #include "model/UnitMDX.h"
 
 std::shared_ptr<const TSkeleton> ReadSkeletonFile(const TGameFileIndex* files, const std::string& locator,
-                                                  std::string& why) {
+                                                  std::string& why, bool* outOfMemory) {
   // A skeleton's bytes count as a model's: what was downloaded, not what it inflates to.
   if (const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr) {
     std::string reason;
@@ -31,11 +34,14 @@ std::shared_ptr<const TSkeleton> ReadSkeletonFile(const TGameFileIndex* files, c
   std::uint64_t stored = UINT64_MAX;
   try {
     ReadGameFileBytes(files, locator, bytes, kMaxGameFileBytes, &stored);
+    return ReadMDXSkeleton(std::move(bytes), locator, &why, stored);
+  } catch (const std::bad_alloc&) {
+    why = locator + ": out of memory";
+    if (outOfMemory) *outOfMemory = true;
   } catch (const std::exception& e) {
     why = e.what();
-    return nullptr;
   }
-  return ReadMDXSkeleton(std::move(bytes), locator, &why, stored);
+  return nullptr;
 }
 
 namespace {
@@ -87,8 +93,16 @@ void TakeGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& 
   UpdateFrames(m);
 }
 
-// Reads skeleton i of the record when it is not read yet; false with the reason.
-bool EnsureSkeleton(TMDCFile& m, const TGameFileIndex* files, std::int32_t i, std::string& why) {
+// Where the data of the file at locator lies: names of one archive member's data share it.
+std::string DataKeyOf(const TGameFileIndex* files, const std::string& locator) {
+  const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr;
+  return e != nullptr ? GameFileDataKey(*files, *e) : locator;
+}
+
+// Reads skeleton i of the record when it is not read yet, or takes the one read already from the
+// same data; false with the reason.
+bool EnsureSkeleton(TMDCFile& m, const TGameFileIndex* files, std::int32_t i, std::string& why,
+                    bool* outOfMemory = nullptr) {
   TSkeletalPart& part = m.Skeletal;
   if (i < 0 || static_cast<std::size_t>(i) >= part.Skeletons.size()) return false;
   if (part.Skeletons[static_cast<std::size_t>(i)] != nullptr) return true;
@@ -97,12 +111,34 @@ bool EnsureSkeleton(TMDCFile& m, const TGameFileIndex* files, std::int32_t i, st
     why = "the skeleton of the animation is not among the game's files";
     return false;
   }
-  const auto sk = ReadSkeletonFile(files, locator, why);
+  std::shared_ptr<const TSkeleton> sk;
+  const std::string key = DataKeyOf(files, locator);
+  for (std::size_t j = 0; j < part.Skeletons.size() && sk == nullptr; ++j)
+    if (part.Skeletons[j] != nullptr && j < part.SkeletonFiles.size() && !part.SkeletonFiles[j].empty() &&
+        DataKeyOf(files, part.SkeletonFiles[j]) == key)
+      sk = part.Skeletons[j];
+  if (sk == nullptr) sk = ReadSkeletonFile(files, locator, why, outOfMemory);
   if (sk == nullptr) return false;
   part.Skeletons[static_cast<std::size_t>(i)] = sk;
   for (TSkeletalAnimation& a : part.Animations)
     if (a.Skeleton == i) a.Anim = ClampAnimationToFrames(a.Anim, sk->NumFrames);
   return true;
+}
+
+// False, with why, when the header of the skeleton at locator (an archive member or loose file of
+// files) shows that its bones do not reach every bone the mesh names: only its 96 bytes are read,
+// so a candidate of hundreds of MiB is judged without being inflated. True when it may fit, and
+// for a header the MDX reader must judge itself (it then says what is wrong).
+bool HeaderMayFit(const TGameFileIndex* files, const std::string& locator, const TSkeletalMesh& mesh, std::string& why) {
+  const TGameFileEntry* e = files != nullptr ? FindGameFileLocator(*files, locator) : nullptr;
+  if (e == nullptr) return true;
+  const TGameFileRead head = files->ReadPrefix(*e, kMDXHeaderBytes);
+  TMDXHeaderCounts counts;
+  if (!head.Ok() || !ReadMDXHeaderCounts(head.Bytes.data(), head.Bytes.size(), e->Size, counts)) return true;
+  if (mesh.HighestBone < counts.NumBones) return true;
+  why = mesh.FileName + " names bone " + std::to_string(mesh.HighestBone) + ", past the " +
+        std::to_string(counts.NumBones) + " bones of " + locator;
+  return false;
 }
 
 }  // namespace
@@ -134,8 +170,14 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
   for (const TChoice& c : choices) m.Skeletal.SkeletonChoices.push_back(c.Locator);
   const std::vector<std::string> kept = m.Skeletal.SkeletonChoices;
   std::string reasons;
+  std::set<std::string> tried;  // the data of every choice that failed: names of one member's data fail once
   for (const TChoice& c : choices) {
+    if (!tried.insert(DataKeyOf(files, c.Locator)).second) continue;
     std::string reason;
+    if (m.Skeletal.Mesh != nullptr && !HeaderMayFit(files, c.Locator, *m.Skeletal.Mesh, reason)) {
+      reasons += (reasons.empty() ? "" : "; ") + reason;
+      continue;
+    }
     const auto sk = ReadSkeletonFile(files, c.Locator, reason);
     if (sk != nullptr && AttachSkeleton(m, sk, &reason)) {
       m.Skeletal.SkeletonChoices = kept;
@@ -186,15 +228,38 @@ void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimatio
   TakeGroup(m, files, group, pairedFile);
 }
 
-std::size_t ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::string* why) {
-  std::size_t failed = 0;
-  for (std::size_t i = 0; i < m.Skeletal.Skeletons.size(); ++i) {
+TAnimationSkeletonsRead ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::uint64_t maxBytes) {
+  TAnimationSkeletonsRead out;
+  TSkeletalPart& part = m.Skeletal;
+  // The bytes the skeletons held take, each skeleton once however many names share it.
+  auto held = [&part] {
+    std::vector<const TSkeleton*> counted;
+    std::uint64_t bytes = 0;
+    for (const auto& sk : part.Skeletons) {
+      if (sk == nullptr || std::find(counted.begin(), counted.end(), sk.get()) != counted.end()) continue;
+      counted.push_back(sk.get());
+      bytes += sk->Bytes != nullptr ? sk->Bytes->size() : 0;
+    }
+    return bytes;
+  };
+  for (std::size_t i = 0; i < part.Skeletons.size(); ++i) {
     bool used = false;
-    for (const TSkeletalAnimation& a : m.Skeletal.Animations) used = used || a.Skeleton == static_cast<std::int32_t>(i);
+    for (const TSkeletalAnimation& a : part.Animations) used = used || a.Skeleton == static_cast<std::int32_t>(i);
+    if (!used || part.Skeletons[i] != nullptr) continue;
     std::string reason;
-    if (!used || EnsureSkeleton(m, files, static_cast<std::int32_t>(i), reason)) continue;
-    ++failed;
-    if (why) *why += (why->empty() ? "" : "\n") + reason;
+    bool outOfMemory = false;
+    if (EnsureSkeleton(m, files, static_cast<std::int32_t>(i), reason, &outOfMemory)) {
+      if (held() <= maxBytes) continue;
+      part.Skeletons[i] = nullptr;  // given back: the export is refused, not written without it
+      out.OverBudget = true;
+      out.Reasons += (out.Reasons.empty() ? "" : "\n") + std::string("the skeletons of the animations would hold more than ") +
+                     std::to_string(maxBytes) + " bytes together, the most an export reads (" + part.SkeletonFiles[i] +
+                     " passes it); export one animation with --animation";
+      return out;
+    }
+    if (outOfMemory) throw std::bad_alloc();
+    ++out.Unread;
+    out.Reasons += (out.Reasons.empty() ? "" : "\n") + reason;
   }
-  return failed;
+  return out;
 }

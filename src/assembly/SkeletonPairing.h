@@ -24,9 +24,11 @@ class TGameFileIndex;
 // Reads the MDX skeleton at locator (a locator of files, or a path on disk when files is null or
 // made no such locator) with the budget of a model file: an archive member that inflates more
 // than the load budget allows (ModelFileFitsBudget) is refused before it is inflated. Null with
-// why saying what is wrong, the file named. Never throws for file contents or unreadable files.
+// why saying what is wrong, the file named. Never throws for file contents or unreadable files;
+// memory running out is a failure with the reason "out of memory", and sets *outOfMemory (when
+// given).
 std::shared_ptr<const TSkeleton> ReadSkeletonFile(const TGameFileIndex* files, const std::string& locator,
-                                                  std::string& why);
+                                                  std::string& why, bool* outOfMemory = nullptr);
 
 // Pairs the mesh in m (an MDM record, loaded) with a skeleton, as above; skeleton, when not
 // empty, is the only choice (a locator of files or a path on disk), which brings the group (and
@@ -53,8 +55,25 @@ bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::str
 // record without that one skeleton.
 void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile);
 
+// The most bytes the skeletons of one model's animations may hold together once read for an
+// export (real groups: a few MiB to some dozens): a bound on what a group naming many large
+// skeletons makes the export hold at once.
+inline constexpr std::uint64_t kMaxAnimationSkeletonBytes = std::uint64_t{512} << 20;
+
+struct TAnimationSkeletonsRead {
+  std::size_t Unread = 0;   // skeletons that could not be read: their animations are left out
+  std::string Reasons;      // why, one a line
+  bool OverBudget = false;  // the skeletons would hold more than the bytes allowed: not all are read
+  bool Ok() const { return !OverBudget; }
+};
+
 // Reads every skeleton the record's named animations play that is not read yet (through files;
 // null: paths on disk), cutting their animations to those skeletons' frames, so that all of them
-// can be posed (the glTF export writes each). Returns how many could not be read; the reasons go
-// to *why (when given), one a line. Never throws for file contents or unreadable files.
-std::size_t ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::string* why);
+// can be posed (the glTF export writes each). Names that lead to one archive member's data (or
+// one file) share one read skeleton. The skeletons held together (those read before included)
+// may take at most maxBytes: past that OverBudget is set, with the reason, and no more are read,
+// so that the caller refuses the export rather than write it with animations left out. Throws
+// std::bad_alloc when memory runs out while a skeleton is read (an export then ends as every
+// program does, "out of memory"), never for file contents or unreadable files.
+TAnimationSkeletonsRead ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files,
+                                               std::uint64_t maxBytes = kMaxAnimationSkeletonBytes);

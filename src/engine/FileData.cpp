@@ -1,5 +1,6 @@
 #include "engine/FileData.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,7 @@ EFileTooLarge::EFileTooLarge(const std::string& name, std::uint64_t bytes, std::
     : EInOutError("File too large \"" + name + "\": " + std::to_string(bytes) + " bytes, more than " +
                   std::to_string(maxBytes)) {}
 
-void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
+void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes, std::uint64_t prefix) {
   // O_NONBLOCK so that opening a pipe never waits for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) Fail("Cannot open file", path, errno);
@@ -37,7 +38,7 @@ void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std:
     throw EFileTooLarge(path, static_cast<std::uint64_t>(st.st_size), maxBytes);
   }
   // Read at most the size seen at open: a file that grows while it is read cannot make us loop.
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), prefix));
   std::vector<std::uint8_t> data(size);
   std::size_t got = 0;
   while (got < size) {

@@ -27,9 +27,10 @@ class EFileTooLarge : public EInOutError {
 // (a folder, a device or a pipe is refused rather than read or waited on) or a read fails;
 // throws EFileTooLarge when it is larger than maxBytes when opened (refused unread: nothing is
 // allocated for it).
-// Safe on any path: the read is bounded by the size the file has when opened.
+// Safe on any path: the read is bounded by the size the file has when opened. With prefix, only
+// the file's first prefix bytes are read (its size still checked against maxBytes).
 void ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out,
-                   std::uint64_t maxBytes = UINT64_MAX);
+                   std::uint64_t maxBytes = UINT64_MAX, std::uint64_t prefix = UINT64_MAX);
 
 // An output file written whole or not at all: the bytes go to a new temporary file beside path
 // (same folder, so that the rename cannot cross file systems), and Commit renames it over path

@@ -158,13 +158,21 @@ TSkinBindFit FindBindFrame(const TSkeletalMesh& mesh, const TSkeleton& skeleton)
     }
   };
   if (multi) {
-    const std::int64_t step = (std::int64_t{frames} + kBindFrameSamples - 1) / kBindFrameSamples;
-    for (std::int64_t f = 0; f < frames; f += step) tryFrame(static_cast<std::int32_t>(f));
-    const std::int32_t sample = fit.Frame;
-    const std::int64_t from = std::max<std::int64_t>(0, sample - step + 1);
-    const std::int64_t to = std::min<std::int64_t>(frames - 1, sample + step - 1);
-    for (std::int64_t f = from; f <= to; ++f)
-      if (f != sample) tryFrame(static_cast<std::int32_t>(f));
+    // Coarse to fine: the frames sampled at step, then the frames within one step of the best
+    // sampled the same way, and so on until a step of one frame. A window of up to
+    // kBindFrameSamples frames is tried whole in one round, as every real skeleton's is.
+    std::int64_t from = 0, to = frames - 1;
+    std::int64_t step = (to - from + kBindFrameSamples) / kBindFrameSamples;
+    std::int32_t tried = -1;  // the best frame of the last round, not tried again
+    while (true) {
+      for (std::int64_t f = from; f <= to; f += step)
+        if (f != tried) tryFrame(static_cast<std::int32_t>(f));
+      if (step == 1) break;
+      tried = fit.Frame;
+      from = std::max<std::int64_t>(0, tried - step + 1);
+      to = std::min<std::int64_t>(frames - 1, tried + step - 1);
+      step = (to - from + kBindFrameSamples) / kBindFrameSamples;
+    }
   } else {
     tryFrame(0);
   }

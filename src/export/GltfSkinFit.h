@@ -36,14 +36,18 @@ struct TSkinBindFit {
 };
 
 // At most this many frames are sampled evenly over the skeleton's frames; the neighbours of the
-// best sample (up to one sampling step either side) are then tried one by one.
+// best sample (up to one sampling step either side) are then sampled the same way, round after
+// round, until they are next to each other.
 inline constexpr std::uint32_t kBindFrameSamples = 256;
 
 // The frame of skeleton (at least one frame) in which mesh's vertices' per-weight positions
 // (M offset + origin of each weight's bone) lie closest to their weighted blend, summed over every
-// vertex: sampled (kBindFrameSamples) and refined around the best sample, so at most
-// kBindFrameSamples + 2 * step frames are posed, step = ceil(frames / kBindFrameSamples). A mesh
-// of single-weight vertices fits every frame: frame 0. Ties keep the earlier frame.
+// vertex: sampled (kBindFrameSamples) and refined around the best sample, coarse to fine. Up to
+// 32 768 frames (every real skeleton) that is the samples and then every frame within a step of
+// the best, step = ceil(frames / kBindFrameSamples); beyond, each round poses at most
+// kBindFrameSamples frames and narrows the window some 128-fold, so a skeleton of 4 M frames is
+// posed about 3 * kBindFrameSamples times, not 16 384: the cost follows the mesh, not the
+// frames. A mesh of single-weight vertices fits every frame: frame 0. Ties keep the earlier frame.
 TSkinBindFit FindBindFrame(const TSkeletalMesh& mesh, const TSkeleton& skeleton);
 
 // The largest distance between two per-weight positions of one vertex of mesh on bones.

@@ -227,17 +227,20 @@ const TGameFileEntry* TGameFileIndex::PickSpelling(const TGameFileEntry& winner,
   return candidates.front();
 }
 
-TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
+TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const { return ReadPrefix(entry, UINT64_MAX); }
+
+TGameFileRead TGameFileIndex::ReadPrefix(const TGameFileEntry& entry, std::uint64_t prefix) const {
   TGameFileRead r;
   if (entry.IsLoose()) {
     if (FromMemory) {
-      r.Bytes = MemoryFiles[entry.Member];
+      const std::vector<std::uint8_t>& file = MemoryFiles[entry.Member];
+      r.Bytes.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(prefix, file.size())));
       r.Status = TGameFileReadStatus::Ok;
       ReadBytes += r.Bytes.size();
       return r;
     }
     try {
-      ReadFileBytes(GameFolder + "/" + std::string(entry.Name), r.Bytes, kMaxGameFileBytes);
+      ReadFileBytes(GameFolder + "/" + std::string(entry.Name), r.Bytes, kMaxGameFileBytes, prefix);
       r.Status = TGameFileReadStatus::Ok;
       ReadBytes += r.Bytes.size();
     } catch (const EInOutError& e) {
@@ -247,7 +250,7 @@ TGameFileRead TGameFileIndex::Read(const TGameFileEntry& entry) const {
     return r;
   }
   std::string reason;
-  if (ArchiveFiles[entry.Archive]->ReadMember(entry.Member, r.Bytes, reason)) {
+  if (ArchiveFiles[entry.Archive]->ReadMember(entry.Member, r.Bytes, reason, prefix)) {
     r.Status = TGameFileReadStatus::Ok;
     ReadBytes += r.Bytes.size();
   } else {

@@ -107,6 +107,11 @@ class TGameFileIndex {
   // file; the caller shows Error. Safe on untrusted archives.
   TGameFileRead Read(const TGameFileEntry& entry) const;
 
+  // The first bytes of the file of entry (all of them when it is smaller), read as Read reads it
+  // but no further: a member inflated only until they are there. Counted in BytesRead. For a
+  // reader that judges a file by its header before it reads the rest.
+  TGameFileRead ReadPrefix(const TGameFileEntry& entry, std::uint64_t bytes) const;
+
   // Find, then Read; NotFound with an empty Error when gamePath names no file.
   TGameFileRead Read(std::string_view gamePath) const;
 

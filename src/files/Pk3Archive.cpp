@@ -288,7 +288,8 @@ bool TPk3Archive::Member(std::uint64_t index, TPk3Member& out) const {
 }
 
 bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std::uint8_t>& out,
-                          std::string& reason) const {
+                          std::string& reason, std::uint64_t want) const {
+  want = std::min(want, e.Size);
   if (e.Size == 0 && e.CompressedSize == 0) return true;  // an empty file some writers mark deflated
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {  // raw deflate data, no zlib header
@@ -300,12 +301,12 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
   // The declared bytes get their block at once, so that they are never copied to a larger one as
   // they come (growing it by doubling held up to twice the member); but no more than the
   // compressed bytes there can fill: a size field alone never buys a large block.
-  out.reserve(static_cast<std::size_t>(left > e.Size / kMaxDeflateRatio ? e.Size : left * kMaxDeflateRatio));
+  out.reserve(static_cast<std::size_t>(left > want / kMaxDeflateRatio ? want : left * kMaxDeflateRatio));
   std::uint64_t got = 0;
   std::uint8_t probe = 0;
   int status = Z_OK;
   bool ok = true;
-  while (status != Z_STREAM_END) {
+  while (status != Z_STREAM_END && !(want < e.Size && got >= want)) {
     if (z.avail_in == 0) {
       if (left == 0) {
         reason = got < e.Size ? DataEndsEarly(got, e.Size) : std::string("compressed data ends unfinished");
@@ -326,8 +327,8 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
     }
     // Room to write into grows with what really arrives, within the block. Once the declared
     // bytes are all there, one byte more would be data beyond them.
-    if (got == out.size() && got < e.Size)
-      out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(e.Size, std::max<std::uint64_t>(got * 2, kReadPiece))));
+    if (got == out.size() && got < want)
+      out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(want, std::max<std::uint64_t>(got * 2, kReadPiece))));
     const bool full = got == e.Size;
     z.next_out = full ? &probe : out.data() + got;
     z.avail_out = full ? 1 : static_cast<uInt>(std::min<std::uint64_t>(out.size() - got, UINT_MAX));
@@ -347,7 +348,7 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
     if (!full) got += room - z.avail_out;
   }
   inflateEnd(&z);
-  if (ok && got < e.Size) {
+  if (ok && got < want) {
     reason = DataEndsEarly(got, e.Size);
     ok = false;
   }
@@ -355,7 +356,8 @@ bool TPk3Archive::Inflate(const TEntry& e, std::uint64_t offset, std::vector<std
   return ok;
 }
 
-bool TPk3Archive::ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out, std::string& reason) const {
+bool TPk3Archive::ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out, std::string& reason,
+                             std::uint64_t prefix) const {
   if (index >= Entries.size()) {
     reason = "no such member";
     return false;
@@ -404,13 +406,17 @@ bool TPk3Archive::ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out
       return false;
     }
     // Every one of these bytes is in the archive: the block is no larger than what is there.
-    bytes.resize(static_cast<std::size_t>(e.Size));
+    bytes.resize(static_cast<std::size_t>(std::min(e.Size, prefix)));
     if (!ReadAt(data, bytes.data(), bytes.size())) {
       reason = "read error";
       return false;
     }
-  } else if (!Inflate(e, data, bytes, reason)) {
+  } else if (!Inflate(e, data, bytes, reason, prefix)) {
     return false;
+  }
+  if (prefix < e.Size) {  // a part: its CRC is that of the whole
+    out = std::move(bytes);
+    return true;
   }
   uLong crc = crc32(0L, Z_NULL, 0);
   for (std::size_t at = 0; at < bytes.size(); at += kReadPiece)

@@ -84,8 +84,11 @@ class TPk3Archive {
   // block of their declared size, made before inflating, so that they are held once, never
   // copied to a larger block as they come; a size field alone never buys more than the
   // compressed bytes present can inflate to (1032 bytes a byte, deflate's limit). Safe on
-  // untrusted archives.
-  bool ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out, std::string& reason) const;
+  // untrusted archives. With prefix below the declared size only the first prefix bytes are read
+  // (inflated until they are there, no CRC checked): what a reader needs to judge a file by its
+  // header before it pays for the rest.
+  bool ReadMember(std::uint64_t index, std::vector<std::uint8_t>& out, std::string& reason,
+                  std::uint64_t prefix = UINT64_MAX) const;
 
   // Bytes read from the archive so far, by opening and by ReadMember: the work it cost.
   std::uint64_t BytesRead() const { return Read; }
@@ -113,8 +116,10 @@ class TPk3Archive {
   bool ReadDirectory(std::string& reason, const TPk3DirectoryLimit& limit);
   // Reads size bytes at offset into out; false when the archive ends before or a read fails.
   bool ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const;
-  // Inflates the deflated member e, whose data starts at offset, into out (size bytes).
-  bool Inflate(const TEntry& e, std::uint64_t offset, std::vector<std::uint8_t>& out, std::string& reason) const;
+  // Inflates the deflated member e, whose data starts at offset, into out (its size bytes, or the
+  // first want of them when fewer).
+  bool Inflate(const TEntry& e, std::uint64_t offset, std::vector<std::uint8_t>& out, std::string& reason,
+               std::uint64_t want) const;
 
   int Fd = -1;                       // the archive file, when it was opened from a file
   std::vector<std::uint8_t> Bytes;   // the archive's bytes, when it was opened from memory

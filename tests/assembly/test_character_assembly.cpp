@@ -210,4 +210,33 @@ TEST(CharacterAssembly, HostileCharactersFailCleanlyOrLeaveOut) {
   }
 }
 
+// A group of 33 animation files of which only the last fits the body: the body's mesh is read
+// once and paired with each in turn, so the character reads no file of its game twice.
+TEST(CharacterAssembly, TheBodyIsReadOnceHoweverManySkeletonsAreTried) {
+  std::vector<TMemoryGameFile> game = MedicGame();
+  TMDXWriterModel one = TwoBoneSkeleton();
+  one.Bones.resize(1);
+  for (TMDXWriterFrame& f : one.Frames) f.Bones.resize(1);
+  std::string anim = "animgroup {\n";
+  for (int i = 0; i < 32; ++i) {
+    const std::string name = "animations/human/base/one" + std::to_string(i) + ".mdx";
+    anim += " animfile \"" + name + "\" {\n  a" + std::to_string(i) + " 0 1 0 10 0 0 0\n }\n";
+    game.push_back({name, WriteMDX(one)});
+  }
+  anim += " animfile \"animations/human/base/body.mdx\" {\n  stand 0 2 2 10 0 0 0\n }\n}\n";
+  std::uint64_t everything = 0;
+  for (TMemoryGameFile& f : game) {
+    if (f.Name == "animations/human_base.anim") f.Bytes = Text(anim);
+    everything += f.Bytes.size();
+  }
+  const TGameFileIndex files(std::move(game), {});
+  TMDCFile root;
+  TCharacterAssembly a;
+  std::string error;
+  ASSERT_TRUE(LoadCharacter(root, files, FindGameFile(files, kMedicChar), a, error)) << error;
+  EXPECT_EQ(root.Skeletal.SkeletonFiles.size(), 33u);
+  EXPECT_EQ(root.Skeletal.Paired, 32);
+  EXPECT_LE(files.BytesRead(), everything);  // was the body 33 times
+}
+
 }  // namespace

@@ -243,11 +243,47 @@ TEST_F(LoadCosts, ASkeletonIsBoundedByItsCompressedSizeAsAModelIs) {
   TMDCFile model;
   const TModelLoadResult load = Load(model, "models/players/body.mdm");
   EXPECT_FALSE(load.Loaded);
-  EXPECT_EQ(Files->BytesRead(), mdm.size());  // the mesh; not one byte of the skeleton
+  EXPECT_EQ(Files->BytesRead(), mdm.size() + 96);  // the mesh and the skeleton's header; not one of its frames
   EXPECT_NE(load.Failure.find("pak0.pk3/models/players/body.mdx: the file's bytes would need more memory than the file's "
                               "compressed size justifies"),
             std::string::npos)
       << load.Failure;
+}
+
+// A mod's character (sorting before the game's own) names the game's body with a group of eight
+// names of one large 1-bone skeleton: the candidates are judged by their header (96 bytes, once
+// for all eight names) before the body's own skeleton is taken; not one of the large skeleton's
+// frames is read.
+TEST_F(LoadCosts, SkeletonCandidatesAreJudgedByTheirHeaderOnceAMember) {
+  TMDXWriterModel wide = TwoBoneSkeleton();
+  wide.Bones.resize(1);
+  TMDXWriterFrame still;
+  still.Bones = {BoneFrame(0, 0, 0)};
+  wide.Frames.assign(100000, still);  // 6.4 MB, stored
+  const TBytes big = WriteMDX(wide), mdx = WriteMDX(TwoBoneSkeleton()), mdm = WriteMDM(TwoBoneMesh());
+  const std::string character = "characterDef { mesh models/players/m/body.mdm animationgroup animations/mod.anim }";
+  const std::string own = "characterDef { mesh models/players/m/body.mdm animationgroup animations/own.anim }";
+  const std::string ownAnim = "animgroup {\n animfile models/players/m/body.mdx {\n  idle 0 2 0 10 0 0 0\n }\n}\n";
+  std::string anim = "animgroup {\n";
+  for (int i = 0; i < 8; ++i) anim += " animfile animations/big" + std::to_string(i) + ".mdx {\n  idle 0 2 0 10 0 0 0\n }\n";
+  anim += "}\n";
+  const TBytes mod = WithMoreNames(WritePk3({StoredMember("characters/a_mod.char", character), StoredMember("animations/mod.anim", anim),
+                                             StoredMember("animations/big0.mdx", big)}),
+                                   "animations/big0.mdx",
+                                   {"animations/big1.mdx", "animations/big2.mdx", "animations/big3.mdx", "animations/big4.mdx",
+                                    "animations/big5.mdx", "animations/big6.mdx", "animations/big7.mdx"});
+  const TBytes game = WritePk3({StoredMember("models/players/m/body.mdm", mdm), StoredMember("models/players/m/body.mdx", mdx),
+                                StoredMember("characters/soldier.char", own), StoredMember("animations/own.anim", ownAnim)});
+  Files = std::make_unique<TGameFileIndex>(std::vector<TMemoryGameFile>{},
+                                           std::vector<TMemoryGameFile>{{"pak0.pk3", game}, {"z_mod.pk3", mod}});
+  Manager = std::make_unique<TShaderManager>("", *Files, false);
+
+  TMDCFile model;
+  const TModelLoadResult load = Load(model, "models/players/m/body.mdm");
+  ASSERT_TRUE(load.Loaded) << load.Failure;
+  EXPECT_EQ(model.Skeletal.SkeletonFiles, (std::vector<std::string>{"pak0.pk3/models/players/m/body.mdx"}));
+  const std::uint64_t whole = mdm.size() + mdx.size() + character.size() + anim.size() + own.size() + ownAnim.size();
+  EXPECT_EQ(Files->BytesRead(), whole + 2 * 96);  // a header for the eight names, and the fitting one's
 }
 
 }  // namespace

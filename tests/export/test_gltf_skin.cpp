@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "../common/ArchiveFixtures.h"
 #include "../common/TempDir.h"
 #include "../model/SkeletalFixtures.h"
 #include "../model/SoldierGame.h"
@@ -18,8 +19,10 @@
 #include "assembly/SkeletonPairing.h"
 #include "export/GltfAxes.h"
 #include "export/GltfExport.h"
+#include "export/GltfSkinFit.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
+#include "files/Pk3Writer.h"
 #include "GltfRead.h"
 #include "model/SkeletalPose.h"
 #include "model/UnitMDX.h"
@@ -196,6 +199,35 @@ TGltfRead ExportSkin(TMDCFile& model, const TGltfExportRequest& request, const s
   return ParseGlb(glb);
 }
 
+// The bind frame of a skeleton of 262 144 frames is found coarse to fine: a few hundred posings,
+// each a pass over every weight, not the 2 302 of trying every frame within a step of the best
+// sample. The child's direction turns once round over the frames (each short angle held for four
+// frames), and the vertex's two weights agree where it points along x, first at frame 131 072.
+TEST(GltfSkin, TheBindFrameOfAVeryLongSkeletonTakesAFewHundredPosings) {
+  TMDXWriterModel sk = TwoBoneSkeleton();
+  constexpr std::int32_t kFrames = 262144;
+  sk.Frames.clear();
+  for (std::int32_t f = 0; f < kFrames; ++f) {
+    TMDXWriterFrame frame;
+    frame.Bones = {BoneFrame(0, 0, 0), BoneFrame(0, 0, 0, 0, static_cast<std::int16_t>(-32768 + f / 4))};
+    sk.Frames.push_back(frame);
+  }
+  TMDMWriterModel mesh = TwoBoneMesh();
+  mesh.Tags.clear();
+  mesh.Surfaces[0].Vertices = {Vertex({Weight(0, 0.5f, {5, 0, 0}), Weight(1, 0.5f)}), Vertex({Weight(0, 1.0f)}),
+                               Vertex({Weight(1, 1.0f)})};
+  const TTempDir dir;
+  TModelLoadOptions options;
+  options.Skeleton = dir.Write("long.mdx", WriteMDX(sk));
+  TMDCFile model;
+  TMDCLoadFailure failure;
+  ASSERT_TRUE(LoadModelFile(model, dir.Write("long.mdm", WriteMDM(mesh)), &failure, options)) << failure.Reason;
+  const TSkinBindFit fit = FindBindFrame(*model.Skeletal.Mesh, *model.Skeletal.Skeletons[0]);
+  EXPECT_EQ(fit.Frame, 131072);
+  EXPECT_NEAR(fit.Cost, 0.0, 1e-6);
+  EXPECT_LE(fit.FramesTried, 3 * kBindFrameSamples);
+}
+
 TEST(GltfSkin, LinearBlendSkinningFromTheBindFrameFollowsTheGamesPose) {
   const TChainFiles files;
   TMDCFile model;
@@ -264,6 +296,54 @@ TEST(GltfSkin, LinearBlendSkinningFromTheBindFrameFollowsTheGamesPose) {
   }
 }
 
+// A group whose animation files are names of one archive member's data: the skeleton is read,
+// and held, once. Past the bytes the skeletons may hold together, the export is refused with the
+// reason, never written with animations left out.
+TEST(GltfSkin, TheAnimationsSkeletonsAreReadOnceEachAndWithinOneBudget) {
+  TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
+  b.Frames.push_back(b.Frames[0]);
+  const std::vector<std::uint8_t> aBytes = WriteMDX(TwoBoneSkeleton(0.0f, 1.0f)), bBytes = WriteMDX(b);
+  std::string anim = "animgroup {\n animfile animations/a.mdx {\n  idle 0 2 0 10 0 0 0\n }\n";
+  for (const char* name : {"b", "c", "d", "e"})
+    anim += std::string(" animfile animations/") + name + ".mdx {\n  " + name + "_wave 1 2 0 5 0 0 0\n }\n";
+  anim += "}\n";
+  const std::vector<std::uint8_t> archive = WithMoreNames(
+      WritePk3({StoredMember("characters/soldier.char", "characterDef { mesh models/players/soldier/body.mdm "
+                                                        "animationgroup animations/soldier.anim }"),
+                StoredMember("animations/soldier.anim", anim), DeflatedMember("animations/a.mdx", aBytes),
+                DeflatedMember("animations/b.mdx", bBytes),
+                DeflatedMember("models/players/soldier/body.mdm", WriteMDM(TwoBoneMesh()))}),
+      "animations/b.mdx", {"animations/c.mdx", "animations/d.mdx", "animations/e.mdx"});
+  const TGameFileIndex game({}, {{"pak0.pk3", archive}});
+  const std::string body = FindGameFile(game, "models/players/soldier/body.mdm");
+  TMDCFile model;
+  TMDCLoadFailure failure;
+  ASSERT_TRUE(LoadGameModelFile(model, game, body, failure)) << failure.Reason;
+  ASSERT_EQ(model.Skeletal.Skeletons.size(), 5u);
+
+  const std::uint64_t before = game.BytesRead();
+  const TAnimationSkeletonsRead read = ReadAnimationSkeletons(model, &game);
+  EXPECT_TRUE(read.Ok());
+  EXPECT_EQ(read.Unread, 0u) << read.Reasons;
+  EXPECT_EQ(game.BytesRead() - before, bBytes.size());  // four names, one read
+  for (std::size_t i = 2; i < 5; ++i) EXPECT_EQ(model.Skeletal.Skeletons[i], model.Skeletal.Skeletons[1]);
+  TGltfExportReport report;
+  const TGltfRead r = ExportSkin(model, WholeModelRequest(model, "body"), "skin-shared-skeleton", report);
+  EXPECT_EQ(r.Json["animations"].size(), 5u);
+  EXPECT_TRUE(report.Skin.LeftOut.empty());
+
+  // The paired skeleton alone fills the budget: the next one is refused and not held.
+  TMDCFile tight;
+  ASSERT_TRUE(LoadGameModelFile(tight, game, body, failure)) << failure.Reason;
+  const TAnimationSkeletonsRead refused = ReadAnimationSkeletons(tight, &game, aBytes.size());
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_NE(refused.Reasons.find("the skeletons of the animations would hold more than " + std::to_string(aBytes.size()) +
+                                 " bytes together"),
+            std::string::npos)
+      << refused.Reasons;
+  EXPECT_EQ(tight.Skeletal.Skeletons[1], nullptr);
+}
+
 TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
   TMDXWriterModel b = TwoBoneSkeleton(0.0f, 1.0f);
   b.Frames.push_back(b.Frames[0]);
@@ -280,8 +360,8 @@ TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
   ASSERT_EQ(report.Skin.LeftOut.size(), 1u);
   EXPECT_NE(report.Skin.LeftOut[0].find("wave"), std::string::npos);
 
-  std::string why;
-  EXPECT_EQ(ReadAnimationSkeletons(model, &game, &why), 0u) << why;
+  const TAnimationSkeletonsRead read = ReadAnimationSkeletons(model, &game);
+  EXPECT_EQ(read.Unread, 0u) << read.Reasons;
   r = ExportSkin(model, WholeModelRequest(model, "body"), "skin-group", report);
   ASSERT_EQ(r.Json["animations"].size(), 3u);
   EXPECT_TRUE(report.Skin.LeftOut.empty());
@@ -310,6 +390,7 @@ TEST(GltfSkin, EveryNamedAnimationOfTheGroupOrTheOnePlayed) {
   EXPECT_FLOAT_EQ(static_cast<float>(r.Values(rootTranslation)[1]), 20.0f);
 
   // Only what is played, frames 1 to 1 of it.
+  std::string why;
   ASSERT_TRUE(SelectSkeletalAnimations(model, &game, "wave", "", &why)) << why;
   TGltfExportRequest one = WholeModelRequest(model, "body");
   one.AllAnimations = false;

@@ -197,9 +197,9 @@ int Main(int argc, char** argv) {
   // character writes what its body plays, its parts' frames with it.
   request.AllAnimations = !character && !ToolChoosesAnimation(o) && o.AllFrames;
   if (IsSkeletalFormat(model.Format) && !o.Baked && request.AllAnimations) {
-    std::string unread;
-    ReadAnimationSkeletons(model, Engine.Files.get(), &unread);
-    if (!unread.empty()) PrintMessageLine(stderr, "velkor-export: " + unread);
+    const TAnimationSkeletonsRead read = ReadAnimationSkeletons(model, Engine.Files.get());
+    if (!read.Reasons.empty()) PrintMessageLine(stderr, "velkor-export: " + read.Reasons);
+    if (!read.Ok()) return 1;
   }
   if (!o.AllFrames) {
     if (o.Last >= static_cast<long>(model.NumFrames)) {
