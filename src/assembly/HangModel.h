@@ -2,8 +2,10 @@
 // skin, without OpenGL.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "formats/ReadBudget.h"
 #include "model/ModelAttachments.h"
 
 class TGameFileIndex;
@@ -29,8 +31,13 @@ struct TAttachResult {
 
 // Reads request.File as "Load Model" reads a file (LoadGameModelFile through files), puts on its
 // skin and hangs it on request.Tag of the model at request.Parent (AddAttachment), without
-// binding shaders (AttachModel in assembly/ModelLoad.h binds; the export needs none). A file that
-// cannot be read or loaded, a parent or tag that is not there, or a full tree leaves root as it
-// was and says why in Failure (the file named); never throws for file problems. Safe on
+// binding shaders (AttachModel in assembly/ModelLoad.h binds; the export needs none). A file the
+// tree holds already (its name, or another name of the same archive member's data) is not read
+// again: the part is a copy of the one loaded, without what hangs on that one. The whole tree,
+// root and every attached model, draws at most maxTriangles triangles and maxVertices vertices a
+// frame (by default one model's caps): a part past them is refused. A file that cannot be read
+// or loaded, a parent or tag that is not there, a full tree or one past those caps leaves root as
+// it was and says why in Failure (the file named); never throws for file problems. Safe on
 // untrusted files.
-TAttachResult HangModel(TMDCFile& root, const TGameFileIndex& files, const TAttachRequest& request);
+TAttachResult HangModel(TMDCFile& root, const TGameFileIndex& files, const TAttachRequest& request,
+                        std::uint64_t maxTriangles = kMaxModelTriangles, std::uint64_t maxVertices = kMaxModelVertices);

@@ -10,6 +10,7 @@
 #include "../common/CharacterFixture.h"
 #include "../common/ExpectVec.h"
 #include "assembly/CharacterAssembly.h"
+#include "assembly/HangModel.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "formats/MDSWriter.h"
@@ -237,6 +238,50 @@ TEST(CharacterAssembly, TheBodyIsReadOnceHoweverManySkeletonsAreTried) {
   EXPECT_EQ(root.Skeletal.SkeletonFiles.size(), 33u);
   EXPECT_EQ(root.Skeletal.Paired, 32);
   EXPECT_LE(files.BytesRead(), everything);  // was the body 33 times
+}
+
+// A skin naming one model on two accessory lines: the second part wears the model read for the
+// first, not read again; the whole assembly draws no more than its caps, a part past them refused.
+TEST(CharacterAssembly, AModelWornByManyPartsIsReadOnceAndTheAssemblyHasOneBudget) {
+  const std::string once = "md3_hat, models/players/axis/helmet.md3\n";
+  const std::string twice = once + "md3_back, models/players/axis/helmet.md3\n";
+  std::uint64_t helmetSkin = 0;
+  auto load = [&](const std::string& skin, TMDCFile& root, TCharacterAssembly& a) {
+    std::vector<TMemoryGameFile> game = MedicGame();
+    for (TMemoryGameFile& f : game) {
+      if (f.Name == "models/players/axis/medic/body_medic.skin") f.Bytes = Text(skin);
+      if (f.Name == "models/players/axis/helmet_medic.skin") helmetSkin = f.Bytes.size();
+    }
+    const TGameFileIndex files(std::move(game), {});
+    std::string error;
+    EXPECT_TRUE(LoadCharacter(root, files, FindGameFile(files, kMedicChar), a, error)) << error;
+    return files.BytesRead();
+  };
+  TMDCFile one, two;
+  TCharacterAssembly a1, a2;
+  const std::uint64_t readOnce = load(once, one, a1), readTwice = load(twice, two, a2);
+  ASSERT_EQ(a1.Parts.size(), 3u);  // body, head, helmet
+  ASSERT_EQ(a2.Parts.size(), 4u);  // and the helmet on the back
+  // The second line and the helmet's skin read again for it; not the helmet.
+  EXPECT_EQ(readTwice - readOnce, (twice.size() - once.size()) + helmetSkin);
+  const TModelAttachment* back = AttachmentAt(two, a2.Parts[3].Path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Model.Surfaces.size(), 1u);
+
+  // A part past the triangles the assembly may draw is refused, the tree unchanged.
+  const TGameFileIndex files(MedicGame(), {});
+  TMDCFile body = two;
+  body.Attachments.clear();
+  std::uint64_t triangles = 0;
+  for (const TMDCSurface& s : body.Surfaces) triangles += s.NumTriangles;
+  TAttachRequest request;
+  request.Tag = "tag_back";
+  request.File = FindGameFile(files, "models/players/axis/backpack.md3");
+  const TAttachResult refused = HangModel(body, files, request, triangles);
+  EXPECT_FALSE(refused.Attached);
+  EXPECT_NE(refused.Failure.find("the assembly would draw more than"), std::string::npos) << refused.Failure;
+  EXPECT_TRUE(body.Attachments.empty());
+  EXPECT_TRUE(HangModel(body, files, request, triangles + 64).Attached);
 }
 
 }  // namespace
