@@ -32,8 +32,7 @@ TGameFileIndex::~TGameFileIndex() = default;
 TGameFileIndex::TGameFileIndex(TGameFileIndex&&) noexcept = default;
 TGameFileIndex& TGameFileIndex::operator=(TGameFileIndex&&) noexcept = default;
 
-TGameFileIndex::TGameFileIndex(const std::string& gameFolder, const TPk3DirectoryLimit& together)
-    : GameFolder(gameFolder) {
+TGameFileIndex::TGameFileIndex(const std::string& gameFolder) : GameFolder(gameFolder) {
   TLooseWalk walk = WalkGameFolder(gameFolder);
   BuildErrors = std::move(walk.Errors);
   std::vector<const TLooseFile*> archiveFiles;
@@ -67,7 +66,7 @@ TGameFileIndex::TGameFileIndex(const std::string& gameFolder, const TPk3Director
     BuildErrors.push_back(gameFolder + ": " + std::to_string(linked) +
                           (linked == 1 ? " name that leads to an archive indexed under another name is left out"
                                        : " names that lead to an archive indexed under another name are left out"));
-  AddArchives(OpenArchives(names, together, [&](std::size_t i, std::string& reason, const TPk3DirectoryLimit& limit) {
+  AddArchives(OpenArchives(names, {}, [&](std::size_t i, std::string& reason, const TPk3DirectoryLimit& limit) {
     return TPk3Archive::OpenFile(folder + names[i], reason, limit);
   }));
 }

@@ -77,11 +77,11 @@ class TGameFileIndex {
   // open for the life of the index. One archive file under several names (symbolic or hard
   // links: one device and inode) is opened once, under the name that comes first in search
   // order, the other names left out with one text in Errors() counting them. The archives
-  // together list at most together's members and directory bytes (by default one archive's
-  // caps: 1 000 000 and 128 MiB): opened from the last in search order (pak0.pk3 first), an
+  // together list at most one archive's caps of members and directory bytes (1 000 000 and
+  // 128 MiB): opened from the last in search order (pak0.pk3 first), an
   // archive past what is left is left out with its reason in Errors(). Safe on untrusted folders
   // and archives.
-  explicit TGameFileIndex(const std::string& gameFolder, const TPk3DirectoryLimit& together = {});
+  explicit TGameFileIndex(const std::string& gameFolder);
 
   // Indexes files held in memory: looseFiles by their names (a name that is no game path is
   // left out) and archives, each opened from its bytes, ordered, bounded and reported as for a
