@@ -467,7 +467,12 @@ EMSCRIPTEN_KEEPALIVE void velkor_wheel(int delta) { ViewMouseWheel(delta); }
 EMSCRIPTEN_KEEPALIVE const char* velkor_export_glb() {
   TWebViewer& v = Viewer();
   if (!Model.Loaded || !Engine.ShaderManager) return Answer({{"error", "no model is loaded"}});
-  if (IsSkeletalFormat(Model.Format)) ReadAnimationSkeletons(Model, Engine.Files.get(), nullptr);
+  // A skin writes every named animation: the skeletons they play are read first, within their
+  // budget; past it the export is refused rather than written without them.
+  if (IsSkeletalFormat(Model.Format)) {
+    const TAnimationSkeletonsRead read = ReadAnimationSkeletons(Model, Engine.Files.get());
+    if (!read.Ok()) return Answer({{"error", Latin1ToUtf8("The model could not be exported: " + read.Reasons)}});
+  }
   const std::string stem = std::filesystem::path(v.LoadedFile).stem().string();
   TGltfExportRequest request = WholeModelRequest(Model, stem);
   for (std::size_t i = 0; i < request.Surfaces.size() && i < Model.Surfaces.size(); ++i)
