@@ -265,7 +265,7 @@ TEST(Inspect, FailuresAndUsage) {
 // fraction of what it writes (building the whole document first took several times its size).
 TEST(Inspect, AllFramesStreamInFlatMemory) {
   TTempDir dir;
-  const auto path = dir.Write("shared.mdc", SharedBlockModel(400, 8192));
+  const auto path = dir.Write("shared.mdc", SharedBlockModel(800, 8192));
   const std::string cmd = std::string(VELKOR_INSPECT) + " model " + path + " --frames all";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
@@ -277,7 +277,7 @@ TEST(Inspect, AllFramesStreamInFlatMemory) {
   rusage usage{};
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
   const std::uint64_t peak = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
-  EXPECT_GT(written, std::uint64_t{50} << 20);
+  EXPECT_GT(written, std::uint64_t{100} << 20);  // well above what the program itself holds, sanitizers included
   EXPECT_LT(peak, written / 2) << "peak resident memory " << peak << " bytes for " << written << " bytes written";
 }
 
