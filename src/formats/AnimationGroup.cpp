@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::size_t kMaxMdxPathBytes = 256;
 
-class TGroupParser {
+class TGroupParser : public TPreprocessedCursor {
  public:
-  TGroupParser(const TPreprocessedScript& pre, TAnimationGroup& out) : Pre(pre), Out(out) {}
+  TGroupParser(const TPreprocessedScript& pre, TAnimationGroup& out) : TPreprocessedCursor(pre), Out(out) {}
 
   bool Run() {
     const TPreprocessedToken* t = Take();
@@ -28,28 +28,8 @@ class TGroupParser {
     }
   }
 
-  std::string Error;
 
  private:
-  const TPreprocessedToken* Take() {
-    if (At >= Pre.Tokens.size()) return nullptr;
-    Last = &Pre.Tokens[At++];
-    return Last;
-  }
-
-  static bool Brace(const TPreprocessedToken* t, char c) {
-    return t != nullptr && !t->Quoted && t->Text.size() == 1 && t->Text[0] == c;
-  }
-
-  static bool IsBrace(const TPreprocessedToken* t) { return Brace(t, '{') || Brace(t, '}'); }
-
-  static std::string Shown(std::string_view text) { return std::string(text.substr(0, 64)); }
-
-  bool Fail(const TPreprocessedToken* at, const std::string& why) {
-    Error = (at != nullptr ? Pre.Where(*at) : Pre.Files.empty() ? std::string("?") : Pre.Files[0]) + ": " + why;
-    return false;
-  }
-
   void Note(const TPreprocessedToken& at, const std::string& what) {
     if (Out.Notes.size() < kMaxGroupNotes) Out.Notes.push_back(Pre.Where(at) + ": " + what);
     ++Out.NoteCount;
@@ -109,11 +89,8 @@ class TGroupParser {
     return true;
   }
 
-  const TPreprocessedScript& Pre;
   TAnimationGroup& Out;
-  std::size_t At = 0;
   std::size_t Animations = 0;
-  const TPreprocessedToken* Last = nullptr;
 };
 
 void TakeNotes(const TPreprocessedScript& pre, TAnimationGroup& out) {

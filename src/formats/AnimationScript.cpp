@@ -7,9 +7,9 @@
 
 namespace {
 
-class TScriptParser {
+class TScriptParser : public TPreprocessedCursor {
  public:
-  TScriptParser(const TPreprocessedScript& pre, TAnimationScript& out) : Pre(pre), Out(out) {}
+  TScriptParser(const TPreprocessedScript& pre, TAnimationScript& out) : TPreprocessedCursor(pre), Out(out) {}
 
   bool Run() {
     while (const TPreprocessedToken* t = Take()) {
@@ -43,30 +43,8 @@ class TScriptParser {
     return true;
   }
 
-  std::string Error;
 
  private:
-  const TPreprocessedToken* Take() {
-    if (At >= Pre.Tokens.size()) return nullptr;
-    Last = &Pre.Tokens[At++];
-    return Last;
-  }
-
-  const TPreprocessedToken* Peek() const { return At < Pre.Tokens.size() ? &Pre.Tokens[At] : nullptr; }
-
-  static bool Brace(const TPreprocessedToken* t, char c) {
-    return t != nullptr && !t->Quoted && t->Text.size() == 1 && t->Text[0] == c;
-  }
-
-  static bool IsBrace(const TPreprocessedToken* t) { return Brace(t, '{') || Brace(t, '}'); }
-
-  static std::string Shown(std::string_view text) { return std::string(text.substr(0, 64)); }
-
-  bool Fail(const TPreprocessedToken* at, const std::string& why) {
-    Error = (at != nullptr ? Pre.Where(*at) : Pre.Files.empty() ? std::string("?") : Pre.Files[0]) + ": " + why;
-    return false;
-  }
-
   void Skip(const TPreprocessedToken& at, const std::string& what) {
     ++Out.SkippedCount;
     if (Out.Notes.size() < kMaxScriptNotes) Out.Notes.push_back(Pre.Where(at) + ": " + what + ", passed over");
@@ -332,11 +310,8 @@ class TScriptParser {
     return true;
   }
 
-  const TPreprocessedScript& Pre;
   TAnimationScript& Out;
-  std::size_t At = 0;
   std::size_t Records = 0;
-  const TPreprocessedToken* Last = nullptr;
 };
 
 template <typename T>

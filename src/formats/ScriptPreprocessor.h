@@ -60,6 +60,39 @@ struct TPreprocessedScript {
   std::string Where(const TPreprocessedToken& t) const;
 };
 
+// A parser's walk over a preprocessed script's tokens, which the readers of its formats share:
+// the next token, a look ahead, braces, and the first failure with where it stands.
+class TPreprocessedCursor {
+ public:
+  explicit TPreprocessedCursor(const TPreprocessedScript& pre) : Pre(pre) {}
+  std::string Error;  // the first failure, "FILE line N: why"
+
+ protected:
+  // The next token, nullptr past the last; Last is the token taken last.
+  const TPreprocessedToken* Take() {
+    if (At >= Pre.Tokens.size()) return nullptr;
+    Last = &Pre.Tokens[At++];
+    return Last;
+  }
+  const TPreprocessedToken* Peek() const { return At < Pre.Tokens.size() ? &Pre.Tokens[At] : nullptr; }
+  // Whether t is the unquoted brace c.
+  static bool Brace(const TPreprocessedToken* t, char c) {
+    return t != nullptr && !t->Quoted && t->Text.size() == 1 && t->Text[0] == c;
+  }
+  static bool IsBrace(const TPreprocessedToken* t) { return Brace(t, '{') || Brace(t, '}'); }
+  // A word as a message shows it: at most 64 bytes.
+  static std::string Shown(std::string_view text) { return std::string(text.substr(0, 64)); }
+  // Sets Error to why at token at (the first file without one) and returns false.
+  bool Fail(const TPreprocessedToken* at, const std::string& why) {
+    Error = (at != nullptr ? Pre.Where(*at) : Pre.Files.empty() ? std::string("?") : Pre.Files[0]) + ": " + why;
+    return false;
+  }
+
+  const TPreprocessedScript& Pre;
+  std::size_t At = 0;
+  const TPreprocessedToken* Last = nullptr;
+};
+
 inline constexpr std::size_t kMaxPreprocessorNotes = 32;
 
 // Preprocesses the text of a file named name (a game path, used for messages, for the file's
