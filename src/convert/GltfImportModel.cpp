@@ -4,7 +4,6 @@
 
 #include "convert/GltfImport.h"
 #include "convert/GltfImportParts.h"
-#include "convert/GltfShaders.h"
 #include "convert/GltfSkinning.h"
 #include "formats/ReadBudget.h"
 
@@ -82,12 +81,10 @@ void Import(const TGltfInput& input, const TGltfImportOptions& options, TConvert
       }
       if (p.Normals.empty()) source.Groups = PositionGroups(p.Positions);
       TConvertSurface surface;
-      surface.Name = UniqueName(k == 0 ? use.Name : use.Name + "_" + std::to_string(k), names);
-      const TGltfShaderChoice shader = ShaderOfMaterial(model, p.Material, options.ModelFolder);
-      surface.Shader = shader.Shader;
-      surface.ShaderSource = shader.Source;
-      out.Notes.push_back("surface '" + surface.Name + "': shader " + (shader.Shader.empty() ? std::string() : "'" + shader.Shader + "' ") +
-                          ShaderSourceText(shader.Source));
+      TSurfaceNaming naming = NameSurface(model, use, k, p.Material, options.ModelFolder, names, out.Notes);
+      surface.Name = std::move(naming.Name);
+      surface.Shader = std::move(naming.Shader);
+      surface.ShaderSource = naming.ShaderSource;
       if (p.Degenerate > 0) out.Notes.push_back(p.Label + ": " + std::to_string(p.Degenerate) + " triangles that name one vertex twice left out");
       if (p.Normals.empty()) out.Notes.push_back(p.Label + ": no NORMAL, smooth normals made per shared position");
       // glTF's front is counter-clockwise (clockwise under a mirroring node); the game's files

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <new>
 
+#include "convert/GltfShaders.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
 #include "formats/ReadBudget.h"
@@ -65,6 +66,18 @@ std::string UniqueName(const std::string& name, std::set<std::string>& taken) {
   std::string candidate = name;
   for (int k = 2; !taken.insert(candidate).second; ++k) candidate = name + "_" + std::to_string(k);
   return candidate;
+}
+
+TSurfaceNaming NameSurface(const tinygltf::Model& model, const TMeshUse& use, std::size_t primitive, int material,
+                           const std::string& modelFolder, std::set<std::string>& names, std::vector<std::string>& notes) {
+  TSurfaceNaming out;
+  out.Name = UniqueName(primitive == 0 ? use.Name : use.Name + "_" + std::to_string(primitive), names);
+  const TGltfShaderChoice shader = ShaderOfMaterial(model, material, modelFolder);
+  out.Shader = shader.Shader;
+  out.ShaderSource = shader.Source;
+  notes.push_back("surface '" + out.Name + "': shader " + (shader.Shader.empty() ? std::string() : "'" + shader.Shader + "' ") +
+                  ShaderSourceText(shader.Source));
+  return out;
 }
 
 std::string ModelNameOf(const TGltfInput& input) {

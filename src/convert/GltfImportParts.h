@@ -34,6 +34,17 @@ bool IsTagName(const std::string& name);
 // name, or name_2, name_3, … when taken; the result is taken.
 std::string UniqueName(const std::string& name, std::set<std::string>& taken);
 
+// A primitive's surface name, made unique among names: the use's name for its first
+// primitive, NAME_K for primitive K. Its shader comes from material (under modelFolder, as
+// ShaderOfMaterial chooses) and the choice is said in notes.
+struct TSurfaceNaming {
+  std::string Name;
+  std::string Shader;
+  TShaderSource ShaderSource = TShaderSource::None;
+};
+TSurfaceNaming NameSurface(const tinygltf::Model& model, const TMeshUse& use, std::size_t primitive, int material,
+                           const std::string& modelFolder, std::set<std::string>& names, std::vector<std::string>& notes);
+
 // The stem of the input's file name: the model's name.
 std::string ModelNameOf(const TGltfInput& input);
 

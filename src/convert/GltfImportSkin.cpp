@@ -6,7 +6,6 @@
 
 #include "convert/GltfImport.h"
 #include "convert/GltfImportParts.h"
-#include "convert/GltfShaders.h"
 #include "convert/GltfSkinning.h"
 #include "formats/ReadBudget.h"
 
@@ -154,12 +153,10 @@ void Import(const TGltfInput& input, const TGltfImportOptions& options, TConvert
         morphNoted = true;
       }
       TConvertSkinSurface surface;
-      surface.Name = UniqueName(k == 0 ? use.Name : use.Name + "_" + std::to_string(k), names);
-      const TGltfShaderChoice shader = ShaderOfMaterial(model, p.Material, options.ModelFolder);
-      surface.Shader = shader.Shader;
-      surface.ShaderSource = shader.Source;
-      out.Notes.push_back("surface '" + surface.Name + "': shader " + (shader.Shader.empty() ? std::string() : "'" + shader.Shader + "' ") +
-                          ShaderSourceText(shader.Source));
+      TSurfaceNaming naming = NameSurface(model, use, k, p.Material, options.ModelFolder, names, out.Notes);
+      surface.Name = std::move(naming.Name);
+      surface.Shader = std::move(naming.Shader);
+      surface.ShaderSource = naming.ShaderSource;
       budget.Charge(p.Positions.size(), sizeof(TConvertSkinVertex) + 4 * sizeof(TConvertWeight), p.Label + "'s vertices");
       std::vector<TDVec3> positions = p.Positions;
       std::vector<TDVec3> normals = p.Normals;

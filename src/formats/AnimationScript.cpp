@@ -101,21 +101,31 @@ class TScriptParser : public TPreprocessedCursor {
     return SkipBlock();
   }
 
-  // DEFINES: "set CONDITION NAME = values" lines.
-  bool Defines() {
+  // After a "{": calls entry(t) with each token that begins something inside the block, up to its
+  // "}" (true); blocks without a name are passed over. False with the error when entry fails or
+  // the file ends first.
+  template <typename Entry>
+  bool EachInBlock(std::string_view what, Entry&& entry) {
     const TPreprocessedToken* open = Last;
     while (true) {
-      const TPreprocessedToken* t = Inside(open, "DEFINES");
+      const TPreprocessedToken* t = Inside(open, what);
       if (t == nullptr) return false;
       if (Brace(t, '}')) return true;
       if (Brace(t, '{')) {
         if (!SkipNameless(*t)) return false;
         continue;
       }
+      if (!entry(t)) return false;
+    }
+  }
+
+  // DEFINES: "set CONDITION NAME = values" lines.
+  bool Defines() {
+    return EachInBlock("DEFINES", [&](const TPreprocessedToken* t) {
       const std::vector<const TPreprocessedToken*> line = RestOfLine(t);
       if (!EqualIgnoringAsciiCase(t->Text, "set") || line.size() < 4 || line[3]->Text != "=") {
         Skip(*t, "a line of DEFINES that is no \"set CONDITION NAME = …\"");
-        continue;
+        return true;
       }
       if (!Count(*t)) return false;
       TScriptSet set;
@@ -128,20 +138,13 @@ class TScriptParser : public TPreprocessedCursor {
         set.Values.push_back(std::move(value));
       }
       Out.Sets.push_back(std::move(set));
-    }
+      return true;
+    });
   }
 
   // ANIMATIONS: "STATE NAME { movements }".
   bool Animations() {
-    const TPreprocessedToken* open = Last;
-    while (true) {
-      const TPreprocessedToken* t = Inside(open, "ANIMATIONS");
-      if (t == nullptr) return false;
-      if (Brace(t, '}')) return true;
-      if (Brace(t, '{')) {
-        if (!SkipNameless(*t)) return false;
-        continue;
-      }
+    return EachInBlock("ANIMATIONS", [&](const TPreprocessedToken* t) {
       const TPreprocessedToken* name = Peek();
       if (EqualIgnoringAsciiCase(t->Text, "state") && name != nullptr && !IsBrace(name)) {
         Take();
@@ -151,38 +154,32 @@ class TScriptParser : public TPreprocessedCursor {
           TScriptState state;
           if (!Word(*name, state.Name) || !Blocks(state.Movements, "STATE " + Shown(name->Text))) return false;
           Out.States.push_back(std::move(state));
-          continue;
+          return true;
         }
       }
       Skip(*t, "\"" + Shown(t->Text) + "\" where a STATE belongs");
       if (Brace(Peek(), '{')) {
         Take();
-        if (!SkipBlock()) return false;
+        return SkipBlock();
       }
-    }
+      return true;
+    });
   }
 
   // Named blocks of entries (movements, events) up to the "}" of the block they stand in.
   bool Blocks(std::vector<TScriptBlock>& into, const std::string& where) {
-    const TPreprocessedToken* open = Last;
-    while (true) {
-      const TPreprocessedToken* t = Inside(open, where);
-      if (t == nullptr) return false;
-      if (Brace(t, '}')) return true;
-      if (Brace(t, '{')) {
-        if (!SkipNameless(*t)) return false;
-        continue;
-      }
+    return EachInBlock(where, [&](const TPreprocessedToken* t) {
       if (!Brace(Peek(), '{')) {
         Skip(*t, "\"" + Shown(t->Text) + "\" without a block");
-        continue;
+        return true;
       }
       Take();
       if (!Count(*t)) return false;
       TScriptBlock block;
       if (!Word(*t, block.Name) || !Entries(block)) return false;
       into.push_back(std::move(block));
-    }
+      return true;
+    });
   }
 
   static bool IsLineKeyword(const TPreprocessedToken& t) {
@@ -193,32 +190,24 @@ class TScriptParser : public TPreprocessedCursor {
   // A block's entries: condition lines each followed by a block of lines; lines standing straight
   // in the block form an entry without conditions.
   bool Entries(TScriptBlock& block) {
-    const TPreprocessedToken* open = Last;
     std::size_t direct = SIZE_MAX;  // the entry of the lines without conditions, once met
-    while (true) {
-      const TPreprocessedToken* t = Inside(open, block.Name);
-      if (t == nullptr) return false;
-      if (Brace(t, '}')) return true;
-      if (Brace(t, '{')) {
-        if (!SkipNameless(*t)) return false;
-        continue;
-      }
+    return EachInBlock(block.Name, [&](const TPreprocessedToken* t) {
       const std::vector<const TPreprocessedToken*> line = RestOfLine(t);
       if (IsLineKeyword(*t)) {
         TScriptLine read;
         if (!Line(line, read)) return false;
-        if (read.Legs.empty() && read.Torso.empty()) continue;
+        if (read.Legs.empty() && read.Torso.empty()) return true;
         if (direct == SIZE_MAX) {
           if (!Count(*t)) return false;
           direct = block.Entries.size();
           block.Entries.push_back(TScriptEntry{{}, {}, t->Line});
         }
         block.Entries[direct].Lines.push_back(std::move(read));
-        continue;
+        return true;
       }
       if (!Brace(Peek(), '{')) {
         Skip(*t, "a condition line without its block");
-        continue;
+        return true;
       }
       Take();
       if (!Count(*t)) return false;
@@ -227,10 +216,11 @@ class TScriptParser : public TPreprocessedCursor {
       if (!Conditions(line, entry.Conditions) || !EntryLines(entry)) return false;
       if (entry.Lines.empty()) {
         Skip(*t, "a condition block that plays nothing");
-        continue;
+        return true;
       }
       block.Entries.push_back(std::move(entry));
-    }
+      return true;
+    });
   }
 
   // The conditions of one line: NAME values, "," between them; "default" alone holds always.
@@ -265,21 +255,14 @@ class TScriptParser : public TPreprocessedCursor {
 
   // The lines of a condition block up to its "}".
   bool EntryLines(TScriptEntry& entry) {
-    const TPreprocessedToken* open = Last;
-    while (true) {
-      const TPreprocessedToken* t = Inside(open, "a condition block");
-      if (t == nullptr) return false;
-      if (Brace(t, '}')) return true;
-      if (Brace(t, '{')) {
-        if (!SkipNameless(*t)) return false;
-        continue;
-      }
+    return EachInBlock("a condition block", [&](const TPreprocessedToken* t) {
       TScriptLine read;
       if (!Line(RestOfLine(t), read)) return false;
-      if (read.Legs.empty() && read.Torso.empty()) continue;
+      if (read.Legs.empty() && read.Torso.empty()) return true;
       if (!Count(*t)) return false;
       entry.Lines.push_back(std::move(read));
-    }
+      return true;
+    });
   }
 
   // One line: "legs A", "torso B", "both C", "duration N", "sound NAME"; other words are passed

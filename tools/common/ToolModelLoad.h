@@ -4,7 +4,6 @@
 // models --attach hangs on its tags. Header-only; tools include it by path.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "assembly/CharacterAssembly.h"
@@ -15,6 +14,7 @@
 #include "assembly/StartingSkin.h"
 #include "common/ToolModelOptions.h"
 #include "engine/FileData.h"
+#include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
 #include "engine/Torvik_Types_Engine.h"
 #include "files/GameFileIndex.h"
@@ -22,7 +22,8 @@
 #include "model/ModelSkin.h"
 
 // Loads path (ToolModelPath of the tool's MODEL; shown is the argument as given) into model with
-// the options o, saying every failure on stderr as "TOOL: …". The game folder is open (Engine.Files).
+// the options o, saying every failure on stderr as "TOOL: …" (control bytes escaped, as every
+// tool message is). The game folder is open (Engine.Files).
 // *character is set when path is a character file. Returns true when the model, its skin and its
 // attachments all loaded.
 inline bool LoadToolModel(const char* tool, const std::string& path, const std::string& shown, const TToolModelOptions& o,
@@ -30,7 +31,7 @@ inline bool LoadToolModel(const char* tool, const std::string& path, const std::
   TModelSkin skin;
   std::string skinError;
   if (!o.Skin.empty() && !ReadUserSkinFile(o.Skin, skin, skinError)) {
-    std::fprintf(stderr, "%s: %s\n", tool, skinError.c_str());
+    PrintMessageLine(stderr, std::string(tool) + ": " + skinError);
     return false;
   }
   *character = IsCharacterFile(path);
@@ -40,9 +41,9 @@ inline bool LoadToolModel(const char* tool, const std::string& path, const std::
     std::string error;
     const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, ToolAnimationChoice(o));
     const std::string leftOut = CharacterLeftOutMessage(assembly);
-    if (!leftOut.empty()) std::fprintf(stderr, "%s: %s\n", tool, leftOut.c_str());
+    if (!leftOut.empty()) PrintMessageLine(stderr, std::string(tool) + ": " + leftOut);
     if (!loaded) {
-      std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+      PrintMessageLine(stderr, std::string(tool) + ": " + error);
       return false;
     }
   } else try {
@@ -54,11 +55,11 @@ inline bool LoadToolModel(const char* tool, const std::string& path, const std::
     if (loaded) loaded = PoseSkeletalModel(model, Engine.Files.get(), ToolAnimationChoice(o), &failure.Reason);
     if (!loaded) {
       // A header error has been shown already (on stderr, through the message hook).
-      if (!failure.Shown) std::fprintf(stderr, "%s: %s: %s\n", tool, shown.c_str(), failure.Reason.c_str());
+      if (!failure.Shown) PrintMessageLine(stderr, std::string(tool) + ": " + shown + ": " + failure.Reason);
       return false;
     }
   } catch (const EInOutError& e) {
-    std::fprintf(stderr, "%s: %s\n", tool, e.what());
+    PrintMessageLine(stderr, std::string(tool) + ": " + e.what());
     return false;
   }
 
@@ -72,7 +73,7 @@ inline bool LoadToolModel(const char* tool, const std::string& path, const std::
   const std::string attachFailure = AttachToolModels(
       o.Attach, [&model](const TAttachRequest& r) { return HangModel(model, *Engine.Files, r); });
   if (!attachFailure.empty()) {
-    std::fprintf(stderr, "%s: %s\n", tool, attachFailure.c_str());
+    PrintMessageLine(stderr, std::string(tool) + ": " + attachFailure);
     return false;
   }
   return true;

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "assembly/CharacterAssembly.h"
-#include "assembly/ModelFile.h"
-#include "assembly/SkeletonPairing.h"
-#include "assembly/StartingSkin.h"
 #include "common/ToolGameFolder.h"
+#include "common/ToolModelLoad.h"
 #include "common/ToolModelOptions.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
@@ -25,8 +22,6 @@
 #include "export/SurfaceLook.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
-#include "formats/SkinFiles.h"
-#include "model/ModelSkin.h"
 #include "shaders/shaderValues.h"
 #include "shaders/Torvik_Shader_System.h"
 
@@ -139,56 +134,10 @@ int Main(int argc, char** argv) {
   OpenGameFolder();
   for (const std::string& e : Engine.Files->Errors()) PrintMessageLine(stderr, "velkor-export: " + e);
   BuildShaderValueTable();
-  TModelSkin skin;
-  std::string skinError;
-  if (!o.Skin.empty() && !ReadUserSkinFile(o.Skin, skin, skinError)) {
-    PrintMessageLine(stderr, "velkor-export: " + skinError);
-    return 1;
-  }
   const std::string path = ToolModelPath(o.ModelFile);
   TMDCFile model;
-  TMDCLoadFailure failure;
-  const bool character = IsCharacterFile(path);
-  if (character) {
-    // The whole character, its parts in their skins; what is not in the game is left out.
-    TCharacterAssembly assembly;
-    std::string error;
-    const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, ToolAnimationChoice(o));
-    const std::string leftOut = CharacterLeftOutMessage(assembly);
-    if (!leftOut.empty()) PrintMessageLine(stderr, "velkor-export: " + leftOut);
-    if (!loaded) {
-      PrintMessageLine(stderr, "velkor-export: " + error);
-      return 1;
-    }
-  } else try {
-    TModelLoadOptions options;
-    options.Files = Engine.Files.get();
-    options.Skeleton = ChosenSkeleton(o);
-    bool loaded = LoadModelFile(model, path, &failure, options);
-    if (loaded) loaded = PoseSkeletalModel(model, Engine.Files.get(), ToolAnimationChoice(o), &failure.Reason);
-    if (!loaded) {
-      // A header error has been shown already (on stderr, through the message hook).
-      if (!failure.Shown) PrintMessageLine(stderr, "velkor-export: " + o.ModelFile + ": " + failure.Reason);
-      return 1;
-    }
-  } catch (const EInOutError& e) {
-    PrintMessageLine(stderr, std::string("velkor-export: ") + e.what());
-    return 1;
-  }
-
-  if (!o.Skin.empty()) {
-    AssignSkin(model, &skin);  // the looks follow the skin's shaders
-  } else if (!character) {
-    std::string skinFile;  // a mesh naming no shader wears its first skin, as "Load Model" puts on
-    if (ReadStartingSkin(*Engine.Files, model, path, skin, skinFile)) AssignSkin(model, &skin);
-  }
-
-  const std::string attachFailure = AttachToolModels(
-      o.Attach, [&model](const TAttachRequest& r) { return HangModel(model, *Engine.Files, r); });
-  if (!attachFailure.empty()) {
-    PrintMessageLine(stderr, "velkor-export: " + attachFailure);
-    return 1;
-  }
+  bool character = false;
+  if (!LoadToolModel("velkor-export", path, o.ModelFile, o, model, &character)) return 1;
   if (o.Assemble) ReportAssemblyFailures("velkor-export", HangParts(model, *Engine.Files, {}, path));
 
   TGltfExportRequest request = WholeModelRequest(model, std::filesystem::path(path).stem().string());
