@@ -58,14 +58,8 @@ std::vector<std::uint8_t> WriteMD3(const TMD3WriterModel& m, TMD3WriterLayout* l
   lay.OfsEnd = out.Pos();
 
   TByteSink header;
-  for (char c : m.Ident) header.U8(static_cast<std::uint8_t>(c));
-  header.U32(m.Version);
-  header.Name(m.Name);
-  header.U32(0);  // flags
-  header.U32(static_cast<std::uint32_t>(m.Frames.size()));
-  header.U32(static_cast<std::uint32_t>(m.Tags.empty() ? 0 : m.Tags[0].size()));
-  header.U32(static_cast<std::uint32_t>(m.Surfaces.size()));
-  header.U32(0);  // skins
+  WriteModelHeaderStart(header, m.Ident, m.Version, m.Name, m.Frames.size(), m.Tags.empty() ? 0 : m.Tags[0].size(),
+                        m.Surfaces.size());
   for (std::uint32_t v : {lay.OfsFrames, lay.OfsTags, lay.OfsSurfaces, lay.OfsEnd}) header.U32(v);
   out.Place(0, header);
 

@@ -72,14 +72,7 @@ std::vector<std::uint8_t> WriteMDC(const TMDCWriterModel& m, TMDCWriterLayout* l
   lay.OfsEnd = out.Pos();
 
   TByteSink header;
-  for (char c : m.Ident) header.U8(static_cast<std::uint8_t>(c));
-  header.U32(m.Version);
-  header.Name(m.Name);
-  header.U32(0);  // flags
-  header.U32(static_cast<std::uint32_t>(m.FrameOrigins.size()));
-  header.U32(static_cast<std::uint32_t>(m.TagNames.size()));
-  header.U32(static_cast<std::uint32_t>(m.Surfaces.size()));
-  header.U32(0);  // skins
+  WriteModelHeaderStart(header, m.Ident, m.Version, m.Name, m.FrameOrigins.size(), m.TagNames.size(), m.Surfaces.size());
   for (std::uint32_t v : {lay.OfsFrames, lay.OfsTagNames, lay.OfsTags, lay.OfsSurfaces, lay.OfsEnd}) header.U32(v);
   out.Place(0, header);
 

@@ -11,6 +11,18 @@ void WriteFrameRecord(TByteSink& out, const TVec3& min, const TVec3& max, const 
   out.Name(name, 16);
 }
 
+void WriteModelHeaderStart(TByteSink& header, const std::array<char, 4>& ident, std::uint32_t version,
+                           const std::string& name, std::size_t frames, std::size_t tags, std::size_t surfaces) {
+  for (char c : ident) header.U8(static_cast<std::uint8_t>(c));
+  header.U32(version);
+  header.Name(name);
+  header.U32(0);  // flags
+  header.U32(static_cast<std::uint32_t>(frames));
+  header.U32(static_cast<std::uint32_t>(tags));
+  header.U32(static_cast<std::uint32_t>(surfaces));
+  header.U32(0);  // skins
+}
+
 namespace {
 
 void WriteShaderRefs(TByteSink& out, const std::vector<std::string>& names) {

@@ -46,6 +46,10 @@ class TByteSink {
 // The 56-byte frame record: bounds, local origin, radius, then a 16-byte name.
 void WriteFrameRecord(TByteSink& out, const TVec3& min, const TVec3& max, const TVec3& origin, float radius,
                       const std::string& name);
+// The start of an MD3 or MDC header, which the two share: ident, version, the 64-byte name,
+// flags 0, the frame, tag and surface counts, and skins 0; the offsets follow.
+void WriteModelHeaderStart(TByteSink& header, const std::array<char, 4>& ident, std::uint32_t version,
+                           const std::string& name, std::size_t frames, std::size_t tags, std::size_t surfaces);
 // Where a surface's first sections went, relative to its start.
 struct TSurfaceSectionOffsets {
   std::uint32_t Shaders = 0, Triangles = 0, TexCoords = 0;
