@@ -152,6 +152,15 @@ QString ExportedText(const QString& file, std::uint32_t frames, const TGltfExpor
   return text;
 }
 
+// The status line after "Export…" wrote one of the game's formats: the converter's own lines
+// (what was written, each adjustment, what the reading chose), one after the other.
+QString ConvertedText(const QString& file, const TLoadedConvertOutcome& outcome) {
+  QStringList said;
+  for (const std::vector<std::string>* part : {&outcome.Lines, &outcome.Notes})
+    for (const std::string& line : *part) said << QString::fromStdString(line).trimmed();
+  return "Exported " + QFileInfo(file).fileName() + ": " + said.join("; ");
+}
+
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -252,6 +261,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(BrowseGameModels1, &QAction::triggered, this, &TFrmMain::BrowseGameModels1Click);
   connect(OpenGameFolder1, &QAction::triggered, this, &TFrmMain::OpenGameFolder1Click);
   connect(ExportGltf1, &QAction::triggered, this, &TFrmMain::ExportGltf1Click);
+  connect(Export1, &QAction::triggered, this, &TFrmMain::Export1Click);
   connect(Exit1, &QAction::triggered, this, &TFrmMain::Exit1Click);
   connect(BackgroundColour2, &QAction::triggered, this, &TFrmMain::BackgroundColour2Click);
   connect(FontColour1, &QAction::triggered, this, &TFrmMain::FontColour1Click);
@@ -347,6 +357,7 @@ void TFrmMain::BuildMenus() {
   BrowseGameModels1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   OpenGameFolder1 = File1->addAction("Open Game Folder\u2026");
   ExportGltf1 = File1->addAction("Export glTF…");
+  Export1 = File1->addAction("Export…");
   N2 = File1->addSeparator();
   Exit1 = File1->addAction("Exit");
   Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -513,6 +524,7 @@ void TFrmMain::SetCaption(const QString& fileName) {
 void TFrmMain::SetIsEditable() {
   const bool loaded = Model.Loaded;
   ExportGltf1->setVisible(loaded);
+  Export1->setVisible(loaded);
   ools1->menuAction()->setVisible(loaded);
   Options1->menuAction()->setVisible(loaded);
   ShowSkeleton1->setVisible(loaded && IsSkeletalFormat(Model.Format));
@@ -582,31 +594,53 @@ QString TFrmMain::AskModelFile() {
   return dialog.selectedFiles().first();
 }
 
-QString TFrmMain::AskExportFile() {
-  if (ExportGltfAnswer) return ExportGltfAnswer();
+QString TFrmMain::AskExportFile(const QString& title, std::optional<TOutputRoad> road) {
+  if (road == TOutputRoad::Gltf && ExportGltfAnswer) return ExportGltfAnswer();
+  if (!road && ExportAnswer) return ExportAnswer();
   // The folder of the last export; at first the model's own (a model from an archive has no
   // folder on disk: then where "Load Model" would open).
   const QFileInfo loaded(GameNameText(LoadedFile));
   QString folder = IsDirectory(loaded.absolutePath().toStdString()) ? loaded.absolutePath() : ModelDialogFolder;
   if (!ExportDialogFolder.isEmpty() && IsDirectory(ExportDialogFolder.toStdString())) folder = ExportDialogFolder;
-  QFileDialog dialog(this, "Export glTF", folder);
-  dialog.setNameFilters({"glTF binary (*.glb)", "glTF with its files beside it (*.gltf)"});
+  QFileDialog dialog(this, title, folder);
+  QStringList filters;
+  std::vector<QString> extensions;  // per filter, without the dot
+  for (const TOutputKind& kind : OutputKinds()) {
+    if (road && kind.Road != *road) continue;
+    const QString ext = QString::fromLatin1(kind.Extension.data(), static_cast<qsizetype>(kind.Extension.size())).mid(1);
+    filters << QString::fromLatin1(kind.Description.data(), static_cast<qsizetype>(kind.Description.size())) + " (*." + ext + ")";
+    extensions.push_back(ext);
+  }
+  dialog.setNameFilters(filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("glb");
-  dialog.selectFile(loaded.completeBaseName() + ".glb");
+  dialog.setDefaultSuffix(extensions.front());
+  dialog.selectFile(loaded.completeBaseName() + "." + extensions.front());
   SizeModelDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   QString file = dialog.selectedFiles().first();
-  // The filter chosen decides the kind when the name ends in neither extension.
+  // The filter chosen decides the kind when the name ends in none of the extensions offered.
   const QString ext = QFileInfo(file).suffix().toLower();
-  if (ext != "glb" && ext != "gltf") file += dialog.selectedNameFilter().contains("gltf)") ? ".gltf" : ".glb";
+  if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) {
+    const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())));
+    file += "." + extensions[std::min(chosen, extensions.size() - 1)];
+  }
   return file;
+}
+
+std::vector<bool> TFrmMain::ShownSurfaces() const {
+  std::vector<bool> shown;
+  for (int i = 0; i < MDCSurfaces->count(); ++i) shown.push_back(MDCSurfaces->item(i)->checkState() == Qt::Checked);
+  return shown;
 }
 
 void TFrmMain::ExportGltf1Click() {
   if (!Model.Loaded || !Engine.ShaderManager) return;
-  const QString file = AskExportFile();
+  const QString file = AskExportFile("Export glTF", TOutputRoad::Gltf);
   if (file.isEmpty()) return;
+  ExportGltfTo(file);
+}
+
+void TFrmMain::ExportGltfTo(const QString& file) {
   ExportDialogFolder = QFileInfo(file).absolutePath();
   // A skin writes every named animation: the skeletons they play are read first, within their
   // budget; past it the export is refused rather than written without them.
@@ -619,8 +653,8 @@ void TFrmMain::ExportGltf1Click() {
     }
   }
   TGltfExportRequest request = WholeModelRequest(Model, QFileInfo(GameNameText(LoadedFile)).completeBaseName().toStdString());
-  const int listed = std::min<int>(MDCSurfaces->count(), static_cast<int>(request.Surfaces.size()));
-  for (int i = 0; i < listed; ++i) request.Surfaces[static_cast<std::size_t>(i)] = MDCSurfaces->item(i)->checkState() == Qt::Checked;
+  const std::vector<bool> shown = ShownSurfaces();
+  for (std::size_t i = 0; i < shown.size() && i < request.Surfaces.size(); ++i) request.Surfaces[i] = shown[i];
   // The shaders are the ones the view draws with: the manager holds them parsed already.
   ResolveAssemblyLooks(Model, *Engine.ShaderManager, request);  // the attached models' too
   std::string error;
@@ -633,6 +667,36 @@ void TFrmMain::ExportGltf1Click() {
   }
   SaveSettings();  // the export's folder
   ShowWholeMessage(ExportedText(file, request.LastFrame - request.FirstFrame + 1, report));
+}
+
+void TFrmMain::Export1Click() {
+  if (!Model.Loaded || !Engine.ShaderManager) return;
+  const QString file = AskExportFile("Export", std::nullopt);
+  if (file.isEmpty()) return;
+  const TOutputKind* kind = FindOutputKind(file.toStdString());
+  if (kind != nullptr && kind->Road == TOutputRoad::Gltf) {
+    ExportGltfTo(file);
+    return;
+  }
+  ExportDialogFolder = QFileInfo(file).absolutePath();
+  TLoadedConvertRequest request;
+  request.Output = file.toStdString();
+  request.From.Files = Engine.Files.get();
+  request.From.Locator = LoadedFile;
+  request.Shown = ShownSurfaces();
+  request.Skeletal.Files = Engine.Files.get();
+  TLoadedConvertOutcome outcome;
+  const bool written = ConvertLoadedModel(Model, request, outcome);
+  RequestFrame();  // the conversion read every frame; the view shows the one it showed
+  if (!written) {
+    StatusBar1->clearMessage();
+    std::string reasons;
+    for (const std::string& p : outcome.Problems) reasons += (reasons.empty() ? "" : "\r") + p;
+    ShowMessageBox(kApplicationTitle, "The model could not be exported.\r\rFilename: " + file.toStdString() + "\rReason: " + reasons);
+    return;
+  }
+  SaveSettings();  // the export's folder
+  ShowWholeMessage(ConvertedText(file, outcome));
 }
 
 void TFrmMain::ShowWholeMessage(const QString& text) {

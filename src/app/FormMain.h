@@ -32,6 +32,7 @@
 #include "app/ViewerCommandLine.h"
 #include "app/ViewerSettings.h"
 #include "app/WindowExposure.h"
+#include "convert/ConvertLoaded.h"
 #include "engine/math3d.h"
 #include "formats/NamedAnimation.h"
 #include "formats/SkinFiles.h"
@@ -55,14 +56,15 @@ class TFrmMain : public QMainWindow {
   // handlers run; only the modal question is skipped). An empty file name means "cancelled".
   std::function<QString()> OpenModelAnswer;
   std::function<QString()> ExportGltfAnswer;  // the file "Export glTF…" writes
+  std::function<QString()> ExportAnswer;      // the file "Export…" writes (its extension the kind)
   std::function<QString()> OpenGameFolderAnswer;  // the folder "Open Game Folder…" opens
   std::function<std::optional<QColor>(const QColor&)> ColourAnswer;
 
   // The folder the next "Load Model" dialog opens in: the game folder at first, then the folder
   // of the model file opened last (a model from an archive leaves it as it was).
   QString ModelDialogFolder;
-  // The folder the next "Export glTF…" dialog opens in: the one the last export went to; "" at
-  // first (the model's own folder).
+  // The folder the next "Export glTF…" or "Export…" dialog opens in: the one the last export went
+  // to; "" at first (the model's own folder).
   QString ExportDialogFolder;
 
   // How a model that arrives is framed: as "Frame New Models" says (the "Load Model" dialog), or
@@ -154,6 +156,7 @@ class TFrmMain : public QMainWindow {
   QString StatusText;
   QString StatusShown;  // what of it the line shows
   QAction* ExportGltf1 = nullptr;  // shown while a model is loaded
+  QAction* Export1 = nullptr;      // likewise: every kind the converter writes
   QAction* N2 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* ools1 = nullptr;
@@ -181,6 +184,13 @@ class TFrmMain : public QMainWindow {
   // user picks, leaving out the surfaces without a check mark in "Visible Surfaces"; a failure
   // says why in one message box.
   void ExportGltf1Click();
+  // Writes the loaded model as the kind the chosen file's extension names (the dialog's filter
+  // adds one when the name has none): glTF as "Export glTF…" does; MD3, MDC, MDM with its MDX,
+  // MDX or MDS through the converter (ConvertLoadedModel), checked against the limits of every
+  // engine (the profile "any"), the surfaces without a check mark left out. A model that breaks
+  // a limit is refused with the converter's reasons in one message box and nothing is written;
+  // the status line says what was written.
+  void Export1Click();
   void ShowWholeMessage(const QString& text);
   void FrameBarChange();
   void SpeedButton1Click();
@@ -240,9 +250,13 @@ class TFrmMain : public QMainWindow {
   // The file the user picks in a new "Load Model" dialog, or the test seam's answer; empty when
   // cancelled.
   QString AskModelFile();
-  // The file the user picks in a new "Export glTF…" dialog, or the seam's answer; empty when
-  // cancelled.
-  QString AskExportFile();
+  // The file the user picks in a new export dialog titled title offering the kinds of road
+  // (every kind when none is given); empty when cancelled. The seams answer in its place.
+  QString AskExportFile(const QString& title, std::optional<TOutputRoad> road);
+  // The export of "Export glTF…" to file.
+  void ExportGltfTo(const QString& file);
+  // The surfaces' check marks in "Visible Surfaces", per surface of the record.
+  std::vector<bool> ShownSurfaces() const;
   // A failed load: the window as at start, and one message unless the loader showed one.
   void ShowFailedLoad(const std::string& file, const TModelLoadResult& load);
   // The window as at start: no file in the caption, empty lists, the model's menus and tabs hidden.

@@ -1,5 +1,5 @@
 // Writing a model in the converter's terms as one of the game's formats, the one road of
-// velkor-convert (and, to come, the viewer's export): the output's extension picks the encoder from one
+// velkor-convert and the viewer's "Export…": the output's extension picks the encoder from one
 // table; the model is scaled, named, split where a surface is past the engine's limits, checked
 // against every other limit (nothing is written when it breaks one), encoded, read back by our own
 // reader and measured, and written atomically with its levels of detail. GL-free.

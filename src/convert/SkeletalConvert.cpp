@@ -168,3 +168,10 @@ bool ConvertSkeletal(const TConvertSkin& skin, const TSkeletalConvertRequest& re
     if (!Save(path, bytes, out, why)) return false;
   return true;
 }
+
+std::vector<std::string> SkeletalOutcomeLines(const TSkeletalConvertResult& result) {
+  std::vector<std::string> lines = result.Report;
+  for (const std::string& tag : result.MissingTags) lines.push_back("the mesh lacks " + tag);
+  for (const std::string& file : result.Written) lines.push_back("wrote " + file);
+  return lines;
+}

@@ -37,3 +37,7 @@ struct TSkeletalConvertResult {
 // AllowStretch, --torso-from or --skeleton cannot be used, or a file cannot be written (a file
 // written before the failure stays and is listed in out.Written).
 bool ConvertSkeletal(const TConvertSkin& skin, const TSkeletalConvertRequest& request, TSkeletalConvertResult& out, std::string& why);
+
+// What a skeletal conversion says, one sentence a line, without the tool's name: the report's
+// lines, then each tag the character needs that the mesh lacks, then "wrote FILE" per file written.
+std::vector<std::string> SkeletalOutcomeLines(const TSkeletalConvertResult& result);

@@ -27,6 +27,7 @@
 #include "app/MessageBoxHook.h"
 #include "app/SurfaceList.h"
 #include "app/ViewerSettings.h"
+#include "assembly/ModelFile.h"
 #include "app/Torvik_Credits.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -189,6 +190,7 @@ class TViewerTest : public QObject {
     QCOMPARE(TabTitles(Window->PageControl1), QStringList{"Settings"});
     QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Help"}));
     QVERIFY(!Window->ExportGltf1->isVisible());
+    QVERIFY(!Window->Export1->isVisible());
     QCOMPARE(Window->Label2->text(), QString("Frame: 0/0"));
     QVERIFY(!Window->IdleTimer()->isActive());
     QCOMPARE(Window->width(), 870);
@@ -294,6 +296,48 @@ class TViewerTest : public QObject {
     QVERIFY2(said.startsWith("Exported head.glb: ") && said.contains(QString::fromStdString(Dir.Path.string())),
              qPrintable(said));
     QCOMPARE(Window->ExportDialogFolder, QString::fromStdString(Dir.Path.string()));
+  }
+
+  // "File" -> "Export…" writes the kind the file's extension names through the converter: an
+  // MDC of the shown surfaces, every frame, its figures on the status line; a kind the model
+  // cannot be is refused with the converter's reason, and nothing is written.
+  void exportWritesTheGamesFormats() {
+    LoadDemoHead();
+    QVERIFY(Window->Export1->isVisible());
+    QCOMPARE(Window->Export1->text(), QString("Export\u2026"));
+    Window->MDCSurfaces->item(0)->setCheckState(Qt::Unchecked);
+    std::uint32_t shown = 0;  // the blink surface starts hidden too
+    for (int i = 0; i < Window->MDCSurfaces->count(); ++i) shown += Window->MDCSurfaces->item(i)->checkState() == Qt::Checked;
+    const QString out = QString::fromStdString((Dir.Path / "export" / "head.mdc").string());
+    QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
+    Window->ExportAnswer = [out] { return out; };
+    Window->Export1->trigger();
+    Window->MDCSurfaces->item(0)->setCheckState(Qt::Checked);
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    // The helmet is past the vertex limit of the strictest engine: split in two, and said so.
+    const QString said = Window->StatusText;
+    QVERIFY2(said.startsWith("Exported head.mdc: wrote " + out + " (1 frame (1 base, 0 compressed), " +
+                             QString::number(shown + 1) + " surfaces, ") &&
+                 said.endsWith("; split surface h_helmet (1519 vertices, 2880 triangles) into 2: h_helmet, h_helmet_1"),
+             qPrintable(said));
+    QCOMPARE(Window->ExportDialogFolder, QFileInfo(out).absolutePath());
+    TMDCFile written;
+    TMDCLoadFailure failure;
+    QVERIFY2(LoadModelFile(written, out.toStdString(), &failure), failure.Reason.c_str());
+    QCOMPARE(written.Format, TModelFormat::MDC);
+    QCOMPARE(written.NumSurfaces, shown + 1);
+    QCOMPARE(StoredName(written.Surfaces[0].Name), StoredName(Model.Surfaces[1].Name));
+
+    const QString skeleton = QString::fromStdString((Dir.Path / "export" / "head.mdx").string());
+    Window->ExportAnswer = [skeleton] { return skeleton; };
+    Window->Export1->trigger();
+    Window->ExportAnswer = nullptr;
+    QCOMPARE(Messages.size(), std::size_t{1});
+    QVERIFY2(Messages[0].find("The model could not be exported.") != std::string::npos &&
+                 Messages[0].find("Reason: the model is no skeletal model posed by a skeleton") != std::string::npos,
+             Messages[0].c_str());
+    Messages.clear();
+    QVERIFY(!QFileInfo::exists(skeleton));
   }
 
   // Each surface shows the shader it is drawn with and the picture that shader draws; one whose

@@ -23,6 +23,7 @@
 #include "app/ViewerSettings.h"
 #include "app/Torvik_Credits.h"
 #include "app/ViewerCommandLine.h"
+#include "assembly/ModelFile.h"
 #include "engine/FileData.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Types_Engine.h"
@@ -454,6 +455,26 @@ class TViewerGameTest : public QObject {
                                QDir::toNativeSeparators(QFileInfo(out).absolutePath())),
              qPrintable(said));
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+
+    // "Export…" to an MDM writes the mesh and its skeleton beside it, by the converter's road; the
+    // status line says what was written, and the pair loads again.
+    const QString mdm = QString::fromStdString((Dir.Path / "body_out.mdm").string());
+    Window->ExportAnswer = [mdm] { return mdm; };
+    Window->Export1->trigger();
+    Window->ExportAnswer = nullptr;
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+    const QString mdx = QString::fromStdString((Dir.Path / "body_out.mdx").string());
+    QVERIFY2(Window->StatusText.startsWith("Exported body_out.mdm: skeleton: 2 bones, ") &&
+                 Window->StatusText.contains("; surface u_body: 3 vertices, 1 triangles, ") &&
+                 Window->StatusText.contains("; wrote " + mdx + "; wrote " + mdm + "; "),
+             qPrintable(Window->StatusText));
+    TMDCFile again;
+    TMDCLoadFailure failure;
+    TModelLoadOptions options;
+    options.Skeleton = mdx.toStdString();
+    QVERIFY2(LoadModelFile(again, mdm.toStdString(), &failure, options), failure.Reason.c_str());
+    QCOMPARE(again.Format, TModelFormat::MDM);
+    QCOMPARE(again.NumSurfaces, 1u);
 
     // An MDS plays its own frames whole, with no skeletons to choose.
     QVERIFY(Window->OpenModelFile(ResolveUserModelPath("models/players/test/solo.mds")));

@@ -16,12 +16,12 @@
 #include "common/ToolModelLoad.h"
 #include "common/ToolModelOptions.h"
 #include "convert/ConvertFromRecord.h"
+#include "convert/ConvertLoaded.h"
 #include "convert/ConvertReport.h"
 #include "convert/ConvertWrite.h"
 #include "convert/GltfImport.h"
 #include "convert/MD3Encode.h"
 #include "convert/SkeletalConvert.h"
-#include "convert/SkinFromModel.h"
 #include "engine/AsciiCase.h"
 #include "engine/OutOfMemory.h"
 #include "engine/ProgramInfo.h"
@@ -169,12 +169,24 @@ bool RecordOf(const TConvertModel& model, TMDCFile& record) {
   return LoadModelFile(record, MD3Encode(model), model.Name.empty() ? "converted.md3" : model.Name, &failure);
 }
 
-// OUT .mdx, .mdm or .mds: the rigged model of IN (a skinned glTF, or a skeletal model Velkor
-// reads) through the skeletal road. For a model input --skeleton poses it as the tools' option
-// does; for a glTF input it names the skeleton an MDM must fit.
-int WriteSkeletal(const TOptions& o) {
-  TConvertSkin skin;
-  std::string error;
+// Says what a conversion did, as every output does: the reading's notes, then what was written
+// (or why nothing was), the --report document on stdout. Returns the exit status.
+int SayOutcome(const TOptions& o, bool written, const std::vector<std::string>& notes, const std::vector<std::string>& lines,
+               const std::vector<std::string>& problems, const nlohmann::ordered_json& report) {
+  for (const std::string& note : notes) Say(note);
+  if (o.Report) std::printf("%s\n", report.dump(2).c_str());
+  for (const std::string& line : lines) Say(line);
+  if (written) return 0;
+  for (const std::string& p : problems) Say(p);
+  Say("nothing written");
+  return 1;
+}
+
+nlohmann::ordered_json SkeletalReportJson(const TSkeletalConvertResult& result) {
+  return nlohmann::ordered_json{{"written", result.Written}, {"report", result.Report}, {"missingTags", result.MissingTags}};
+}
+
+TSkeletalConvertRequest SkeletalRequest(const TOptions& o) {
   TSkeletalConvertRequest request;
   request.Output = o.Out;
   request.AllowStretch = o.AllowStretch;
@@ -182,41 +194,26 @@ int WriteSkeletal(const TOptions& o) {
   request.Aninc = o.Aninc;
   request.CheckCharacter = o.CheckCharacter;
   request.Files = Engine.Files.get();
-  if (const TConvertTarget* in = FindConvertTarget(o.In); in != nullptr && in->Format == TConvertFormat::Gltf) {
-    TGltfImportOptions import;
-    import.Animations = o.Animations;
-    import.Fps = o.Fps;
-    TGltfInput input;
-    if (!ReadGltfInput(o.In, input, &error) || !ImportGltfSkin(input, import, skin, &error)) {
-      Say(o.In + ": " + error);
-      return 1;
-    }
-    request.Skeleton = o.Skeleton.empty() ? std::string() : ChosenSkeleton(o);
-  } else {
-    TMDCFile record;
-    bool character = false;
-    if (!LoadToolModel(kTool, ToolModelPath(o.In), o.In, o, record, &character)) return 1;
-    if (!ConvertSkinFromModel(record, skin, error)) {
-      Say(o.In + ": " + error);
-      return 1;
-    }
-  }
-  for (const std::string& note : skin.Notes) Say(note);
-  TSkeletalConvertResult result;
-  const bool written = ConvertSkeletal(skin, request, result, error);
-  for (const std::string& line : result.Report) Say(line);
-  for (const std::string& tag : result.MissingTags) Say("the mesh lacks " + tag);
-  if (o.Report) {
-    nlohmann::json doc{{"written", result.Written}, {"report", result.Report}, {"missingTags", result.MissingTags}};
-    std::printf("%s\n", doc.dump(2).c_str());
-  }
-  if (!written) {
-    Say(error);
-    Say("nothing written");
+  return request;
+}
+
+// OUT .mdx, .mdm or .mds from a skinned glTF; --skeleton names the skeleton an MDM must fit.
+int WriteSkeletalFromGltf(const TOptions& o) {
+  TConvertSkin skin;
+  std::string error;
+  TSkeletalConvertRequest request = SkeletalRequest(o);
+  TGltfImportOptions import;
+  import.Animations = o.Animations;
+  import.Fps = o.Fps;
+  TGltfInput input;
+  if (!ReadGltfInput(o.In, input, &error) || !ImportGltfSkin(input, import, skin, &error)) {
+    Say(o.In + ": " + error);
     return 1;
   }
-  for (const std::string& file : result.Written) Say("wrote " + file);
-  return 0;
+  request.Skeleton = o.Skeleton.empty() ? std::string() : ChosenSkeleton(o);
+  TSkeletalConvertResult result;
+  const bool written = ConvertSkeletal(skin, request, result, error);
+  return SayOutcome(o, written, skin.Notes, SkeletalOutcomeLines(result), {error}, SkeletalReportJson(result));
 }
 
 int Main(int argc, char** argv) {
@@ -230,15 +227,17 @@ int Main(int argc, char** argv) {
   OpenGameFolder();
   for (const std::string& e : Engine.Files->Errors()) Say(e);
   BuildShaderValueTable();
-  if (IsSkeletalOutput(o.Out)) return WriteSkeletal(o);
-  const TConvertTarget& target = *FindConvertTarget(o.Out);
+  const bool skeletal = IsSkeletalOutput(o.Out);
+  const TConvertTarget* in = FindConvertTarget(o.In);
+  const bool gltfInput = in != nullptr && in->Format == TConvertFormat::Gltf;
+  if (skeletal && gltfInput) return WriteSkeletalFromGltf(o);
 
   // The input in the converter's terms, and the record of a model Velkor reads (for the export).
   TConvertModel model;
   TMDCFile record;
   bool haveRecord = false;
   std::string error;
-  if (const TConvertTarget* in = FindConvertTarget(o.In); in != nullptr && in->Format == TConvertFormat::Gltf) {
+  if (gltfInput) {
     TGltfImportOptions import;
     import.Animations = o.Animations;
     import.Fps = o.Fps;  // --scale is the write's, for every kind of input alike
@@ -253,12 +252,13 @@ int Main(int argc, char** argv) {
     const std::string path = ToolModelPath(o.In);
     bool character = false;
     TToolModelOptions load = o;
-    load.Animation.clear();  // the animations asked for are taken one by one below
+    if (!skeletal) load.Animation.clear();  // the animations asked for are taken one by one below
     if (!LoadToolModel(kTool, path, o.In, load, record, &character)) return 1;
     haveRecord = true;
   }
 
-  if (target.Format == TConvertFormat::Gltf) {
+  const TConvertTarget* target = skeletal ? nullptr : FindConvertTarget(o.Out);
+  if (target != nullptr && target->Format == TConvertFormat::Gltf) {
     for (const std::string& note : model.Notes) Say(note);
     if (!haveRecord && !RecordOf(model, record)) {
       Say(o.In + ": the model read cannot be given to the glTF export");
@@ -272,32 +272,33 @@ int Main(int argc, char** argv) {
   TConvertSettings settings;
   settings.Profile = FindEngineProfile(o.Engine);
   settings.Scale = o.Scale;
-  settings.Name = o.Name.empty() ? DefaultStoredName(o.Out) : o.Name;
+  settings.Name = o.Name;
   settings.Split = o.Split;
   settings.Compress = o.Compress;
   settings.Lods = static_cast<std::uint32_t>(o.Lods);
-  TConvertResult result;
-  bool written = false;
-  if (haveRecord) {
-    TRecordConvertOptions from;
-    from.Files = Engine.Files.get();
-    from.Locator = ToolModelPath(o.In);
-    from.Animations = o.Animations;
-    from.Attachments = o.Attachments;
-    from.Fps = o.Fps;
-    written = WriteRecordConverted(record, from, {}, target, settings, o.Out, result);
-  } else {
-    written = WriteConverted(std::move(model), target, settings, o.Out, result);
+  if (!haveRecord) {
+    TConvertResult result;
+    settings.Name = o.Name.empty() ? DefaultStoredName(o.Out) : o.Name;
+    const bool written = WriteConverted(std::move(model), *target, settings, o.Out, result);
+    return SayOutcome(o, written, result.Written.Notes, written ? ConvertOutcomeLines(result) : std::vector<std::string>{},
+                      result.Problems, ConvertReportJson(result, result.Written.Notes));
   }
-  for (const std::string& note : result.Written.Notes) Say(note);
-  if (o.Report) std::printf("%s\n", ConvertReportJson(result, result.Written.Notes).dump(2).c_str());
-  if (!written) {
-    for (const std::string& p : result.Problems) Say(p);
-    Say("nothing written");
-    return 1;
-  }
-  for (const std::string& line : ConvertOutcomeLines(result)) Say(line);
-  return 0;
+  // A model Velkor reads: the viewer's "Export…" road.
+  TLoadedConvertRequest request;
+  request.Output = o.Out;
+  request.From.Files = Engine.Files.get();
+  request.From.Locator = ToolModelPath(o.In);
+  request.From.Animations = o.Animations;
+  request.From.Attachments = o.Attachments;
+  request.From.Fps = o.Fps;
+  request.Settings = settings;
+  request.Skeletal = SkeletalRequest(o);
+  TLoadedConvertOutcome outcome;
+  const bool written = ConvertLoadedModel(record, request, outcome);
+  const nlohmann::ordered_json report = outcome.Road == TOutputRoad::Skeletal
+                                            ? SkeletalReportJson(outcome.Skeletal)
+                                            : ConvertReportJson(outcome.Vertex, outcome.Notes);
+  return SayOutcome(o, written, outcome.Notes, outcome.Lines, outcome.Problems, report);
 }
 
 }  // namespace
