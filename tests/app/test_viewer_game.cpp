@@ -241,12 +241,14 @@ class TViewerGameTest : public QObject {
     for (int r = 0; r < d->Models->rowCount(); ++r)
       rows << d->Models->index(r, 0).data().toString() + " | " + d->Models->index(r, 1).data().toString();
     // Whole characters first.
-    QCOMPARE(rows, (QStringList{"characters/test/test.char | z_skel.pk3", "models/loose/Crate.MDC | (folder)", "models/mapobjects/velkor/lantern.md3 | pak0.pk3",
+    QCOMPARE(rows, (QStringList{"characters/test/test.char | z_skel.pk3", "characters/velkor/warden.char | pak0.pk3",
+                                "models/loose/Crate.MDC | (folder)", "models/mapobjects/velkor/lantern.md3 | pak0.pk3",
                                 "models/players/test/body.mdm | z_skel.pk3", "models/players/test/solo.mds | z_skel.pk3",
+                                "models/players/velkor/warden/body.mdm | pak0.pk3", "models/players/velkor/warden/pack.md3 | pak0.pk3",
                                 "models/test/box.mdc | z_extra.pk3",
                                 "models/test/broken.mdc | z_extra.pk3", "models/velkor/lantern/lantern.mdc | pak0.pk3",
                                 "models/velkor/sentinel/sentinel.mdc | pak0.pk3"}));
-    QCOMPARE(d->CountLabel->text(), QString("9 models"));  // skeletons (.mdx) are not listed
+    QCOMPARE(d->CountLabel->text(), QString("12 models"));  // skeletons (.mdx) are not listed
     // A click on a column's header sorts by it, a second one the other way; the current model
     // stays current, and the filter keeps the order.
     auto column = [d](int c) {
@@ -261,9 +263,10 @@ class TViewerGameTest : public QObject {
     };
     d->ModelView->setCurrentIndex(d->Models->index(RowNamed(d, "models/velkor/sentinel/sentinel.mdc"), 0));
     clickHeader(TGameModelList::SourceColumn);
-    QCOMPARE(column(1), (QStringList{"(folder)", "pak0.pk3", "pak0.pk3", "pak0.pk3", "z_extra.pk3", "z_extra.pk3", "z_skel.pk3",
-                                 "z_skel.pk3", "z_skel.pk3"}));
-    QCOMPARE(column(0)[1], QString("models/mapobjects/velkor/lantern.md3"));  // by name within a source
+    QCOMPARE(column(1), (QStringList{"(folder)", "pak0.pk3", "pak0.pk3", "pak0.pk3", "pak0.pk3", "pak0.pk3", "pak0.pk3", "z_extra.pk3",
+                                 "z_extra.pk3", "z_skel.pk3", "z_skel.pk3", "z_skel.pk3"}));
+    QCOMPARE(column(0)[1], QString("characters/velkor/warden.char"));  // by name within a source
+    QCOMPARE(column(0)[2], QString("models/mapobjects/velkor/lantern.md3"));
     QCOMPARE(d->ModelView->currentIndex().data().toString(), QString("models/velkor/sentinel/sentinel.mdc"));
     clickHeader(TGameModelList::SourceColumn);
     QCOMPARE(column(1).first(), QString("z_skel.pk3"));
@@ -278,7 +281,7 @@ class TViewerGameTest : public QObject {
     d->FilterEdit->setFocus();
     QTest::keyClicks(d->FilterEdit, "SENT");
     QCOMPARE(d->Models->rowCount(), 1);
-    QCOMPARE(d->CountLabel->text(), QString("1 of 9 models"));
+    QCOMPARE(d->CountLabel->text(), QString("1 of 12 models"));
     d->FilterEdit->clear();
     QTest::keyClicks(d->FilterEdit, "mdc");
     QCOMPARE(d->Models->rowCount(), 5);

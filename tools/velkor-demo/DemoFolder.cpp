@@ -5,7 +5,8 @@
 
 #include "engine/FileData.h"
 
-const char* const kDemoOwnedFolders[] = {"models/velkor", "models/mapobjects/velkor", "textures/velkor", nullptr};
+const char* const kDemoOwnedFolders[] = {"models/velkor", "models/mapobjects/velkor", "textures/velkor", "characters/velkor",
+                                          "models/players/velkor", "animations/velkor", nullptr};
 
 bool WriteDemoFolder(const std::string& gameDir, const TDemoFiles& files, std::string* error) {
   namespace fs = std::filesystem;

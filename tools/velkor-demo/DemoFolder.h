@@ -30,6 +30,9 @@ void AddLanternModel(TDemoFiles& files);
 void AddLanternTextures(TDemoFiles& files);
 // The two environment pictures both models share (DemoTexturesLantern.cpp).
 void AddSharedTextures(TDemoFiles& files);
+// The warden, a skeletal character: MDM body, MDX skeleton with its animation group and script,
+// the sentinel as its head and a pack from its skin (DemoCharacter.cpp).
+void AddWardenCharacter(TDemoFiles& files);
 // The shader scripts of both models (DemoShaders.cpp).
 void AddShaderScripts(TDemoFiles& files);
 

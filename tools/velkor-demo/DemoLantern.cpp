@@ -18,40 +18,10 @@ constexpr int kKeyInterval = 4;
 // The turn of the lantern's body in frame f, anticlockwise seen from above.
 float Turn(int frame) { return 2.0f * kPi * static_cast<float>(frame) / kFrames; }
 
-// A point of a lathe profile: height, radius, and the superellipse exponent of the outline
-// at that height (2 round, higher squarer).
-struct TProfilePoint {
-  float Z, R, Exponent;
-};
-
-// Adds one patch per profile segment, so edges between segments stay sharp. Walk the
-// profile with the outside on the left (radius to the right, height up): from the top
-// centre outwards and downwards. s goes sRepeat times round, t grows by one every tUnit
-// units along the profile. When turning, the patch follows the body's turn.
+// A lathe of the lantern: still (the plinth) or following the body's turn.
 void AddLathe(TDemoSurface& s, const std::vector<TProfilePoint>& profile, int cellsU, float sRepeat, float tUnit,
               bool turning) {
-  float t = 0.0f;
-  for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
-    const TProfilePoint a = profile[i], b = profile[i + 1];
-    const float len = std::hypot(b.Z - a.Z, b.R - a.R);
-    if (len <= 0.0f) continue;
-    TPatch p;
-    p.CellsU = cellsU;
-    p.CellsV = 1 + static_cast<int>(len / 3.0f);
-    p.S0 = 0.0f;
-    p.S1 = sRepeat;
-    p.T0 = t;
-    p.T1 = t + len / tUnit;
-    p.Flip = true;  // u runs anticlockwise seen from above: cross(du, dv) points to the profile's right
-    p.Shape = [=](float u, float v, int frame) {
-      const auto da = AroundDir(u, a.Exponent), db = AroundDir(u, b.Exponent);
-      const TVec3 pa{a.R * da[0], a.R * da[1], a.Z}, pb{b.R * db[0], b.R * db[1], b.Z};
-      const TVec3 q = Vec3Add(pa, Vec3Scale(Vec3Sub(pb, pa), v));
-      return turning ? RotateZ(q, Turn(frame)) : q;
-    };
-    AddPatch(s, p);
-    t += len / tUnit;
-  }
+  AddLathe(s, profile, cellsU, sRepeat, tUnit, [turning](const TVec3& q, int frame) { return turning ? RotateZ(q, Turn(frame)) : q; });
 }
 
 TDemoSurface Stone() {

@@ -80,3 +80,28 @@ void AddPatch(TDemoSurface& s, const TPatch& p) {
       }
     }
 }
+
+void AddLathe(TDemoSurface& s, const std::vector<TProfilePoint>& profile, int cellsU, float sRepeat, float tUnit,
+              const TLathePlace& place) {
+  float t = 0.0f;
+  for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+    const TProfilePoint a = profile[i], b = profile[i + 1];
+    const float len = std::hypot(b.Z - a.Z, b.R - a.R);
+    if (len <= 0.0f) continue;
+    TPatch p;
+    p.CellsU = cellsU;
+    p.CellsV = 1 + static_cast<int>(len / 3.0f);
+    p.S0 = 0.0f;
+    p.S1 = sRepeat;
+    p.T0 = t;
+    p.T1 = t + len / tUnit;
+    p.Flip = true;  // u runs anticlockwise seen from above: cross(du, dv) points to the profile's right
+    p.Shape = [=](float u, float v, int frame) {
+      const auto da = AroundDir(u, a.Exponent), db = AroundDir(u, b.Exponent);
+      const TVec3 pa{a.R * da[0], a.R * da[1], a.Z}, pb{b.R * db[0], b.R * db[1], b.Z};
+      return place(Vec3Add(pa, Vec3Scale(Vec3Sub(pb, pa), v)), frame);
+    };
+    AddPatch(s, p);
+    t += len / tUnit;
+  }
+}

@@ -43,6 +43,22 @@ TDemoSurface MakeSurface(const std::string& name, const std::string& shader, int
 // seen from the seen side, which is what the viewer's front-face culling keeps.
 void AddPatch(TDemoSurface& surface, const TPatch& patch);
 
+// A point of a lathe profile: height, radius, and the superellipse exponent of the outline
+// at that height (2 round, higher squarer).
+struct TProfilePoint {
+  float Z, R, Exponent;
+};
+
+// Where a point of a lathe (round the z axis) lies in the given frame.
+using TLathePlace = std::function<TVec3(const TVec3& point, int frame)>;
+
+// Adds one patch per profile segment, so edges between segments stay sharp. Walk the
+// profile with the outside on the left (radius to the right, height up): from the top
+// centre outwards and downwards. s goes sRepeat times round, t grows by one every tUnit
+// units along the profile; place puts each point where the shape has it.
+void AddLathe(TDemoSurface& surface, const std::vector<TProfilePoint>& profile, int cellsU, float sRepeat, float tUnit,
+              const TLathePlace& place);
+
 // Small geometry helpers for the shapes.
 TVec3 Vec3Scale(const TVec3& v, float k);
 TVec3 Vec3Cross(const TVec3& a, const TVec3& b);

@@ -1,6 +1,6 @@
 // velkor-demo OUTDIR: writes the demo game folder OUTDIR/RTCW, two models (the lantern also as an
-// MD3 file) with their shader scripts and pictures, all made by this program, so a fresh build
-// has something to show.
+// MD3 file) with their shader scripts and pictures and a skeletal character wearing the head, all
+// made by this program, so a fresh build has something to show.
 // The output depends on nothing but this program: the same bytes on every run.
 #include <cstdio>
 #include <string>
@@ -13,7 +13,8 @@
 namespace {
 constexpr const char* kUsage =
     "usage: velkor-demo OUTDIR\n"
-    "Writes the demo game folder OUTDIR/RTCW: two models, their shader scripts and pictures.\n";
+    "Writes the demo game folder OUTDIR/RTCW: two models, their shader scripts and pictures, and a\n"
+    "character.\n";
 
 int Main(int argc, char** argv) {
   PinLocalTimeZone();
@@ -29,6 +30,7 @@ int Main(int argc, char** argv) {
   AddSentinelTextures(files);
   AddLanternTextures(files);
   AddShaderScripts(files);
+  AddWardenCharacter(files);
 
   const std::string gameDir = std::string(argv[1]) + "/RTCW";
   std::string error;
