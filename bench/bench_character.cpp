@@ -3,8 +3,9 @@
 // MDX files as the game's human_base.anim spreads its own, a head with its head animations on the
 // body's tag_head, and five accessories named by the body's skin (the accessory of
 // BenchAccessory.h: three on the body's tags, two hats on the head), in a game folder on disk.
-// Next to it: reading, through the same index, the bytes of the files that opening reads (the
-// benchmark checks that the two read the same number of bytes).
+// Next to it: reading, through the same index, the bytes of the files that opening reads, and
+// the skeleton's header it reads first (the benchmark checks that the two read the same number
+// of bytes).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "engine/FileData.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
+#include "formats/MDXHeaderCounts.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ const char* const kAccessories[] = {"back", "belt", "beltr", "hat", "rank"};
 struct TCharacterGame {
   std::filesystem::path Folder;
   std::vector<std::string> FilesOpened;  // the game paths opening the character reads
+  std::string HeaderRead = "animations/bench/body0.mdx";  // and whose header it reads before
   TCharacterGame() {
     Folder = std::filesystem::temp_directory_path() / ("velkor-bench-character-" + std::to_string(::getpid()));
     auto save = [this](const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -99,7 +102,8 @@ struct TCharacterGame {
     for (int i = 0; i < 17; ++i) heads += "0 1 10 0\n";
     save("animations/heads/bench.anim", Text(heads));
     // Opening reads the first animation file only (the group's first animation plays; the
-    // others are read when first played); the skins of the accessories are not in the game.
+    // others are read when first played), its header first to see that its bones cover the
+    // body's; the skins of the accessories are not in the game.
     FilesOpened = {kCharacter, "animations/bench_base.anim", "animations/bench/body0.mdx",
                    "models/players/bench/body.mdm", "models/players/bench/body_bench.skin",
                    "models/players/hud/head.md3", "models/players/hud/head_bench.skin", "animations/heads/bench.anim"};
@@ -135,6 +139,7 @@ void BM_OpenCharacter(benchmark::State& state) {
   }
   std::uint64_t floor = 0;
   for (const std::string& path : Game().FilesOpened) floor += std::filesystem::file_size(Game().Folder / path);
+  floor += kMDXHeaderBytes;
   if (bytes != floor)
     state.SkipWithError(("opening read " + std::to_string(bytes) + " bytes, the baseline's files hold " + std::to_string(floor)).c_str());
   state.counters["bytes_read"] = static_cast<double>(bytes);
@@ -146,8 +151,15 @@ BENCHMARK(BM_OpenCharacter)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_ReadCharacterFilesBaseline(benchmark::State& state) {
   TGameFileIndex files(Game().Folder.string());
   std::uint64_t bytes = 0;
+  const TGameFileEntry* header = files.Find(Game().HeaderRead);
+  if (header == nullptr) {
+    state.SkipWithError(("cannot find " + Game().HeaderRead).c_str());
+    return;
+  }
   for (auto _ : state) {
-    bytes = 0;
+    const TGameFileRead head = files.ReadPrefix(*header, kMDXHeaderBytes);
+    bytes = head.Bytes.size();
+    benchmark::DoNotOptimize(head.Bytes.data());
     for (const std::string& path : Game().FilesOpened) {
       const TGameFileRead read = files.Read(path);
       if (!read.Ok()) {

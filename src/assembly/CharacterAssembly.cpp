@@ -93,40 +93,18 @@ class TAssembler {
         Out.Notes.push_back(why);
       }
     }
-    TMDCFile& body = Root;
     TMDCLoadFailure failure;
-    // The mesh is read once: after its first pairing fails it is paired again with each
-    // candidate in turn, as it stands in the record.
-    bool meshRead = false, meshFailed = false;
-    auto pair = [&](const std::string& skeleton) {
-      if (meshFailed) return false;  // the mesh itself does not load: no skeleton mends that
-      if (!meshRead) {
-        if (LoadGameModelFile(body, Files, mesh, failure, skeleton)) return true;
-        meshRead = body.Format == TModelFormat::MDM && body.Skeletal.Mesh != nullptr;
-        meshFailed = !meshRead;
-        return false;
-      }
-      if (!PairMeshWithSkeleton(body, &Files, mesh, skeleton, &failure.Reason)) return false;
-      body.Loaded = true;
-      return true;
-    };
     try {
-      if (grouped) {
-        for (std::size_t i = 0; i < group.Files.size(); ++i) {
-          const std::string skeleton = FindGameFile(Files, group.Files[i].Mdx);
-          if (skeleton.empty()) continue;
-          if (pair(skeleton)) {
-            UseAnimationGroup(Root, Files, group, i);
-            if (!def.AnimationScript.empty()) {
-              std::string why;
-              Root.Skeletal.Script = ReadCharacterScript(Files, def.AnimationScript, &why);
-              if (Root.Skeletal.Script == nullptr) Out.Notes.push_back(why);
-            }
-            return true;
-          }
+      // The mesh is read once and put on the group's first skeleton that fits it, the group read
+      // above serving every skeleton tried; a mesh none fits is paired as Load Model pairs it.
+      if (LoadGameModelFile(Root, Files, mesh, failure, "", grouped ? &group : nullptr)) {
+        if (grouped && Root.Skeletal.AnimationGroup == group.Source && !def.AnimationScript.empty()) {
+          std::string why;
+          Root.Skeletal.Script = ReadCharacterScript(Files, def.AnimationScript, &why);
+          if (Root.Skeletal.Script == nullptr) Out.Notes.push_back(why);
         }
+        return true;
       }
-      if (pair("")) return true;
       error = def.Mesh + ": " + failure.Reason;
     } catch (const std::exception& e) {
       error = e.what();

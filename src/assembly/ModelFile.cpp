@@ -86,14 +86,14 @@ bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::
   if (model.Format != TModelFormat::MDM) return true;
   // A mesh has no frames of its own: it is shown on a skeleton or not at all.
   std::string why;
-  if (PairMeshWithSkeleton(model, options.Files, fileName, options.Skeleton, &why)) return true;
+  if (PairMeshWithSkeleton(model, options.Files, fileName, options.Skeleton, &why, options.Group)) return true;
   model.Loaded = false;
   if (failure) *failure = TMDCLoadFailure{why, false};
   return false;
 }
 
 bool LoadGameModelFile(TMDCFile& model, const TGameFileIndex& files, const std::string& fileName,
-                       TMDCLoadFailure& failure, const std::string& skeleton) {
+                       TMDCLoadFailure& failure, const std::string& skeleton, const TAnimationGroup* group) {
   // A member that inflates so far that its own bytes pass its budget fails at the load's first
   // charge: it is refused here unread, so that even selecting it in the browser inflates nothing.
   if (const TGameFileEntry* e = FindGameFileLocator(files, fileName)) {
@@ -110,5 +110,6 @@ bool LoadGameModelFile(TMDCFile& model, const TGameFileIndex& files, const std::
   TModelLoadOptions options;
   options.Files = &files;  // a mesh's skeletons are looked for among the game's files
   options.Skeleton = skeleton;
+  options.Group = group;
   return LoadModelFile(model, std::move(bytes), fileName, &failure, stored, options);
 }

@@ -9,6 +9,7 @@
 #include "model/UnitMDC.h"
 
 class TGameFileIndex;
+struct TAnimationGroup;
 
 // What a load may be told beyond the file: where an MDM mesh's skeleton comes from.
 struct TModelLoadOptions {
@@ -18,6 +19,9 @@ struct TModelLoadOptions {
   // An MDX file to pose a mesh on (a locator of Files or a path on disk); "" finds one
   // (assembly/SkeletonPairing.h). Other kinds of model ignore it.
   std::string Skeleton;
+  // With no Skeleton: the animation group, read already, of the character the mesh is opened for;
+  // its skeletons are tried first (PairMeshWithSkeleton). Null: none.
+  const TAnimationGroup* Group = nullptr;
 };
 
 // Reads fileName (a native path or a locator of the program's game files, as for LoadMDC) and
@@ -52,8 +56,10 @@ bool LoadModelFile(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::
 // The road of every model file the program opens into a record, the main model's and an
 // attachment's alike: fileName (a locator of files or a path on disk) read through files (a
 // member refused unread when ModelFileFitsBudget says so, else read into memory) and loaded by
-// LoadModelFile, a mesh's skeleton looked for among files (skeleton, when given, names it).
+// LoadModelFile, a mesh's skeleton looked for among files (skeleton, when given, names it; else
+// group, when given, is tried first, as TModelLoadOptions::Group).
 // Throws EInOutError when the file cannot be read; otherwise returns model.Loaded with *failure
 // set as LoadModelFile sets it. Safe on untrusted files.
 bool LoadGameModelFile(TMDCFile& model, const TGameFileIndex& files, const std::string& fileName,
-                       TMDCLoadFailure& failure, const std::string& skeleton = "");
+                       TMDCLoadFailure& failure, const std::string& skeleton = "",
+                       const TAnimationGroup* group = nullptr);

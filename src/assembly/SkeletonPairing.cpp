@@ -144,12 +144,48 @@ bool HeaderMayFit(const TGameFileIndex* files, const std::string& locator, const
 }  // namespace
 
 bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::string& meshLocator,
-                          const std::string& skeleton, std::string* why) {
+                          const std::string& skeleton, std::string* why, const TAnimationGroup* group) {
+  std::string reasons;
+  std::set<std::string> tried;  // the data of every choice that failed: names of one member's data fail once
+  // Tries the choices in turn, keeping their locators as the record's choices; true once one fits.
+  auto pairFirst = [&](const std::vector<TChoice>& choices) {
+    m.Skeletal.SkeletonChoices.clear();
+    for (const TChoice& c : choices) m.Skeletal.SkeletonChoices.push_back(c.Locator);
+    const std::vector<std::string> kept = m.Skeletal.SkeletonChoices;
+    for (const TChoice& c : choices) {
+      if (!tried.insert(DataKeyOf(files, c.Locator)).second) continue;
+      std::string reason;
+      if (m.Skeletal.Mesh != nullptr && !HeaderMayFit(files, c.Locator, *m.Skeletal.Mesh, reason)) {
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+        continue;
+      }
+      const auto sk = ReadSkeletonFile(files, c.Locator, reason);
+      if (sk != nullptr && AttachSkeleton(m, sk, &reason)) {
+        m.Skeletal.SkeletonChoices = kept;
+        if (c.Group != nullptr && files != nullptr && c.GroupFile < c.Group->Files.size()) {
+          TakeGroup(m, *files, *c.Group, c.GroupFile);
+          if (!c.Script.empty()) m.Skeletal.Script = ReadCharacterScript(*files, c.Script, nullptr);
+        }
+        return true;
+      }
+      reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
+    return false;
+  };
+
+  // The caller's group first, each of its skeletons the only choice while it is tried, so that
+  // no character file is read and the group is not read again for it.
+  if (group != nullptr && files != nullptr && skeleton.empty()) {
+    for (std::size_t i = 0; i < group->Files.size(); ++i) {
+      const std::string locator = FindGameFile(*files, group->Files[i].Mdx);
+      if (!locator.empty() && pairFirst({TChoice{locator, group, i, {}}})) return true;
+    }
+  }
+
   std::vector<TChoice> choices;
-  TSkeletonSearch search;
   const TGameFileEntry* mesh = files != nullptr ? FindGameFileLocator(*files, meshLocator) : nullptr;
   if (mesh != nullptr) {
-    search = FindSkeletonCandidates(*files, mesh->Name);
+    const TSkeletonSearch search = FindSkeletonCandidates(*files, mesh->Name);
     // A skeleton named by the caller keeps the group of a character that poses the mesh on it.
     const TGameFileEntry* named = skeleton.empty() ? nullptr : FindGameFileLocator(*files, skeleton);
     for (const TSkeletonCandidate& c : search.Candidates) {
@@ -161,37 +197,19 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
       choices.push_back({locator, grouped ? &search.Groups[c.Group] : nullptr, c.GroupFile, c.Script});
     }
     if (!skeleton.empty() && choices.empty()) choices.push_back({skeleton, nullptr, 0, {}});
-  } else if (!skeleton.empty()) {
-    choices.push_back({skeleton, nullptr, 0, {}});
+    if (pairFirst(choices)) return true;
   } else {
-    choices = BesideOnDisk(files, meshLocator);
-  }
-  m.Skeletal.SkeletonChoices.clear();
-  for (const TChoice& c : choices) m.Skeletal.SkeletonChoices.push_back(c.Locator);
-  const std::vector<std::string> kept = m.Skeletal.SkeletonChoices;
-  std::string reasons;
-  std::set<std::string> tried;  // the data of every choice that failed: names of one member's data fail once
-  for (const TChoice& c : choices) {
-    if (!tried.insert(DataKeyOf(files, c.Locator)).second) continue;
-    std::string reason;
-    if (m.Skeletal.Mesh != nullptr && !HeaderMayFit(files, c.Locator, *m.Skeletal.Mesh, reason)) {
-      reasons += (reasons.empty() ? "" : "; ") + reason;
-      continue;
+    if (!skeleton.empty()) {
+      choices.push_back({skeleton, nullptr, 0, {}});
+    } else {
+      choices = BesideOnDisk(files, meshLocator);
     }
-    const auto sk = ReadSkeletonFile(files, c.Locator, reason);
-    if (sk != nullptr && AttachSkeleton(m, sk, &reason)) {
-      m.Skeletal.SkeletonChoices = kept;
-      if (c.Group != nullptr && files != nullptr && c.GroupFile < c.Group->Files.size()) {
-        TakeGroup(m, *files, *c.Group, c.GroupFile);
-        if (!c.Script.empty()) m.Skeletal.Script = ReadCharacterScript(*files, c.Script, nullptr);
-      }
-      return true;
-    }
-    reasons += (reasons.empty() ? "" : "; ") + reason;
+    if (pairFirst(choices)) return true;
   }
   if (why) {
-    *why = choices.empty() ? meshLocator + ": no skeleton (.mdx) was found for the mesh; name one with --skeleton"
-                           : meshLocator + ": no skeleton fits the mesh: " + reasons;
+    *why = choices.empty() && reasons.empty()
+               ? meshLocator + ": no skeleton (.mdx) was found for the mesh; name one with --skeleton"
+               : meshLocator + ": no skeleton fits the mesh: " + reasons;
   }
   return false;
 }
@@ -218,14 +236,6 @@ bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::str
     }
   }
   return PlaySkeletalAnimations(m, picks[0], picks[1], why);
-}
-
-void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile) {
-  const TSkeletalPart& part = m.Skeletal;
-  if (pairedFile >= group.Files.size() || part.Paired < 0 || static_cast<std::size_t>(part.Paired) >= part.Skeletons.size() ||
-      part.Skeletons[static_cast<std::size_t>(part.Paired)] == nullptr)
-    return;
-  TakeGroup(m, files, group, pairedFile);
 }
 
 TAnimationSkeletonsRead ReadAnimationSkeletons(TMDCFile& m, const TGameFileIndex* files, std::uint64_t maxBytes) {

@@ -35,10 +35,14 @@ std::shared_ptr<const TSkeleton> ReadSkeletonFile(const TGameFileIndex* files, c
 // animation script) of a character that poses the mesh on it. files may be null: then only
 // the folder on disk is looked in. Returns true with the record posed at its first frame; false
 // with *why naming the mesh and the skeletons tried (a skeleton that cannot be read, is no MDX, or
-// lacks a bone the mesh names: both files named), or saying that no skeleton was found. Never
-// throws for file contents or unreadable files. Safe on untrusted files.
+// lacks a bone the mesh names: both files named), or saying that no skeleton was found. group,
+// when given with files and no skeleton named, is the animation group of the character the mesh
+// is opened for, read already: its MDX files are tried first, in its order, and the first that
+// fits brings the group's skeletons and named animations, with no character file read and
+// the group not read again; only when none fits is the mesh paired as above, those already tried
+// not tried again. Never throws for file contents or unreadable files. Safe on untrusted files.
 bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::string& meshLocator,
-                          const std::string& skeleton, std::string* why);
+                          const std::string& skeleton, std::string* why, const TAnimationGroup* group = nullptr);
 
 // Plays the named animations legs and torso (names of Skeletal.Animations, any case; "" plays the
 // paired skeleton whole; torso "" with legs given plays legs on both halves), reading the
@@ -47,13 +51,6 @@ bool PairMeshWithSkeleton(TMDCFile& m, const TGameFileIndex* files, const std::s
 // that cannot be read or does not cover the mesh's bones.
 bool SelectSkeletalAnimations(TMDCFile& m, const TGameFileIndex* files, std::string_view legs, std::string_view torso,
                               std::string* why);
-
-// Gives the mesh in m, paired already with the skeleton of group.Files[pairedFile] (its only
-// skeleton, as PairMeshWithSkeleton with a named skeleton leaves it), the group's skeletons (read
-// when an animation needs them) and named animations, the paired skeleton played whole: what a
-// character's animation group gives its mesh. Does nothing for pairedFile outside the group or a
-// record without that one skeleton.
-void UseAnimationGroup(TMDCFile& m, const TGameFileIndex& files, const TAnimationGroup& group, std::size_t pairedFile);
 
 // The most bytes the skeletons of one model's animations may hold together once read for an
 // export (real groups: a few MiB to some dozens): a bound on what a group naming many large

@@ -4,6 +4,7 @@
 // down body -> head -> hat against values worked out by hand, and the single-player arrangement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "formats/MDSWriter.h"
+#include "formats/MDXHeaderCounts.h"
 #include "model/ModelSkin.h"
 
 namespace {
@@ -211,11 +213,11 @@ TEST(CharacterAssembly, HostileCharactersFailCleanlyOrLeaveOut) {
   }
 }
 
-// A group of 33 animation files of which only the last fits the body: the body's mesh is read
-// once and paired with each in turn, so the character reads no file of its game twice.
+// A group of 33 animation files of which only the last fits the body: the body's mesh and the
+// group's text are read once, and each skeleton tried costs its header alone.
 TEST(CharacterAssembly, TheBodyIsReadOnceHoweverManySkeletonsAreTried) {
   // The same character with a group of `skeletons` one-bone animation files before the body's own:
-  // the bytes read grow by those files' bytes, not by the body once more per file tried.
+  // the bytes read grow by the headers of those files and the group's longer text, read once.
   TMDXWriterModel one = TwoBoneSkeleton();
   one.Bones.resize(1);
   for (TMDXWriterFrame& f : one.Frames) f.Bones.resize(1);
@@ -244,10 +246,10 @@ TEST(CharacterAssembly, TheBodyIsReadOnceHoweverManySkeletonsAreTried) {
   std::uint64_t text1 = 0, text33 = 0;
   const std::uint64_t alone = bytesRead(0, text1);
   const std::uint64_t many = bytesRead(32, text33);
-  // The growth is bounded by the group's own files and its text once per file tried, and leaves
-  // no room for the body read again per file tried (32 more bodies would pass it by half).
-  const std::uint64_t body = BodyMdm().size();
-  EXPECT_LE(many - alone, 32 * (oneSize + text33) + 16 * body);  // was the body 33 times
+  // A one-bone skeleton is judged by its header, too few bones for the body; neither the group's
+  // text nor a character file is read again for each skeleton tried, nor the body. The opening
+  // pose reads the group's first animation's skeleton (one0.mdx) whole, which does not fit.
+  EXPECT_EQ(many - alone, (text33 - text1) + 32 * std::min<std::uint64_t>(oneSize, kMDXHeaderBytes) + oneSize);
 }
 
 // A skin naming one model on two accessory lines: the second part wears the model read for the
