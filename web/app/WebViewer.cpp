@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -125,6 +126,25 @@ json SkeletalJson() {
           {"torso", part.Torso.Animation}};
 }
 
+// The models hung on the main model, in the tree's order: each one's game path, the tag it
+// hangs on and the index in this list of the model it hangs from (-1 the main model).
+json AttachmentsJson() {
+  json out = json::array();
+  if (!Model.Loaded) return out;
+  std::vector<TAttachmentPath> paths;
+  ForEachAttachment(std::as_const(Model), [&](const TModelAttachment& a, const TAttachmentPath& path) {
+    const TGameFileEntry* e = Engine.Files ? FindGameFileLocator(*Engine.Files, a.File) : nullptr;
+    const TAttachmentPath parent(path.begin(), path.end() - 1);
+    const auto p = std::find(paths.begin(), paths.end(), parent);
+    out.push_back({{"model", Latin1ToUtf8(e != nullptr ? e->Name : a.File)},
+                   {"tag", Latin1ToUtf8(a.Tag)},
+                   {"parent", parent.empty() || p == paths.end() ? -1 : static_cast<int>(p - paths.begin())},
+                   {"shown", a.Shown}});
+    paths.push_back(path);
+  });
+  return out;
+}
+
 json StateJson() {
   TWebViewer& v = Viewer();
   json surfaces = json::array();
@@ -162,7 +182,7 @@ json StateJson() {
              {"playing", Model.Playing},
              {"surfaces", surfaces},
              {"tags", tags},
-             {"attachments", Model.Loaded ? Model.Attachments.size() : 0},
+             {"attachments", AttachmentsJson()},
              {"skins", skins},
              {"skin", v.WornSkin},
              {"weaponAnimations", weapon},

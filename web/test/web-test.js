@@ -1,7 +1,8 @@
 // The web edition's test in a real browser: serves the site on localhost, opens it in Debian's
 // chromium (headless, WebGL 2 on its software rasteriser) through playwright-core and drives
-// window.velkor: the demo game folder loads, its models draw, animate and export; a hostile file
-// gives its message and the page stays usable; no request leaves the page after it loaded; and
+// window.velkor: the demo game folder loads, its models draw, animate and export; its character
+// assembles as the desktop assembles it; hostile files give the desktop's messages and the page
+// stays usable; no request leaves the page after it loaded; and
 // each demo model at a fixed camera matches velkor-render's picture of the same frame.
 // Usage: node web-test.js MODULES SITE DESKTOP_BIN [CHROMIUM]. Prints one line per check and
 // "N passed, N failed"; exit status 0 when all passed, 1 when one failed, 77 when chromium
@@ -11,7 +12,8 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawnSync } = require('child_process');
+const zlib = require('zlib');
 
 const [modules, site, desktopBin, chromiumArg] = process.argv.slice(2).map((a, i) => (i < 3 ? path.resolve(a) : a));
 const { chromium } = require(path.join(modules, 'node_modules', 'playwright-core'));
@@ -94,8 +96,9 @@ function compareWithReference(page, png) {
 const diffText = (d) => (100 * d.share).toFixed(2) + ' % of the pixels off by more than ' + kPixelTolerance + ', mean ' +
                         d.mean.toFixed(2) + ', largest ' + d.largest;
 
-// A stored zip archive of the given members ({name, data: Buffer}), as a game's .pk3.
-function storedZip(members) {
+// A zip archive of the given members ({name, data: Buffer, deflate}), as a game's .pk3: each
+// member stored, or deflated where asked.
+function zipArchive(members) {
   const table = new Int32Array(256).map((_, n) => {
     let c = n;
     for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
@@ -111,22 +114,55 @@ function storedZip(members) {
   for (const m of members) {
     const name = Buffer.from(m.name);
     const crc = crc32(m.data);
+    const stored = m.deflate ? zlib.deflateRawSync(m.data, { level: 9 }) : m.data;
+    const method = m.deflate ? 8 : 0;
     const local = Buffer.alloc(30);
-    local.writeUInt32LE(0x04034b50, 0); local.writeUInt16LE(20, 4); local.writeUInt32LE(crc, 14);
-    local.writeUInt32LE(m.data.length, 18); local.writeUInt32LE(m.data.length, 22); local.writeUInt16LE(name.length, 26);
+    local.writeUInt32LE(0x04034b50, 0); local.writeUInt16LE(20, 4); local.writeUInt16LE(method, 8); local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(stored.length, 18); local.writeUInt32LE(m.data.length, 22); local.writeUInt16LE(name.length, 26);
     const central = Buffer.alloc(46);
-    central.writeUInt32LE(0x02014b50, 0); central.writeUInt16LE(20, 4); central.writeUInt16LE(20, 6); central.writeUInt32LE(crc, 16);
-    central.writeUInt32LE(m.data.length, 20); central.writeUInt32LE(m.data.length, 24); central.writeUInt16LE(name.length, 28);
-    central.writeUInt32LE(offset, 42);
-    locals.push(local, name, m.data);
+    central.writeUInt32LE(0x02014b50, 0); central.writeUInt16LE(20, 4); central.writeUInt16LE(20, 6); central.writeUInt16LE(method, 10);
+    central.writeUInt32LE(crc, 16); central.writeUInt32LE(stored.length, 20); central.writeUInt32LE(m.data.length, 24);
+    central.writeUInt16LE(name.length, 28); central.writeUInt32LE(offset, 42);
+    locals.push(local, name, stored);
     centrals.push(central, name);
-    offset += 30 + name.length + m.data.length;
+    offset += 30 + name.length + stored.length;
   }
   const directory = Buffer.concat(centrals);
   const end = Buffer.alloc(22);
   end.writeUInt32LE(0x06054b50, 0); end.writeUInt16LE(members.length, 8); end.writeUInt16LE(members.length, 10);
   end.writeUInt32LE(directory.length, 12); end.writeUInt32LE(offset, 16);
   return Buffer.concat([...locals, directory, end]);
+}
+
+// Hostile files the desktop refuses with a message, each {path, data} with what to ask of it:
+// an archive cut short, a model whose frame count runs past its file, an archive member that
+// would inflate past the load's budget, and a character whose animation script nests its
+// includes too deep (the character itself loads).
+function hostileFiles() {
+  const lantern = fs.readFileSync(path.join(demoFolder, 'models/mapobjects/velkor/lantern.md3'));
+  const cut = zipArchive([{ name: 'models/cut/lantern.md3', data: lantern }]);
+  const count = Buffer.from(lantern);
+  count.writeInt32LE(5000, 76);  // the MD3 header's frame count
+  const bomb = zipArchive([{ name: 'models/hostile/bomb.md3', data: Buffer.concat([Buffer.from('IDP3'), Buffer.alloc(8 << 20)]), deflate: true }]);
+  const files = [
+    { path: 'zz_cut.pk3', data: cut.subarray(0, Math.floor(cut.length * 2 / 3)) },
+    { path: 'zz_bomb.pk3', data: bomb },
+    { path: 'models/hostile/count.md3', data: count },
+    { path: 'characters/hostile/deep.char',
+      data: Buffer.from('characterDef {\n mesh "models/players/velkor/warden/body.mdm"\n skin warden\n' +
+                        ' animationgroup "animations/velkor/warden.anim"\n animationscript "animations/hostile/deep0.script"\n}\n') },
+  ];
+  for (let i = 0; i < 20; ++i)
+    files.push({ path: 'animations/hostile/deep' + i + '.script',
+                 data: Buffer.from(i < 19 ? '#include "animations/hostile/deep' + (i + 1) + '.script"\n' : 'ANIMATIONS { }\n') });
+  return files;
+}
+
+// What velkor-render says of model in game (its standard error, one message a line, without
+// the program's name) and its exit status.
+function desktopSays(game, model) {
+  const run = spawnSync(path.join(desktopBin, 'velkor-render'), ['--game', game, model, path.join(game, 'out.png')], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return { status: run.status, lines: run.stderr.toString().split('\n').filter(Boolean).map((l) => l.replace(/^velkor-render: /, '')) };
 }
 
 let passed = 0, failed = 0;
@@ -185,7 +221,8 @@ async function main() {
       await velkor.openModel(g.models[0].locator);
       return { models: g.models.map((m) => m.path), errors: g.errors, ms: indexed, first: performance.now() - t0 };
     }, files);
-    console.log('figure: drop of the demo folder (' + files.length + ' files) to the first frame of its first model: ' + game.first.toFixed(0) + ' ms');
+    console.log('figure: drop of the demo folder (' + files.length + ' files) to the first frame of its first model, ' + game.models[0] + ': ' +
+                game.first.toFixed(0) + ' ms');
     check('the demo folder is indexed', game.models.length > 0 && game.errors.length === 0,
           game.models.length + ' models, ' + game.errors.length + ' errors, ' + game.ms.toFixed(0) + ' ms');
 
@@ -236,6 +273,25 @@ async function main() {
     }
     fs.rmSync(referenceFolder, { recursive: true, force: true });
 
+    // The demo character assembles as the desktop assembles it (velkor-inspect character): the
+    // same parts on the same tags, standing in the same opening pose, the script's combat idle
+    // rather than the first animation of its group.
+    const character = game.models.find((m) => m.endsWith('.char'));
+    check('the demo folder has a character', character !== undefined);
+    if (character) {
+      const desktop = JSON.parse(execFileSync(path.join(desktopBin, 'velkor-inspect'), ['character', '--game', demoFolder, character]).toString());
+      const s = await page.evaluate((m) => velkor.openModel(m), character);
+      const parts = s.attachments.map((a) => a.model + ' on ' + a.tag + ' of ' + a.parent);
+      const expected = desktop.parts.slice(1).map((p) => p.model + ' on ' + p.tag + ' of ' + (p.parent - 1));
+      check('the character assembles its head and accessories', s.loaded && parts.length >= 2 && JSON.stringify(parts) === JSON.stringify(expected),
+            parts.join(', ') + (JSON.stringify(parts) === JSON.stringify(expected) ? '' : ' (desktop: ' + expected.join(', ') + ')'));
+      const k = s.skeleton || { animations: [], legs: -1, torso: -1 };
+      const name = (i) => (i >= 0 && i < k.animations.length ? k.animations[i].name : '(whole skeleton)');
+      check('the character stands in its opening pose', name(k.legs) === desktop.animation && name(k.torso) === desktop.torso && k.legs !== 0,
+            'legs ' + name(k.legs) + ', torso ' + name(k.torso) + ' (desktop: ' + desktop.animation + ', ' + desktop.torso + ')');
+      check('the character shows every part', s.attachments.every((a) => a.shown), s.attachments.filter((a) => !a.shown).map((a) => a.model).join(', '));
+    }
+
     // The README's picture of the page, when asked for: the lantern framed, playing.
     if (process.env.VELKOR_WEB_SCREENSHOT) {
       await page.evaluate(async (m) => {
@@ -249,19 +305,22 @@ async function main() {
     }
 
     // Figures: frames drawn back to back, and a 30 000-member archive from drop to first frame.
-    const last = game.models[game.models.length - 1];
-    const rate = await page.evaluate(async (m) => {
-      await velkor.openModel(m);
-      await velkor.setView({ grid: true, overlay: true });
-      await velkor.play(true);
-      return velkor.drawFrames(200);
-    }, last);
-    console.log('figure: ' + last + ' playing, 640 x 480: ' + (200000 / rate).toFixed(0) + ' frames a second drawn back to back');
+    const skinned = game.models.filter((m) => m.endsWith('.char') || m.endsWith('.mdm'));
+    for (const m of skinned.concat([game.models[game.models.length - 1]])) {
+      const rate = await page.evaluate(async (m) => {
+        await velkor.openModel(m);
+        await velkor.setView({ grid: true, overlay: true });
+        await velkor.setTime(null);
+        await velkor.play(true);
+        return velkor.drawFrames(200);
+      }, m);
+      console.log('figure: ' + m + ' playing, 640 x 480: ' + (200000 / rate).toFixed(0) + ' frames a second drawn back to back');
+    }
     const members = [];
     for (let i = 0; i < 30000; ++i) members.push({ name: 'textures/set' + (i % 100) + '/t' + i + '.txt', data: Buffer.from('x' + i) });
     const lantern = files.find((f) => f.endsWith('lantern.mdc'));
     members.push({ name: lantern, data: fs.readFileSync(path.join(demoFolder, lantern)) });
-    const zip = storedZip(members);
+    const zip = zipArchive(members);
     const big = await page.evaluate(async ([zip, model]) => {
       const bytes = Uint8Array.from(atob(zip), (c) => c.charCodeAt(0));
       const t0 = performance.now();
@@ -285,6 +344,39 @@ async function main() {
           hostile.error + (hostile.messages.length ? '; ' + hostile.messages.map((m) => m.caption + ': ' + m.text).join(' | ') : ''));
     const after = await page.evaluate((m) => velkor.openModel(m), game.models[game.models.length - 1]);
     check('the page stays usable after it', after.loaded);
+
+    // More hostile files, each giving the message velkor-render gives for the same files in a game
+    // folder on disk (the demo folder and them), the page usable after all of them.
+    const hostileSet = hostileFiles();
+    const hostileGame = fs.mkdtempSync(path.join(os.tmpdir(), 'velkor-web-hostile-'));
+    fs.cpSync(demoFolder, hostileGame, { recursive: true });
+    for (const f of hostileSet) {
+      fs.mkdirSync(path.dirname(path.join(hostileGame, f.path)), { recursive: true });
+      fs.writeFileSync(path.join(hostileGame, f.path), f.data);
+    }
+    const opened = await page.evaluate((list) => velkor.openFiles(list.map((f) => ({
+      path: f.path, data: Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0)).buffer }))), hostileSet.map((f) => ({ path: f.path, data: f.data.toString('base64') })));
+    const cutLine = desktopSays(hostileGame, 'models/velkor/sentinel/sentinel.mdc').lines.find((l) => l.startsWith('zz_cut.pk3: '));
+    check('a truncated archive is left out with the desktop\'s message', cutLine !== undefined && opened.errors.includes(cutLine),
+          (cutLine || '(the desktop says nothing)') + ' | page: ' + opened.errors.join(' | '));
+    for (const [what, model] of [['a model whose count runs past its file', 'models/hostile/count.md3'],
+                                 ['an archive member past the load\'s budget', 'models/hostile/bomb.md3']]) {
+      const head = model + ' is not a model that loads: ';
+      const line = desktopSays(hostileGame, model).lines.find((l) => l.startsWith(head));
+      const reason = line === undefined ? undefined : line.slice(head.length);
+      const s = await page.evaluate((m) => velkor.openModel(m), model);
+      check(what + ' fails with the desktop\'s message', reason !== undefined && !s.loaded && s.error === reason &&
+            s.messages.some((m) => m.text.includes('Reason: ' + reason)), (reason || '(the desktop loads it)') + ' | page: ' + s.error);
+    }
+    const deep = desktopSays(hostileGame, 'characters/hostile/deep.char');
+    const deepLine = deep.lines.find((l) => l.includes('nests includes deeper than'));
+    const deepState = await page.evaluate(() => velkor.openModel('characters/hostile/deep.char'));
+    check('a script nested too deep gives the desktop\'s message, the character loading as there', deep.status === 0 && deepLine !== undefined &&
+          deepState.loaded && deepState.messages.some((m) => m.text.includes(deepLine)),
+          (deepLine || '(no message on the desktop)') + ' | page: ' + deepState.messages.map((m) => m.text).join(' | '));
+    fs.rmSync(hostileGame, { recursive: true, force: true });
+    const usable = await page.evaluate((m) => velkor.openModel(m).then(() => velkor.setFrame(3)), character || game.models[0]);
+    check('the page stays usable after them', usable.loaded && usable.frame === 3 && usable.error === null, usable.error || 'frame ' + usable.frame);
 
     const outside = requests.filter((u) => !u.startsWith(origin + '/demo/'));
     check('no request leaves the page after it loaded', outside.length === 0, outside.slice(0, 3).join(', '));
