@@ -247,6 +247,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::SpeedButton2Click);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::BlinkCheckBoxClick);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::SkinBoxChange);
+  connect(RankBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RankBoxChange);
   connect(Animation1, &TAnimationSettings::FramesChanged, this, &TFrmMain::FrameBarFollowsModel);
   connect(Animation1, &TAnimationSettings::Changed, this, &TFrmMain::RequestFrame);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::ShowTagOrigin);
@@ -289,6 +290,8 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(SpeedButton2, &QToolButton::clicked, this, &TFrmMain::RequestFrame);
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::RequestFrame);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
+  connect(RankBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
+  connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, [this] { FillRankBox(RankBox->currentText()); });
   connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::RequestFrame);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::RequestFrame);  // the tag's mark
   connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::RequestFrame);
@@ -340,6 +343,11 @@ void TFrmMain::BuildSettingsTab() {
   SkinBox->setGeometry(16, 168, 321, 22);
   SkinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   FillSkinBox(std::string());
+  RankLabel = new QLabel("Rank", TabSheet2);
+  RankLabel->move(232, 152);
+  RankBox = new QComboBox(TabSheet2);
+  RankBox->setGeometry(240, 168, 97, 22);
+  FillRankBox();
   Animation1 = new TAnimationSettings(
       Model, []() -> const TGameFileIndex* { return Engine.ShaderManager ? &Engine.ShaderManager->GameFiles() : nullptr; },
       TabSheet2);
@@ -790,6 +798,7 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
   Attachments1->ShowModel(file);
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
   FillSkinBox(load.BodyFile.empty() ? file : load.BodyFile);  // a character wears its body's skins
+  FillRankBox();
   Animation1->ShowModel(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
   SaveSettings();  // the folder of the file opened
@@ -821,6 +830,7 @@ void TFrmMain::ShowNoModel() {
   TagListBox->clear();
   Attachments1->ShowModel(std::string());
   FillSkinBox(std::string());
+  FillRankBox();
   Animation1->ShowModel(std::string());
   Label2->setText("Frame: 0/0");
   PageControl1->setCurrentWidget(TabSheet2);
@@ -905,6 +915,30 @@ void TFrmMain::FillSkinBox(const std::string& file) {
   SkinBox->setEnabled(!file.empty());
   SkinBox->blockSignals(false);
   WornSkin = worn;
+}
+
+void TFrmMain::FillRankBox(const QString& keep) {
+  const bool ranked = Model.Loaded && Engine.ShaderManager && HasRankSurfaces(Model);
+  Ranks = ranked ? FindRankPictures(Engine.ShaderManager->GameFiles(), Model) : std::vector<TRankPicture>{};
+  const QSignalBlocker block(RankBox);
+  RankBox->clear();
+  RankBox->addItem("None");
+  for (const TRankPicture& r : Ranks) {
+    RankBox->addItem(QString::fromLatin1(r.Name));
+    RankBox->setItemData(RankBox->count() - 1, GameNameText(r.Picture), Qt::ToolTipRole);
+  }
+  RankBox->setCurrentIndex(std::max(0, RankBox->findText(keep)));
+  RankLabel->setVisible(ranked);
+  RankBox->setVisible(ranked);
+  SkinBox->resize(ranked ? 209 : 321, SkinBox->height());  // the Rank box takes the row's end
+}
+
+void TFrmMain::RankBoxChange(int index) {
+  if (!Model.Loaded || !Engine.ShaderManager || index < 0 || index > static_cast<int>(Ranks.size())) return;
+  if (MainView) MainView->makeCurrent();
+  const std::string failure =
+      WearRankAndRebind(Model, *Engine.ShaderManager, index > 0 ? Ranks[static_cast<std::size_t>(index - 1)].Picture : "");
+  if (!failure.empty()) ShowMessageBox(kApplicationTitle, failure);
 }
 
 void TFrmMain::FrameBarFollowsModel() {

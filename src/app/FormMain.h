@@ -32,6 +32,7 @@
 #include "app/ViewerCommandLine.h"
 #include "app/ViewerSettings.h"
 #include "app/WindowExposure.h"
+#include "assembly/CharacterRank.h"
 #include "convert/ConvertLoaded.h"
 #include "engine/math3d.h"
 #include "formats/NamedAnimation.h"
@@ -131,6 +132,9 @@ class TFrmMain : public QMainWindow {
   QCheckBox* BlinkCheckBox = nullptr;
   QLabel* SkinLabel = nullptr;
   QComboBox* SkinBox = nullptr;  // "(model's own)", then the skins found for the loaded model
+  // Beside the Skin box for a character with a rank accessory: "None", then the game's rank pictures.
+  QLabel* RankLabel = nullptr;
+  QComboBox* RankBox = nullptr;
   // Animation, and for a skeletal model Skeleton, Legs, Torso and Detail: shown when the model
   // has a skeleton or a weapon config's named animations.
   TAnimationSettings* Animation1 = nullptr;
@@ -204,6 +208,9 @@ class TFrmMain : public QMainWindow {
   // as "Load Model" binds. A skin that cannot be read says why in one message box and the box
   // goes back to the skin worn.
   void SkinBoxChange(int index);
+  // Puts the rank chosen in the Rank box on the character's rank surfaces (item 0 "None": they
+  // are hidden) and binds again (WearRankAndRebind).
+  void RankBoxChange(int index);
   void MainViewMouseDown(Qt::MouseButton button, int x, int y);
   void MainViewMouseMove(int x, int y);
   void MainViewMouseUp(Qt::MouseButton button, int x, int y);
@@ -278,6 +285,9 @@ class TFrmMain : public QMainWindow {
   // Fills the Skin box with the skins found for the model at file (none for an empty file),
   // the model's own shaders chosen, without applying anything.
   void FillSkinBox(const std::string& file);
+  // Shows the Rank box for a model with rank surfaces (HasRankSurfaces), listing the game's rank
+  // pictures, the one named keep chosen if it is still there (else "None"); applies nothing.
+  void FillRankBox(const QString& keep = QString());
   // The frame bar over the model's frames now (a named animation's), at the frame shown.
   void FrameBarFollowsModel();
   // Refills the Tags list, marking the tags that carry a model, keeping its selection.
@@ -288,6 +298,7 @@ class TFrmMain : public QMainWindow {
   std::string LoadedFile;  // the model file shown (a path or locator), "" without one
   std::vector<TSkinFile> SkinFiles;  // the Skin box's items after the first
   int WornSkin = 0;                  // the Skin box's item the model wears
+  std::vector<TRankPicture> Ranks;   // the Rank box's items after the first
   std::string StartModel;  // the command line's MODEL, loaded once the view is set up
   QPointer<TBrowseModelsDialog> BrowseModels;
   TFramePacer RedrawPacer{1.0 / 60.0};  // "Limit Frame Rate": at most 60 frames a second

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "assembly/CharacterPose.h"
+#include "assembly/CharacterRank.h"
 #include "assembly/HangModel.h"
 #include "assembly/ModelFile.h"
 #include "assembly/SkeletonPairing.h"
@@ -66,7 +67,10 @@ class TAssembler {
     const std::string locator = required ? Find(name) : FindGameFile(Files, name);
     if (locator.empty()) return false;
     std::string error;
-    if (ReadSkinFile(&Files, locator, skin, error)) return true;
+    if (ReadSkinFile(&Files, locator, skin, error)) {
+      for (const TSkinEntry& e : skin.Entries) SkinSurfaces.push_back(LowerAscii(e.Surface));
+      return true;
+    }
     Out.Notes.push_back(error);
     return false;
   }
@@ -117,7 +121,7 @@ class TAssembler {
   // reads) and hangs it on tag of the part parent (HangModel); the head plays animation, cut to
   // its frames. Returns its index in Parts, -1 when it is not in the game or cannot hang there.
   std::int32_t AddPart(const std::string& name, const std::string& skinName, bool skinRequired, std::int32_t parent,
-                       std::string_view tag, const TNamedAnimation* animation = nullptr) {
+                       std::string_view tag, const TNamedAnimation* animation = nullptr, std::string_view line = {}) {
     const std::string locator = Find(name);
     if (locator.empty()) return -1;
     TModelSkin skin;
@@ -139,8 +143,17 @@ class TAssembler {
       const TNamedAnimation cut = ClampAnimationToFrames(*animation, static_cast<std::int32_t>(m.NumFrames));
       PlayNamedAnimation(m, &cut);
     }
-    Out.Parts.push_back(TCharacterPart{name, skinned ? skinName : std::string(), parent, std::string(tag), hung.Path});
+    Out.Parts.push_back(
+        TCharacterPart{name, skinned ? skinName : std::string(), parent, std::string(tag), hung.Path, std::string(line)});
     return static_cast<std::int32_t>(Out.Parts.size() - 1);
+  }
+
+  // Every rank accessory hung gets its rank surfaces, those no skin read names.
+  void MarkRankSurfaces() {
+    for (const TCharacterPart& part : Out.Parts) {
+      if (part.Line.empty() || !IsRankAccessory(part.Line, part.Model)) continue;
+      if (TModelAttachment* a = AttachmentAt(Root, part.Path)) a->RankSurfaces = SurfacesNoSkinNames(a->Model, SkinSurfaces);
+    }
   }
 
   // The first animation of the head animation file at the game path name; false with a note.
@@ -172,6 +185,7 @@ class TAssembler {
   TMDCFile& Root;
   const TGameFileIndex& Files;
   TCharacterAssembly& Out;
+  std::vector<std::string> SkinSurfaces;  // the surfaces the skins read name, lower-cased
 };
 
 }  // namespace
@@ -185,7 +199,7 @@ TAccessoryTag AccessoryTag(std::string_view line) {
 bool IsCharacterFile(std::string_view fileName) { return EndsWithIgnoringCase(fileName, ".char"); }
 
 bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::string& locator, TCharacterAssembly& out,
-                   std::string& error, const TAnimationChoice& choice) {
+                   std::string& error, const TAnimationChoice& choice, std::string_view rank) {
   out = TCharacterAssembly{};
   root.Loaded = false;
   root.Playing = false;
@@ -213,7 +227,7 @@ bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::strin
   const bool bodySkinned = a.ReadSkin(bodySkinName, bodySkin, true);
   AssignSkin(root, bodySkinned ? &bodySkin : nullptr);
   root.SkinFile = bodySkinned ? FindGameFile(files, bodySkinName) : std::string();
-  out.Parts.push_back(TCharacterPart{def.Mesh, bodySkinned ? bodySkinName : std::string(), -1, "", {}});
+  out.Parts.push_back(TCharacterPart{def.Mesh, bodySkinned ? bodySkinName : std::string(), -1, "", {}, ""});
 
   // The head: the file's, or in the single-player arrangement the body folder's head.md3 or .mdc.
   std::string head = def.HudHead, headSkin = def.HudHeadSkin;
@@ -255,8 +269,28 @@ bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::strin
       out.Notes.push_back(e.Shader + ": the head it hangs on is not there");
       continue;
     }
-    a.AddPart(e.Shader, CharacterSkinPath(e.Shader, def.Skin), false, parent, where.Tag);
+    a.AddPart(e.Shader, CharacterSkinPath(e.Shader, def.Skin), false, parent, where.Tag, nullptr, e.Surface);
   }
+
+  // The rank surfaces show only with a rank's picture.
+  a.MarkRankSurfaces();
+  std::string picture;
+  if (!rank.empty()) {
+    const std::vector<TRankPicture> ranks = FindRankPictures(files, root);
+    const TRankPicture* worn = FindRank(ranks, rank);
+    if (!HasRankSurfaces(root)) {
+      error = locator + ": the character wears no rank (no accessory with a surface for one)";
+    } else if (worn == nullptr) {
+      error = "no rank named " + std::string(rank) + " (the game holds: " + RankNames(ranks) + ")";
+    }
+    if (!error.empty()) {
+      root.Loaded = false;
+      return false;
+    }
+    picture = worn->Picture;
+    out.Rank = worn->Name;
+  }
+  WearRank(root, picture);
   return true;
 }
 

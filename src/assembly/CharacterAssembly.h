@@ -48,6 +48,7 @@ struct TCharacterPart {
   std::int32_t Parent = -1;     // index in Parts of the part it hangs on; -1 the body
   std::string Tag;              // the parent's tag it hangs on; "" for the body
   TAttachmentPath Path;         // where it is in the record's tree; {} the body
+  std::string Line;             // the skin line that hangs it ("md3_hat"); "" for the body and the head
 };
 
 struct TCharacterAssembly {
@@ -63,20 +64,25 @@ struct TCharacterAssembly {
   std::vector<std::string> Notes;
   std::string Animation;       // the named animation the body's legs play, "" its skeleton's frames whole
   std::string TorsoAnimation;  // and its torso
+  std::string Rank;            // the rank worn (TRankPicture::Name), "" none
 };
 
 // Reads the character file at locator (a locator of files or a path on disk; its parts are game
 // paths, resolved through files) and loads it into root as above: the body into root itself, the
 // other parts attached to it (root's attachments before are taken off). choice names an
 // animation, a pose or an event of the body to play instead of the opening pose
-// (PoseSkeletalModel); one the group or script lacks fails the load. Returns root.Loaded: false, with error saying why (naming the file), when
+// (PoseSkeletalModel); one the group or script lacks fails the load. A rank accessory's surfaces
+// that none of the skins read for the character names (assembly/CharacterRank.h) are its rank
+// surfaces, hidden unless rank names a rank picture of the game (FindRank among
+// FindRankPictures) to wear. Returns root.Loaded: false, with error saying why (naming the file), when
 // the character file cannot be read or parsed, names no mesh, its mesh is not in the game
-// (Missing names it) or does not load, or the choice cannot be played. The parts' skins are put on
+// (Missing names it) or does not load, the choice cannot be played, or rank is given and the
+// character has no rank surfaces or the game no such rank picture. The parts' skins are put on
 // (AssignSkin); nothing is bound. out is filled either way. Throws nothing for file contents or
 // unreadable files; safe on untrusted files: every part is read through the readers' own limits
 // and the tree through AddAttachment's.
 bool LoadCharacter(TMDCFile& root, const TGameFileIndex& files, const std::string& locator, TCharacterAssembly& out,
-                   std::string& error, const TAnimationChoice& choice = {});
+                   std::string& error, const TAnimationChoice& choice = {}, std::string_view rank = {});
 
 // The one message a load gives about what it left out: "Not in the game, left out: A, B" and the
 // notes, one a line; "" when nothing was.

@@ -9,6 +9,7 @@
 #include "files/GameFileLookup.h"
 
 #include "assembly/CharacterAssembly.h"
+#include "assembly/CharacterRank.h"
 #include "assembly/ModelFile.h"
 #include "assembly/PartAssembly.h"
 #include "assembly/SkeletonPairing.h"
@@ -54,7 +55,7 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
   if (IsCharacterFile(fileName)) {
     TCharacterAssembly assembly;
     std::string error;
-    result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Play);
+    result.Loaded = LoadCharacter(model, manager.GameFiles(), fileName, assembly, error, choices.Play, choices.Rank);
     result.LeftOut = CharacterLeftOutMessage(assembly);
     if (!assembly.Parts.empty()) result.BodyFile = FindGameFile(manager.GameFiles(), assembly.Parts[0].Model);
     if (!result.Loaded) {
@@ -64,6 +65,10 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
     if (steps.FileLoaded) steps.FileLoaded();
     result.SkinFile = model.SkinFile;
     result.ShaderFailure = RebindModelShaders(model, manager);
+    return result;
+  }
+  if (!choices.Rank.empty()) {
+    result.Failure = RankNeedsCharacter(fileName);
     return result;
   }
   TMDCLoadFailure failure;
@@ -95,6 +100,11 @@ std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin
   if (!model.Loaded) return "";
   AssignSkin(model, skin);
   return RebindModelShaders(model, manager);
+}
+
+std::string WearRankAndRebind(TMDCFile& root, TShaderManager& manager, const std::string& picture) {
+  WearRank(root, picture);
+  return RebindModelShaders(root, manager);
 }
 
 TAttachResult AttachModel(TMDCFile& root, TShaderManager& manager, const TAttachRequest& request) {

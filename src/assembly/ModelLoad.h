@@ -29,6 +29,7 @@ struct TModelLoadSteps {
 struct TModelLoadChoices {
   std::string Skeleton;   // an MDX to pose a mesh on (a path on disk or a locator); "" finds one
   TAnimationChoice Play;  // a named animation, a pose or an event; all "" the opening pose
+  std::string Rank;       // the rank a character wears (a name FindRank knows); "" none
 };
 
 struct TModelLoadResult {
@@ -63,8 +64,9 @@ struct TModelLoadResult {
 // SkinFile and in the record's SkinFile, instead of its own.
 // A character file (".char", IsCharacterFile) loads the whole character (LoadCharacter in
 // assembly/CharacterAssembly.h: the body into model, its head and accessories attached, each in its
-// skin), choices.Play choosing the body's animation instead of its opening pose; what it
-// leaves out comes back in LeftOut, and the body's skin in SkinFile.
+// skin), choices.Play choosing the body's animation instead of its opening pose and choices.Rank
+// its rank; what it leaves out comes back in LeftOut, and the body's skin in SkinFile. A rank
+// asked of any other file fails the load (RankNeedsCharacter).
 TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, const std::string& fileName,
                                      const TModelLoadSteps& steps = {}, const TModelLoadChoices& choices = {});
 
@@ -77,6 +79,11 @@ TModelLoadResult LoadModelAndShaders(TMDCFile& model, TShaderManager& manager, c
 // the text of a shader parse failure ("" when none), the binding having run as for a load.
 // Needs the OpenGL context current. Does nothing for a model that is not loaded.
 std::string ApplySkin(TMDCFile& model, TShaderManager& manager, const TModelSkin* skin);
+
+// Puts the rank whose picture is picture on root's rank surfaces ("" none: hidden; WearRank in
+// assembly/CharacterRank.h) and binds the whole assembly again (RebindModelShaders): the "Rank"
+// box. Returns the text of a shader parse failure, "" when none. Needs the OpenGL context current.
+std::string WearRankAndRebind(TMDCFile& root, TShaderManager& manager, const std::string& picture);
 
 // The most messages the shaders and pictures of one load, skin or rebinding show (each picture
 // file that fails shows one); of the rest one more message gives the number (TMessageLimit in

@@ -476,6 +476,9 @@ TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& n
   for (const TModelAttachment& part : model.Attachments) {
     TGltfExportRequest sub = WholeModelRequest(part.Model, std::filesystem::path(part.File).stem().string());
     sub.Written = part.Visible;
+    // An attached model's surfaces are written as shown: no blink clock turns them, so their
+    // flags are what the user and the assembly chose (a rank surface without a rank is hidden).
+    for (std::size_t i = 0; i < sub.Surfaces.size(); ++i) sub.Surfaces[i] = part.Model.Surfaces[i].Visible;
     request.Attachments.push_back(std::move(sub));
   }
   return request;

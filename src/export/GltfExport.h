@@ -68,7 +68,7 @@ struct TGltfExportRequest {
 
 // The request for the whole model: every surface, every frame, no pictures (white materials);
 // Name as given; and the same for every attached model shown (its visible flag set), named after
-// its file without folder or extension; a vertex model (the main one or an attached one) that
+// its file without folder or extension, with the surfaces it shows (their Visible flags); a vertex model (the main one or an attached one) that
 // plays a named animation with that animation's frames (cut to its own). The caller fills in Looks (ResolveModelLooks, or
 // ResolveAssemblyLooks for the attached models too) and narrows the rest.
 TGltfExportRequest WholeModelRequest(const TMDCFile& model, const std::string& name);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct TModelAttachment {
   std::string File;  // where it was read: a path on disk or a locator of the game files
   std::string Skin;  // where the skin it wears was read, "" for its own shaders
   bool Visible = true;  // false hides it and everything attached to it
+  // A character's rank accessory: its surfaces the game draws only with the picture of a rank
+  // (indices into Model.Surfaces; assembly/CharacterRank.h). Empty for every other model.
+  std::vector<std::uint32_t> RankSurfaces;
   // Where the last PlaceAttachments put it; Model.Matrix draws it there.
   bool Placed = false;       // its parent is placed (or the main model) and shows the tag
   TTagPlacement Placement;   // in the main model's file axes

@@ -3,12 +3,16 @@
 void AssignSkin(TMDCFile& model, const TModelSkin* skin) {
   for (TMDCSurface& surface : model.Surfaces) {
     const std::string* shader = skin != nullptr ? skin->ShaderFor(MDCNameToString(surface.Name)) : nullptr;
-    surface.SkinShader = shader != nullptr ? *shader : std::string();
-    // A surface the file gives no reference takes the skin's shader as one; the bindings are
-    // made afresh by the caller's next binding.
-    const std::size_t bindings = SurfaceBindingCount(surface);
-    if (surface.Textures.size() != bindings) surface.Textures.assign(bindings, TMDCTexture{});
+    SetSurfaceShader(surface, shader != nullptr ? *shader : std::string());
   }
+}
+
+void SetSurfaceShader(TMDCSurface& surface, const std::string& shader) {
+  surface.SkinShader = shader;
+  // A surface the file gives no reference takes the skin's shader as one; the bindings are made
+  // afresh by the caller's next binding.
+  const std::size_t bindings = SurfaceBindingCount(surface);
+  if (surface.Textures.size() != bindings) surface.Textures.assign(bindings, TMDCTexture{});
 }
 
 std::size_t SurfaceBindingCount(const TMDCSurface& surface) {

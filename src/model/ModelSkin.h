@@ -15,6 +15,10 @@
 // afterwards (ApplySkin does both).
 void AssignSkin(TMDCFile& model, const TModelSkin* skin);
 
+// Gives surface the shader name shader as a skin does ("" its own references back) and sizes its
+// Textures to SurfaceBindingCount. Binds nothing.
+void SetSurfaceShader(TMDCSurface& surface, const std::string& shader);
+
 // How many references surface is bound under: its stored shader references, or one for a
 // surface stored without any that a skin names (the skin's shader binds to every surface it
 // names, references or not).

@@ -5,9 +5,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/AsciiCase.h"
 #include "files/GameFileIndex.h"
+
+// Whether lowerExtension (with its dot, lower case) is one a picture name's own extension may be,
+// one that the candidates below cut off.
+inline bool IsPictureExtension(std::string_view lowerExtension) {
+  return lowerExtension == ".tga" || lowerExtension == ".jpg" || lowerExtension == ".dds" || lowerExtension == ".bmp";
+}
 
 // Calls tryPath(folder + stem + candidate) for the candidates in their order until it returns
 // true, and returns whether one did. tryPath decides what counts (the file exists, or it exists
@@ -16,7 +23,7 @@ template <typename TTry>
 bool TryPictureCandidates(const std::string& folder, const std::string& name, TTry tryPath) {
   std::string stem = name;
   const std::string ext = LowerExtension(name);
-  if (ext == ".tga" || ext == ".jpg" || ext == ".dds" || ext == ".bmp") stem.resize(name.size() - ext.size());
+  if (IsPictureExtension(ext)) stem.resize(name.size() - ext.size());
   for (const char* candidate : {".bmp", ".dds", ".tga", ".jpg"})
     if (tryPath(folder + stem + candidate)) return true;
   return false;

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "../common/BoxModel.h"
+#include "../common/CharacterFixture.h"
 #include "../common/TempDir.h"
 #include "../model/SkeletalFixtures.h"
 
@@ -509,6 +510,44 @@ class TViewerGameTest : public QObject {
              Messages[0].c_str());
     Messages.clear();
     QVERIFY(Model.Loaded);
+  }
+
+  // A character with a rank accessory: the Rank box beside the Skin box lists "None" and the
+  // game's rank pictures; the rank surface is hidden until one is chosen, then drawn with its
+  // picture. The rank model alone has no Rank box and shows its surface.
+  void theRankBoxPutsARankOn() {
+    const fs::path ranked = Dir.Path / "ranked";
+    fs::create_directories(ranked);
+    const std::vector<std::uint8_t> red = WriteTGA(TDecodedImage{1, 1, 3, {255, 0, 0}}, false);
+    QVERIFY(SaveBytes((ranked / "pak0.pk3").string(), MedicPk3(RankedMedicGame(true, red))));
+    QVERIFY(Window->ChangeGameFolder(QString::fromStdString(ranked.string())));
+    QVERIFY(Window->OpenModelFile(ResolveUserModelPath(kMedicChar)));
+    Messages.clear();  // the medic's own pictures are not in this game
+    QVERIFY(Window->RankBox->isVisibleTo(Window->TabSheet2));
+    QVERIFY(Window->RankBox->geometry().left() > Window->SkinBox->geometry().right());
+    QStringList items;
+    for (int i = 0; i < Window->RankBox->count(); ++i) items << Window->RankBox->itemText(i);
+    QCOMPARE(items, (QStringList{"None", "rank2", "rank3", "rank10"}));
+    QCOMPARE(Window->RankBox->currentIndex(), 0);
+    TMDCSurface* rank = nullptr;
+    ForEachAttachment(Model, [&rank](TModelAttachment& a, const TAttachmentPath&) {
+      if (!a.RankSurfaces.empty()) rank = &a.Model.Surfaces[a.RankSurfaces[0]];
+    });
+    QVERIFY(rank != nullptr);
+    QVERIFY(!rank->Visible);
+    Window->RankBox->setCurrentIndex(1);
+    QVERIFY(rank->Visible);
+    QCOMPARE(rank->SkinShader, std::string("models/players/temperate/common/rank2"));
+    QVERIFY(rank->Textures.size() == 1 && rank->Textures[0].TextureId != 0);
+    Window->RankBox->setCurrentIndex(0);
+    QVERIFY(!rank->Visible);
+    QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
+
+    QVERIFY(Window->OpenModelFile(ResolveUserModelPath(kRankModel)));
+    QVERIFY(!Window->RankBox->isVisibleTo(Window->TabSheet2));
+    QVERIFY(Model.Surfaces[0].Visible);
+    QVERIFY(Window->ChangeGameFolder(QString::fromStdString(Game.string())));
+    Messages.clear();
   }
 
   // Which game folder the viewer starts with: --game, else the one a MODEL file lies in, else the

@@ -1,7 +1,8 @@
 // A small game with one character, written by our own writers: an axis medic whose .char names a
 // two-bone MDM body on its group's skeleton, a head with tag_mouth playing a head animation that
 // runs past its frames, skins with md3_ lines (a helmet on the head, a backpack on tag_back) and
-// one accessory that is not in the game (the belt). Used by the model, tool and export tests.
+// one accessory that is not in the game (the belt); and the same medic wearing a rank accessory.
+// Used by the model, tool and export tests.
 #pragma once
 
 #include <array>
@@ -82,9 +83,30 @@ inline std::vector<TMemoryGameFile> MedicGame() {
   };
 }
 
-// The medic's game as one archive, pak0.pk3, for a game folder on disk.
-inline std::vector<std::uint8_t> MedicPk3() {
+inline constexpr const char* kRankModel = "models/players/axis/rank_helmet.md3";
+
+// The medic with a rank accessory on the head (surfaces "rank", which no skin names, and
+// "helmet", which the helmet's skin does), and rank pictures in several folders.
+inline std::vector<TMemoryGameFile> RankedMedicGame(bool wornPictures = true,
+                                                    const std::vector<std::uint8_t>& picture = Text("not read")) {
+  std::vector<TMemoryGameFile> files = MedicGame();
+  for (TMemoryGameFile& f : files)
+    if (f.Name == "models/players/axis/medic/body_medic.skin")
+      f.Bytes = Text(std::string(f.Bytes.begin(), f.Bytes.end()) + "md3_rank, \"" + kRankModel + "\"\r\n");
+  files.push_back({kRankModel, WriteMD3(SimpleMD3(1, {MD3FanSurface("rank", 3, 1), MD3FanSurface("helmet", 3, 1)}))});
+  if (wornPictures) {
+    for (const char* name : {"models/players/temperate/common/rank10.tga", "models/players/temperate/common/rank2.tga",
+                             "models/players/temperate/common/rank3.tga", "models/players/axis/rank3.jpg",
+                             "models/players/temperate/common/rank_helmet.tga", "models/players/temperate/common/rank4.md3"})
+      files.push_back({name, picture});
+  }
+  for (const char* name : {"gfx/hud/ranks/rank5.tga", "textures/rank6.tga"}) files.push_back({name, picture});
+  return files;
+}
+
+// The medic's game (or another) as one archive, pak0.pk3, for a game folder on disk.
+inline std::vector<std::uint8_t> MedicPk3(const std::vector<TMemoryGameFile>& game = MedicGame()) {
   std::vector<TPk3WriteMember> members;
-  for (const TMemoryGameFile& f : MedicGame()) members.push_back({f.Name, f.Bytes, TPk3Method::Deflate, ""});
+  for (const TMemoryGameFile& f : game) members.push_back({f.Name, f.Bytes, TPk3Method::Deflate, ""});
   return WritePk3(members);
 }

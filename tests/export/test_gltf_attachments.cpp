@@ -6,6 +6,7 @@
 #include "../common/CharacterFixture.h"
 #include "../model/Fixtures.h"
 #include "assembly/CharacterAssembly.h"
+#include "assembly/CharacterRank.h"
 #include "assembly/HangModel.h"
 #include "export/GltfExport.h"
 #include "ExportFixtures.h"
@@ -154,6 +155,24 @@ TEST(GltfAttachments, ACharacterUnderItsPosedTagNodes) {
     EXPECT_EQ(r.Values(animation["samplers"][channel["sampler"].get<int>()]["input"]).size(), 2u);
   }
   EXPECT_TRUE(tagMoves);
+}
+
+// An attached model's surfaces are written as shown: a character's rank surface, hidden without
+// a rank, is left out until one is worn.
+TEST(GltfAttachments, AHiddenSurfaceOfAPartIsLeftOut) {
+  const TGameFileIndex files(RankedMedicGame(), {});
+  TMDCFile body;
+  TCharacterAssembly assembly;
+  std::string error;
+  ASSERT_TRUE(LoadCharacter(body, files, FindGameFile(files, kMedicChar), assembly, error)) << error;
+  std::vector<std::uint8_t> glb;
+  TGltfExportReport hidden, worn;
+  ASSERT_TRUE(ExportGlb(body, WholeModelRequest(body, "medic"), glb, &error, &hidden)) << error;
+  WearRank(body, "models/players/axis/rank3");
+  ASSERT_TRUE(ExportGlb(body, WholeModelRequest(body, "medic"), glb, &error, &worn)) << error;
+  EXPECT_EQ(hidden.Surfaces, worn.Surfaces);
+  EXPECT_EQ(hidden.SurfacesWritten + 1, worn.SurfacesWritten);
+  EXPECT_EQ(worn.SurfacesWritten, worn.Surfaces);
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ TEST(InspectCharacter, PartsPlacementsAndWhatIsMissing) {
   TRun run = RunReportTool("character --game " + game + " " + kMedicChar + " --frames 0,1", dir);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(run.Out);
-  EXPECT_EQ(Keys(doc), (std::vector<std::string>{"file", "loaded", "error", "animation", "torso", "parts", "missing"}));
+  EXPECT_EQ(Keys(doc), (std::vector<std::string>{"file", "loaded", "error", "animation", "torso", "rank", "ranks", "parts",
+                                                 "missing"}));
+  EXPECT_TRUE(doc["rank"].is_null());
+  EXPECT_EQ(doc["ranks"], nlohmann::ordered_json::array());  // the medic wears no rank accessory
   EXPECT_TRUE(doc["error"].is_null());
   EXPECT_EQ(doc["animation"], "stand");
   EXPECT_EQ(doc["missing"], nlohmann::ordered_json::array({"models/players/axis/belt.md3"}));
@@ -49,6 +52,18 @@ TEST(InspectCharacter, PartsPlacementsAndWhatIsMissing) {
     for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(hat[1]["axis"][i][j].get<double>(), axis[i][j], 1e-4);
   }
   EXPECT_EQ(parts[0]["frames"][0]["axis"], nlohmann::ordered_json::parse("[[1,0,0],[0,1,0],[0,0,1]]"));
+
+  // The same medic with a rank accessory: the ranks offered, one worn, one the game lacks.
+  std::filesystem::create_directories(dir.Path / "ranked");
+  dir.Write("ranked/pak0.pk3", MedicPk3(RankedMedicGame()));
+  const std::string ranked = (dir.Path / "ranked").string();
+  run = RunReportTool("character --game " + ranked + " --rank rank3 " + kMedicChar, dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(nlohmann::ordered_json::parse(run.Out)["rank"], "rank3");
+  EXPECT_EQ(nlohmann::ordered_json::parse(run.Out)["ranks"], nlohmann::ordered_json::array({"rank2", "rank3", "rank10"}));
+  run = RunReportTool("character --game " + ranked + " --rank general " + kMedicChar, dir);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(nlohmann::ordered_json::parse(run.Out)["error"].get<std::string>().find("no rank named general"), std::string::npos);
 
   run = RunReportTool("character --game " + game + " --animation run " + kMedicChar, dir);
   ASSERT_EQ(run.Status, 0) << run.Err;

@@ -8,6 +8,7 @@
 
 #include "assembly/CharacterAssembly.h"
 #include "assembly/CharacterPose.h"
+#include "assembly/CharacterRank.h"
 #include "assembly/HangModel.h"
 #include "assembly/ModelFile.h"
 #include "assembly/SkeletonPairing.h"
@@ -39,13 +40,16 @@ inline bool LoadToolModel(const char* tool, const std::string& path, const std::
     // The whole character, its parts in their skins; what is not in the game is left out.
     TCharacterAssembly assembly;
     std::string error;
-    const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, ToolAnimationChoice(o));
+    const bool loaded = LoadCharacter(model, *Engine.Files, path, assembly, error, ToolAnimationChoice(o), o.Rank);
     const std::string leftOut = CharacterLeftOutMessage(assembly);
     if (!leftOut.empty()) PrintMessageLine(stderr, std::string(tool) + ": " + leftOut);
     if (!loaded) {
       PrintMessageLine(stderr, std::string(tool) + ": " + error);
       return false;
     }
+  } else if (!o.Rank.empty()) {
+    std::fprintf(stderr, "%s: %s\n", tool, RankNeedsCharacter(shown).c_str());
+    return false;
   } else try {
     TMDCLoadFailure failure;
     TModelLoadOptions options;

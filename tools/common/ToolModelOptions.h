@@ -1,5 +1,5 @@
 // The options the tools that load a model share: --game, --skin, --skeleton, --animation,
-// --pose, --event, --attach and --assemble, read the same way with the same messages. Header-only;
+// --pose, --event, --rank, --attach and --assemble, read the same way with the same messages. Header-only;
 // tools include it by path.
 #pragma once
 
@@ -15,6 +15,7 @@ struct TToolModelOptions {
   std::string Skin;  // the skin file whose shaders the model shows; "" for the model's own
   std::string Skeleton, Animation;  // a skeletal mesh's skeleton and named animation; "" found, none
   std::string Pose, Event;          // --pose STATE/MOVEMENT/WEAPON[/firing], --event NAME; "" none
+  std::string Rank;                 // --rank NAME: the rank a character wears; "" none
   std::vector<TToolAttachment> Attach;  // --attach, in order
   bool Assemble = false;                // --assemble: the parts hung as "Assemble Parts" hangs them
 };
@@ -57,6 +58,8 @@ inline EToolOptionRead ReadToolModelOption(int argc, char** argv, int& i, TToolM
     text = &o.Pose, need = "--pose needs STATE/MOVEMENT/WEAPON[/firing]";
   } else if (a == "--event") {
     text = &o.Event, need = "--event needs a name";
+  } else if (a == "--rank") {
+    text = &o.Rank, need = "--rank needs a name";
   } else if (a == "--assemble") {
     o.Assemble = true;
     return EToolOptionRead::Read;

@@ -29,8 +29,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-export [--game DIR] [--frames all|A-B] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
-    "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--attach TAG=MODEL]...\n"
-    "                     [--assemble] [--baked] MODEL OUT.glb|OUT.gltf\n"
+    "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--rank NAME]\n"
+    "                     [--attach TAG=MODEL]... [--assemble] [--baked] MODEL OUT.glb|OUT.gltf\n"
     "  MODEL is an MDC, MD3, MDX, MDM or MDS file, or a path in the game folder (default: the one a MODEL\n"
     "  file lies in, else RTCW beside this program, else ../share/velkor/RTCW). --skin takes the materials\n"
     "  from a .skin file's shaders (a file, or a path in the game folder); a mesh whose surfaces name no\n"
@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "  by their names as the viewer's \"Assemble Parts\" does (a weapon's gun, barrels and flash, the\n"
     "  flash left out as it hangs hidden). A character file (.char) writes\n"
     "  the whole character: the body in its opening pose (or --animation, --pose, --event), the head and\n"
-    "  accessories on their tags in their skins, the parts not in the game left out and named on stderr.\n"
+    "  accessories on their tags in their skins, the parts not in the game left out and named on stderr;\n"
+    "  its rank surfaces are left out unless --rank names a rank picture of the game (rank3) to wear.\n"
     "  Each file is written beside its name and renamed over it when complete; an existing side file\n"
     "  that no earlier export to OUT wrote is never overwritten.\n"
     "  Exit status: 0 written, 1 the model or the skin failed to load or the files could not be written\n"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "assembly/CharacterAssembly.h"
+#include "assembly/CharacterRank.h"
 #include "common/ToolGameFolder.h"
 #include "engine/Messages.h"
 #include "engine/Torvik_Filesystem.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: velkor-inspect character [--game DIR] [--animation NAME] [--pose STATE/MOVEMENT/WEAPON[/firing]]\n"
-    "                                [--event NAME] FILE.char|GAMEPATH [--frames N,M,...]\n";
+    "                                [--event NAME] [--rank NAME] FILE.char|GAMEPATH [--frames N,M,...]\n";
 
 int Usage(const std::string& why) { return ReportUsage("character", kUsage, why); }
 
@@ -37,7 +38,7 @@ struct TPlaced {
 }  // namespace
 
 int RunCharacterReport(const std::vector<std::string>& args) {
-  std::string file, game, frames;
+  std::string file, game, frames, rank;
   TAnimationChoice choice;
   bool haveFrames = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -53,6 +54,9 @@ int RunCharacterReport(const std::vector<std::string>& args) {
     } else if (args[i] == "--event") {
       if (i + 1 >= args.size()) return Usage("--event needs a name");
       choice.Event = args[++i];
+    } else if (args[i] == "--rank") {
+      if (i + 1 >= args.size()) return Usage("--rank needs a name");
+      rank = args[++i];
     } else if (args[i] == "--frames") {
       if (i + 1 >= args.size()) return Usage("--frames needs a value");
       frames = args[++i];
@@ -73,7 +77,7 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   TMDCFile& root = Model;
   TCharacterAssembly assembly;
   std::string error;
-  const bool loaded = LoadCharacter(root, *Engine.Files, path, assembly, error, choice);
+  const bool loaded = LoadCharacter(root, *Engine.Files, path, assembly, error, choice, rank);
   if (loaded) {
     if (!haveFrames && root.NumFrames > 0) frameList.push_back(0);
     for (long long f : frameList)
@@ -109,6 +113,12 @@ int RunCharacterReport(const std::vector<std::string>& args) {
   StringOrNull(w, loaded ? assembly.Animation : std::string());
   w.Key("torso");
   StringOrNull(w, loaded ? assembly.TorsoAnimation : std::string());
+  w.Key("rank");
+  StringOrNull(w, loaded ? assembly.Rank : std::string());
+  w.Key("ranks").BeginArray();
+  if (loaded && HasRankSurfaces(root))
+    for (const TRankPicture& r : FindRankPictures(*Engine.Files, root)) w.String(r.Name);
+  w.EndArray();
   w.Key("parts").BeginArray();
   if (loaded) {
     for (std::size_t p = 0; p < assembly.Parts.size(); ++p) {

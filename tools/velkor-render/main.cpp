@@ -46,7 +46,7 @@ constexpr const char* kUsage =
     "usage: velkor-render [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG] [--pitch DEG]\n"
     "                     [--distance D] [--height H] [--size WxH] [--no-overlay] [--skin FILE]\n"
     "                     [--skeleton MDX] [--animation NAME] [--pose STATE/MOVEMENT/WEAPON[/firing]]\n"
-    "                     [--event NAME] [--attach TAG=MODEL]... [--assemble] MODEL OUT.png\n"
+    "                     [--event NAME] [--rank NAME] [--attach TAG=MODEL]... [--assemble] MODEL OUT.png\n"
     "       velkor-render --thumbnail SIZE [--game DIR] [--frame N] [--time SECONDS] [--yaw DEG]\n"
     "                     [--time-limit SECONDS] [--skin FILE] [--skeleton MDX] [--animation NAME]\n"
     "                     [--pose STATE/MOVEMENT/WEAPON[/firing]] [--event NAME] [--attach TAG=MODEL]...\n"
@@ -60,7 +60,8 @@ constexpr const char* kUsage =
     "without it a character stands in the pose its animation script gives (combat idle with a\n"
     "two-handed weapon), or its first looping idle. --pose plays the script's legs and torso for a\n"
     "state, movement and weapon (combat/walk/mp40/firing), --event plays an event of the script\n"
-    "(reload, pain, death, ...) on the torso over the pose.\n"
+    "(reload, pain, death, ...) on the torso over the pose. --rank draws a character's rank accessory\n"
+    "with that rank picture of the game (rank3); without it the rank surfaces are hidden.\n"
     "The camera frames the model with what hangs on it, as \"Frame Model\" does, unless --distance\n"
     "or --height places it (--pitch defaults to 15, from above).\n"
     "--thumbnail draws the model alone, framed, on a transparent SIZE x SIZE square (1 to 1024),\n"
@@ -255,6 +256,7 @@ int Render(const TOptions& o) {
     TModelLoadChoices choices;
     choices.Skeleton = ChosenSkeleton(o);
     choices.Play = ToolAnimationChoice(o);
+    choices.Rank = o.Rank;
     load = LoadModelAndShaders(Model, *Engine.ShaderManager, ToolModelPath(o.ModelFile), {}, choices);
   } catch (const EInOutError& e) {
     return Failure(e.what());
