@@ -1,6 +1,7 @@
 #include "convert/ConvertLoaded.h"
 
 #include "convert/ConvertReport.h"
+#include "convert/RecordLimits.h"
 #include "convert/SkinFromModel.h"
 #include "engine/AsciiCase.h"
 
@@ -56,6 +57,9 @@ bool ConvertRigged(const TMDCFile& model, const TLoadedConvertRequest& request, 
     if (i >= request.Shown.size() || request.Shown[i]) kept.push_back(std::move(skin.Surfaces[i]));
   skin.Surfaces = std::move(kept);
   out.Notes = skin.Notes;
+  const TEngineProfile& profile = request.Settings.Profile ? *request.Settings.Profile : EngineProfiles().front();
+  out.Problems = CheckWornSkins(model, profile, false);  // the skin it wears, as the game holds skins
+  if (!out.Problems.empty()) return false;
   TSkeletalConvertRequest skeletal = request.Skeletal;
   skeletal.Output = request.Output;
   const bool written = ConvertSkeletal(skin, skeletal, out.Skeletal, why);

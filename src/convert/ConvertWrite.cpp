@@ -4,6 +4,7 @@
 
 #include "convert/MD3Encode.h"
 #include "convert/ModelLods.h"
+#include "convert/RecordLimits.h"
 #include "convert/SurfaceSplit.h"
 #include "engine/AsciiCase.h"
 #include "engine/FileData.h"
@@ -143,7 +144,16 @@ bool WriteRecordConverted(TMDCFile& record, const TRecordConvertOptions& from, c
   for (std::size_t i = 0; i < model.Surfaces.size(); ++i)
     if (i >= shown.size() || shown[i]) kept.push_back(std::move(model.Surfaces[i]));
   model.Surfaces = std::move(kept);
-  return WriteConverted(std::move(model), target, settings, path, result);
+  // The skins the surfaces show are the engines' tables too: past their limit nothing is written,
+  // and the other limits broken are told with it.
+  const TEngineProfile& profile = settings.Profile ? *settings.Profile : EngineProfiles().front();
+  std::vector<std::string> skins = CheckWornSkins(record, profile, from.Attachments);
+  if (skins.empty()) return WriteConverted(std::move(model), target, settings, path, result);
+  std::vector<std::vector<std::uint8_t>> unused;
+  EncodeConverted(std::move(model), target, settings, path, result, unused);
+  result.Files.clear();
+  for (std::string& p : skins) result.Problems.push_back(std::move(p));
+  return false;
 }
 
 bool WriteConverted(TConvertModel model, const TConvertTarget& target, const TConvertSettings& settings,

@@ -86,8 +86,10 @@ bool WriteConverted(TConvertModel model, const TConvertTarget& target, const TCo
 
 // The road of velkor-convert for a loaded model: ConvertFromRecord
 // (from), the surfaces whose entry in shown is false left out (the record's own, in order; a
-// surface past its end is kept), then WriteConverted. A model that cannot be taken says why in
-// result.Problems; what the reading chose or left out is in result.Written.Notes.
+// surface past its end is kept), then WriteConverted; the skins the model (and, with
+// from.Attachments, what hangs on it) wears are held to the engines' skin limit as well
+// (CheckWornSkins). A model that cannot be taken says why in result.Problems; what the reading
+// chose or left out is in result.Written.Notes.
 bool WriteRecordConverted(TMDCFile& model, const TRecordConvertOptions& from, const std::vector<bool>& shown,
                           const TConvertTarget& target, const TConvertSettings& settings, const std::string& path,
                           TConvertResult& result);

@@ -201,6 +201,11 @@ std::string CheckSurfaceShaderCount(const std::string& surface, std::uint32_t co
   return OverLimit("surface " + Quoted(surface), count, "shaders", kMaxSurfaceShaders, p);
 }
 
+std::string CheckSkinSurfaceLines(const std::string& skin, std::uint32_t lines, const TEngineProfile& p) {
+  if (lines <= kMaxSkinSurfaceLines) return "";
+  return OverLimit("skin " + Quoted(skin), lines, "surface lines", kMaxSkinSurfaceLines, p);
+}
+
 float SuggestedScale(float largest) {
   if (!(largest > kMaxStoredCoordinate) || !std::isfinite(largest)) return 1.0f;
   const double s = 511.0 / largest;

@@ -55,6 +55,10 @@ std::vector<std::string> CheckEngineLimits(const TConvertModel& model, const TEn
 // one of: a message when count passes kMaxSurfaceShaders, else "".
 std::string CheckSurfaceShaderCount(const std::string& surface, std::uint32_t count, const TEngineProfile& profile);
 
+// The check of a skin a model is converted in or checked with: a message naming skin (its file
+// name) when lines (TModelSkin::SurfaceLines) passes kMaxSkinSurfaceLines, else "".
+std::string CheckSkinSurfaceLines(const std::string& skin, std::uint32_t lines, const TEngineProfile& profile);
+
 // A scale that brings the largest coordinate magnitude largest within the stored range, rounded
 // down to two significant digits (0.5, 0.25, 0.12 …), for the message that suggests --scale.
 float SuggestedScale(float largest);

@@ -86,6 +86,7 @@ bool ParseSkin(std::string_view text, TModelSkin& out, std::string* error) {
       if (!known && out.Models.size() < kMaxSkinModels) out.Models.push_back({std::string(surface), std::string(shader)});
       continue;
     }
+    ++out.SurfaceLines;
     const auto [slot, added] = out.BySurface.emplace(LowerAscii(std::string(surface)), out.Entries.size());
     if (added) out.Entries.push_back({std::string(surface), std::string(shader)});
   }

@@ -24,12 +24,16 @@ struct TSkinEntry {
 };
 
 struct TModelSkin {
+  std::string File;  // the name of the file it was read from (ReadSkinFile), for messages; "" for text
   std::vector<TSkinEntry> Entries;  // in file order; a surface named twice keeps its first line
   // The "md3_…" lines, the accessory models a character hangs on its tags: Surface holds the
   // line's name ("md3_hat"), Shader the model's game path. In file order; a name given twice
   // keeps its first line; at most kMaxSkinModels, further ones are left out. Drawing ignores them; assembly/CharacterAssembly.h reads them.
   std::vector<TSkinEntry> Models;
   std::uint32_t SkippedLines = 0;   // lines that are no "surface,shader" line (see ParseSkin)
+  // Every "surface,shader" line read, a surface named again counted again: what the engine
+  // stores of the file, each line a slot of its fixed table.
+  std::uint32_t SurfaceLines = 0;
 
   // The shader the skin names for surface, compared ignoring ASCII case, or nullptr when it
   // names none. One hash lookup.

@@ -90,8 +90,11 @@ std::vector<TSkinFile> FindModelSkins(const TGameFileIndex& files, const std::st
 
 bool ReadSkinFile(const TGameFileIndex* files, const std::string& locator, TModelSkin& out, std::string& error) {
   out = TModelSkin{};
-  return ReadBoundedText(files, locator, kMaxSkinFileBytes, "skin", error,
-                         [&out](std::string_view text, std::string* why) { return ParseSkin(text, out, why); });
+  if (!ReadBoundedText(files, locator, kMaxSkinFileBytes, "skin", error,
+                       [&out](std::string_view text, std::string* why) { return ParseSkin(text, out, why); }))
+    return false;
+  out.File = std::filesystem::path(locator).filename().string();
+  return true;
 }
 
 bool ReadUserSkinFile(const std::string& arg, TModelSkin& out, std::string& error) {

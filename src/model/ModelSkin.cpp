@@ -1,6 +1,8 @@
 #include "model/ModelSkin.h"
 
 void AssignSkin(TMDCFile& model, const TModelSkin* skin) {
+  model.WornSkin = skin != nullptr ? skin->File : std::string();
+  model.WornSkinLines = skin != nullptr ? skin->SurfaceLines : 0;
   for (TMDCSurface& surface : model.Surfaces) {
     const std::string* shader = skin != nullptr ? skin->ShaderFor(MDCNameToString(surface.Name)) : nullptr;
     SetSurfaceShader(surface, shader != nullptr ? *shader : std::string());

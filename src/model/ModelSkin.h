@@ -12,7 +12,8 @@
 // Gives every surface of model the shader skin names for it (SkinShader), or the file's own
 // (SkinShader "") for a surface the skin does not name and for every surface when skin is
 // nullptr, and sizes its Textures to SurfaceBindingCount. Binds nothing: the caller binds
-// afterwards (ApplySkin does both).
+// afterwards (ApplySkin does both). The model keeps the skin's file name and surface lines
+// (WornSkin, WornSkinLines) for the converter's limits.
 void AssignSkin(TMDCFile& model, const TModelSkin* skin);
 
 // Gives surface the shader name shader as a skin does ("" its own references back) and sizes its

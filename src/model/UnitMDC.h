@@ -224,6 +224,10 @@ struct TMDCFile {
   TSkeletalPart Skeletal;
   // The skin "Load Model" put on a model whose surfaces name no shader (a locator), "" otherwise.
   std::string SkinFile;
+  // The skin the surfaces show (AssignSkin): its file's name and its surface lines, which the
+  // converter checks against the engines' skin limit; "" and 0 for the model's own shaders.
+  std::string WornSkin;
+  std::uint32_t WornSkinLines = 0;
   // The file as read, shared by copies of the record: the surfaces' vertex views point into it.
   std::shared_ptr<const std::vector<std::uint8_t>> FileBytes;
   // Playback state.

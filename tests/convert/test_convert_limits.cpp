@@ -8,7 +8,11 @@
 
 #include "ConvertFixtures.h"
 #include "convert/EngineLimits.h"
+#include "convert/RecordLimits.h"
 #include "convert/SurfaceSplit.h"
+#include "formats/SkinFile.h"
+#include "model/ModelAttachments.h"
+#include "model/ModelSkin.h"
 
 namespace {
 
@@ -92,6 +96,55 @@ TEST(ConvertLimits, EveryKindOfLimitIsNamed) {
   }
   EXPECT_NE(CheckSurfaceShaderCount("s", 257, q3).find("257 shaders, more than the 256"), std::string::npos);
   EXPECT_EQ(CheckSurfaceShaderCount("s", 256, q3), "");
+}
+
+// A skin is a fixed table of the engines' too: every surface line counts, a surface named twice
+// twice; tag_ and md3_ lines are no surface lines. Checked on the skin a model wears and, with
+// attachments, on what its visible attached models wear.
+TEST(ConvertLimits, SkinsHoldAtMost32SurfaceLines) {
+  auto lines = [](int n, const std::string& prefix) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += prefix + std::to_string(i) + ",textures/a\n";
+    return text;
+  };
+  struct TCase {
+    const char* Kind;
+    std::string Text;
+    bool Attached;    // worn by an attached model rather than the model itself
+    bool Visible;     // the attached model is shown
+    const char* Message;  // "" when it fits
+  };
+  const TCase cases[] = {
+      {"32 lines", lines(32, "s"), false, true, ""},
+      {"33 lines", lines(33, "s"), false, true, "skin \"big.skin\" has 33 surface lines, more than the 32 profile q3 allows"},
+      {"a surface named twice", lines(32, "s") + "s0,textures/b\n", false, true, "has 33 surface lines"},
+      {"tag and md3 lines", lines(32, "s") + lines(3, "tag_") + lines(3, "md3_"), false, true, ""},
+      {"worn by an attached model", lines(40, "s"), true, true, "skin \"big.skin\" has 40 surface lines"},
+      {"worn by a hidden attached model", lines(40, "s"), true, false, ""},
+  };
+  const TEngineProfile& q3 = *FindEngineProfile("q3");
+  for (const TCase& c : cases) {
+    TModelSkin skin;
+    ASSERT_TRUE(ParseSkin(c.Text, skin)) << c.Kind;
+    skin.File = "big.skin";
+    TMDCFile model;
+    if (c.Attached) {
+      model.Attachments.emplace_back();
+      model.Attachments[0].Visible = c.Visible;
+      AssignSkin(model.Attachments[0].Model, &skin);
+    } else {
+      AssignSkin(model, &skin);
+    }
+    const std::vector<std::string> problems = CheckWornSkins(model, q3, true);
+    if (std::string(c.Message).empty()) {
+      EXPECT_TRUE(problems.empty()) << c.Kind << ": " << problems[0];
+    } else {
+      EXPECT_TRUE(Mentions(problems, c.Message)) << c.Kind << ": " << (problems.empty() ? "(none)" : problems[0]);
+    }
+    if (c.Attached) {
+      EXPECT_TRUE(CheckWornSkins(model, q3, false).empty()) << c.Kind;  // attachments left out
+    }
+  }
 }
 
 TEST(ConvertLimits, ASurfacePastTheLimitsSplitsIntoAsFewAsFit) {

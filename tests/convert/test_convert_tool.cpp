@@ -120,6 +120,30 @@ TEST(ConvertTool, InspectChecksTheLimitsOfAFileAsItIs) {
 }
 
 
+// A skin past the engines' 32 surface lines: the converter wearing it writes nothing and says why,
+// and velkor-inspect names it, given alone or with the model it is worn on.
+TEST(ConvertTool, ASkinPastItsSurfaceLinesIsRefused) {
+  TTempDir dir;
+  std::string text;
+  for (int i = 0; i < 33; ++i) text += "l_surface" + std::to_string(i) + ",textures/a\n";
+  const std::string skin = dir.Write("lantern_many.skin", std::vector<std::uint8_t>(text.begin(), text.end()));
+  const std::string out = (dir.Path / "lantern.md3").string();
+  const std::string message = "skin \"lantern_many.skin\" has 33 surface lines, more than the 32 profile rtcw-sp allows";
+  const TRun refused = Convert("--engine rtcw-sp --skin " + skin + " models/velkor/lantern/lantern.mdc " + out, dir);
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find(message), std::string::npos) << refused.Err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  for (const std::string& args : {"model --check-limits --engine rtcw-sp " + skin,
+                                  "model --check-limits --engine rtcw-sp --game " + kGame + " --skin " + skin +
+                                      " models/velkor/lantern/lantern.mdc"}) {
+    const TRun inspect = RunTool(VELKOR_INSPECT, args, dir);
+    EXPECT_EQ(inspect.Status, 1) << args << "\n" << inspect.Err;
+    const nlohmann::json doc = nlohmann::json::parse(inspect.Out);
+    ASSERT_EQ(doc["problems"].size(), 1u) << inspect.Out;
+    EXPECT_EQ(doc["problems"][0], message);
+  }
+}
+
 // A skeletal mesh written back by the tool: as an MDS, as an MDM with its skeleton beside it, and
 // through the glTF export and back, each posed by our reader as the input was.
 TEST(ConvertTool, SkeletalOutputsFromAMeshAndFromItsGltf) {

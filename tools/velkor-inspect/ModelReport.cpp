@@ -13,9 +13,11 @@
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "files/GameFolder.h"
+#include "files/GamePath.h"
 #include "formats/SkinFiles.h"
 #include "JsonOut.h"
 #include "model/ModelAttachments.h"
+#include "model/ModelSkin.h"
 #include "model/SkeletalFrames.h"
 #include "model/UnitMDC.h"
 #include "ModelJson.h"
@@ -27,7 +29,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
     "                            [--assemble] FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n"
-    "       velkor-inspect model --check-limits [--engine PROFILE] [--game DIR] FILE|GAMEPATH\n";
+    "       velkor-inspect model --check-limits [--engine PROFILE] [--game DIR] [--skin SKINFILE] FILE|GAMEPATH|SKINFILE\n";
 
 int Usage(const std::string& why) { return ReportUsage("model", kUsage, why); }
 
@@ -144,6 +146,16 @@ int Finish(TJsonWriter& w, int status) {
   return 1;
 }
 
+// The end of a --check-limits document: the profile, whether it fits and every limit broken.
+int WriteLimits(TJsonWriter& w, const TEngineProfile& profile, const std::vector<std::string>& problems) {
+  w.Key("profile").String(std::string(profile.Name));
+  w.Key("fits").Bool(problems.empty());
+  w.Key("problems").BeginArray();
+  for (const std::string& problem : problems) w.String(problem);
+  w.EndArray();
+  return Finish(w, problems.empty() ? 0 : 1);
+}
+
 }  // namespace
 
 int RunModelReport(const std::vector<std::string>& args) {
@@ -217,6 +229,21 @@ int RunModelReport(const std::vector<std::string>& args) {
       return 1;
     }
   }
+  // A skin alone: the engines' table of its surface lines.
+  if (checkLimits && EndsWithIgnoringCase(file, ".skin")) {
+    std::string error;
+    const bool read = ReadUserSkinFile(file, skin, error);
+    TJsonWriter w(stdout);
+    w.BeginObject();
+    w.Key("file").String(file);
+    w.Key("loaded").Bool(read);
+    if (!read) {
+      w.Key("error").String(error);
+      return Finish(w, 1);
+    }
+    const std::string problem = CheckSkinSurfaceLines(skin.File, skin.SurfaceLines, *profile);
+    return WriteLimits(w, *profile, problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{problem});
+  }
   std::string reason;
   TMDCFile& m = Model;
   bool loaded = false;
@@ -274,14 +301,9 @@ int RunModelReport(const std::vector<std::string>& args) {
     return Finish(w, 1);
   }
   if (checkLimits) {
-    // The checks velkor-convert makes before writing, on the file as it is.
-    const std::vector<std::string> problems = CheckRecordLimits(m, *profile);
-    w.Key("profile").String(std::string(profile->Name));
-    w.Key("fits").Bool(problems.empty());
-    w.Key("problems").BeginArray();
-    for (const std::string& problem : problems) w.String(problem);
-    w.EndArray();
-    return Finish(w, problems.empty() ? 0 : 1);
+    // The checks velkor-convert makes before writing, on the file as it is, in the skin given.
+    if (!skinFile.empty()) AssignSkin(m, &skin);
+    return WriteLimits(w, *profile, CheckRecordLimits(m, *profile));
   }
   if (IsSkeletalFormat(m.Format)) {
     WriteSkeletalDocument(w, m, frameList, Engine.Files.get());

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: velkor-inspect model [--game DIR] [--skeleton MDX] [--animation NAME] [--torso-frame N]\n"
     "                            FILE|GAMEPATH [--frames all|N,M,...] [--skin SKINFILE]\n"
-    "       velkor-inspect model --check-limits [--engine PROFILE] [--game DIR] FILE|GAMEPATH\n"
+    "       velkor-inspect model --check-limits [--engine PROFILE] [--game DIR] [--skin SKINFILE] FILE|GAMEPATH|SKINFILE\n"
     "       velkor-inspect character [--game DIR] [--animation NAME] FILE.char|GAMEPATH [--frames N,M,...]\n"
     "       velkor-inspect shaders GAMEDIR [--parse | --request NAME...]\n"
     "       velkor-inspect texture FILE [--nomipmaps] [--nearest] [--raw OUT.rgba]\n"
