@@ -1,76 +1,76 @@
 // The page of Velkor's web edition: what the desktop window does in Qt, done in the DOM over the
-// module's functions (web/app/WebViewer.cpp), and window.velkor, the script interface for tests
-// and pages that embed the viewer. Nothing is fetched after the page has loaded but what a
-// ?model= query names in the site's own folder.
+// module's functions (web/app/WebViewer.cpp), which run in a worker (velkor-worker.js) drawing
+// into the view's canvas, so the page stays responsive while the core works; and window.velkor,
+// the script interface for tests and pages that embed the viewer. Nothing is fetched after the
+// page has loaded but what a ?model= query names in the site's own folder.
 'use strict';
 
 (function () {
   const $ = (id) => document.getElementById(id);
   const canvas = $('velkor-view');
   const kModelSuffixes = ['.char', '.mdc', '.md3', '.mdm', '.mds'];
-  let M = null;            // the module
-  let api = null;          // its functions
   let models = [];         // the model list: {path, source, locator}
   let state = null;        // the last state the module gave
-  let frameWaiters = [];   // promises waiting for the next frame drawn
   let busy = Promise.resolve();
+  let working = null;      // the command the worker runs now, null when it waits
+  let size = [canvas.width, canvas.height];
 
-  const ready = VelkorModule({ print: (t) => console.log(t), printErr: (t) => console.warn(t) }).then((module) => {
-    M = module;
-    const f = (name, result, args) => M.cwrap(name, result, args);
-    api = {
-      start: f('velkor_start', 'string', ['string', 'number', 'number']),
-      openGame: f('velkor_open_game', 'string', []),
-      openModel: f('velkor_open_model', 'string', ['string']),
-      state: f('velkor_state', 'string', []),
-      draw: f('velkor_draw', null, []),
-      resize: f('velkor_resize', null, ['number', 'number']),
-      setFrame: f('velkor_set_frame', 'string', ['number']),
-      play: f('velkor_play', null, ['number']),
-      setAnimation: f('velkor_set_animation', 'string', ['string']),
-      setHalves: f('velkor_set_halves', 'string', ['number', 'number']),
-      setSkeleton: f('velkor_set_skeleton', 'string', ['number']),
-      setDetail: f('velkor_set_detail', null, ['number']),
-      setSkin: f('velkor_set_skin', 'string', ['number']),
-      setSurfaceVisible: f('velkor_set_surface_visible', null, ['number', 'number']),
-      setView: f('velkor_set_view', null, ['number', 'number', 'number', 'number']),
-      setCamera: f('velkor_set_camera', null, ['number', 'number', 'number', 'number', 'number', 'number', 'number']),
-      currentFrame: f('velkor_current_frame', 'number', []),
-      frameModel: f('velkor_frame_model', null, []),
-      setTime: f('velkor_set_time', null, ['number']),
-      mouse: f('velkor_mouse', null, ['number', 'number', 'number', 'number']),
-      wheel: f('velkor_wheel', null, ['number']),
-      exportGlb: f('velkor_export_glb', 'string', []),
-    };
-    const failure = api.start('#velkor-view', canvas.width, canvas.height);
-    if (failure) throw new Error(failure);
-    requestAnimationFrame(tick);
-    return true;
-  });
+  // The worker and its answers.
+  const worker = new Worker('velkor-worker.js');
+  let nextId = 1;
+  const answers = new Map();
+  worker.onmessage = (e) => {
+    const m = e.data;
+    if (m.id !== undefined) {
+      const answer = answers.get(m.id);
+      answers.delete(m.id);
+      if (m.error !== undefined) answer.reject(new Error(m.error));
+      else answer.resolve(m.result);
+    } else if (m.busy !== undefined) {
+      working = m.busy;
+    } else if (m.frame !== undefined && state && state.loaded && state.playing) {
+      $('frame-bar').value = String(m.frame);
+      $('frame-label').textContent = 'Frames: ' + m.frame + '/' + (state.frames - 1);
+    }
+  };
+  function post(op, args = {}, transfer = []) {
+    const id = nextId++;
+    return new Promise((resolve, reject) => {
+      answers.set(id, { resolve, reject });
+      worker.postMessage({ id, op, args }, transfer);
+    });
+  }
+  // A module function, answered once the next frame is drawn (g: at once, for the mouse and
+  // the controls that only change what the next frame shows); types are 'string' or 'number'.
+  const f = (fn, result, types) => (...args) => post('call', { fn, result, types, args });
+  const g = (fn, result, types) => (...args) => post('call', { fn, result, types, args, now: true });
+  const api = {
+    openGame: f('velkor_open_game', 'string', []),
+    openModel: f('velkor_open_model', 'string', ['string']),
+    state: f('velkor_state', 'string', []),
+    setFrame: f('velkor_set_frame', 'string', ['number']),
+    play: f('velkor_play', null, ['number']),
+    setAnimation: f('velkor_set_animation', 'string', ['string']),
+    setHalves: f('velkor_set_halves', 'string', ['number', 'number']),
+    setSkeleton: f('velkor_set_skeleton', 'string', ['number']),
+    setDetail: g('velkor_set_detail', null, ['number']),
+    setSkin: f('velkor_set_skin', 'string', ['number']),
+    setSurfaceVisible: g('velkor_set_surface_visible', null, ['number', 'number']),
+    setView: g('velkor_set_view', null, ['number', 'number', 'number', 'number']),
+    setCamera: f('velkor_set_camera', null, ['number', 'number', 'number', 'number', 'number', 'number', 'number']),
+    frameModel: g('velkor_frame_model', null, []),
+    setTime: f('velkor_set_time', null, ['number']),
+    mouse: g('velkor_mouse', null, ['number', 'number', 'number', 'number']),
+    wheel: g('velkor_wheel', null, ['number']),
+  };
+
+  const view = canvas.transferControlToOffscreen();
+  const ready = post('start', { view, width: size[0], height: size[1] }, [view]);
   ready.catch((e) => showMessage('Velkor', 'The viewer cannot run: ' + e.message));
 
-  // The redraw loop: one frame per display refresh while the page is shown.
-  function tick() {
-    api.draw();
-    if (state && state.loaded && state.playing) {
-      const frame = api.currentFrame();
-      $('frame-bar').value = String(frame);
-      $('frame-label').textContent = 'Frames: ' + frame + '/' + (state.frames - 1);
-    }
-    const waiting = frameWaiters;
-    frameWaiters = [];
-    for (const resolve of waiting) resolve();
-    requestAnimationFrame(tick);
-  }
-  const nextFrame = () => new Promise((resolve) => frameWaiters.push(resolve));
-
-  // Commands run one after another; each resolves once its frame is drawn.
+  // Commands run one after another; each resolves once its work is done and its frame drawn.
   function command(work) {
-    const run = busy.then(() => ready).then(async () => {
-      const result = await work();
-      await nextFrame();
-      return result;
-    });
+    const run = busy.then(() => ready).then(work);
     busy = run.catch(() => {});
     return run;
   }
@@ -90,14 +90,6 @@
     const tops = new Set(entries.map((e) => e.path.split('/')[0]));
     const oneFolder = tops.size === 1 && entries.every((e) => e.fromFolder && e.path.includes('/'));
     return entries.map((e) => ({ path: oneFolder ? e.path.slice(e.path.indexOf('/') + 1) : e.path, file: e.file, data: e.data }));
-  }
-
-  function writeGameFile(path, bytes) {
-    const parts = path.split('/').filter((p) => p !== '' && p !== '.' && p !== '..');
-    if (parts.length === 0) return;
-    const folder = '/game/' + parts.slice(0, -1).join('/');
-    M.FS.mkdirTree(folder);
-    M.FS.writeFile('/game/' + parts.join('/'), bytes);
   }
 
   async function readEntries(list) {
@@ -144,37 +136,35 @@
   }
 
   // Writes the entries into the game folder, indexes it again and, when the entries held one
-  // model file and nothing else that is a model, opens that model.
+  // model file and nothing else that is a model, opens that model. The files go to the worker
+  // in slices of at most kSliceBytes, read one slice ahead.
+  const kSliceBytes = 64 << 20;
   async function openEntries(entries) {
     const placed = gamePathsOf(entries);
     $('game-summary').textContent = 'Reading ' + placed.length + ' files…';
-    await new Promise((resolve) => setTimeout(resolve));  // the page shows it before the work
-    for (const e of placed) {
-      const bytes = e.file ? new Uint8Array(await e.file.arrayBuffer()) : new Uint8Array(e.data);
-      writeGameFile(e.path, bytes);
+    let held = 0;
+    for (let i = 0; i < placed.length;) {
+      const slice = [];
+      let bytes = 0;
+      for (; i < placed.length && (slice.length === 0 || bytes < kSliceBytes); ++i) {
+        const e = placed[i];
+        const data = e.file ? await e.file.arrayBuffer() : e.data instanceof ArrayBuffer ? e.data.slice(0) : new Uint8Array(e.data).slice().buffer;
+        slice.push({ path: e.path, bytes: data });
+        bytes += data.byteLength;
+      }
+      held = await post('write', { files: slice }, slice.map((s) => s.bytes));
+      $('game-summary').textContent = 'Reading ' + placed.length + ' files… ' + i + ' read';
     }
-    const game = JSON.parse(api.openGame());
+    $('game-summary').textContent = 'Indexing ' + held + ' files…';
+    const game = JSON.parse(await api.openGame());
     models = game.models;
     for (const error of game.errors) showMessage('Game folder', error);
     fillModelList();
-    $('game-summary').textContent = 'Game folder: ' + listGameFolder().length + ' files, ' + models.length + ' models';
+    $('game-summary').textContent = 'Game folder: ' + held + ' files, ' + models.length + ' models';
     const dropped = placed.filter((e) => isModelPath(e.path));
-    if (dropped.length === 1) takeState(api.openModel(dropped[0].path));
-    else takeState(api.state());
+    if (dropped.length === 1) takeState(await api.openModel(dropped[0].path));
+    else takeState(await api.state());
     return game;
-  }
-
-  function listGameFolder() {
-    const files = [];
-    (function walk(folder) {
-      for (const name of M.FS.readdir(folder)) {
-        if (name === '.' || name === '..') continue;
-        const path = folder + '/' + name;
-        if (M.FS.isDir(M.FS.stat(path).mode)) walk(path);
-        else files.push(path);
-      }
-    })('/game');
-    return files;
   }
 
   // --- the page's controls ---
@@ -269,26 +259,26 @@
   }
 
   function viewParts() {
-    api.setView($('show-grid').checked ? 1 : 0, $('show-overlay').checked ? 1 : 0, $('show-skeleton').checked ? 1 : 0, $('tags').selectedIndex);
+    return api.setView($('show-grid').checked ? 1 : 0, $('show-overlay').checked ? 1 : 0, $('show-skeleton').checked ? 1 : 0, $('tags').selectedIndex);
   }
 
   $('filter').addEventListener('input', fillModelList);
   $('model-list').addEventListener('change', () => { const v = $('model-list').value; if (v) velkor.openModel(v); });
   $('pick-files').addEventListener('change', (e) => velkor.openFiles(Array.from(e.target.files)));
   $('pick-folder').addEventListener('change', (e) => velkor.openFiles(Array.from(e.target.files)));
-  $('play').addEventListener('click', () => { api.play(1); takeState(api.state()); });
-  $('pause').addEventListener('click', () => { api.play(0); takeState(api.state()); });
+  $('play').addEventListener('click', () => velkor.play(true));
+  $('pause').addEventListener('click', () => velkor.play(false));
   $('frame-bar').addEventListener('input', () => velkor.setFrame(Number($('frame-bar').value)));
   $('frame-model').addEventListener('click', () => api.frameModel());
-  $('skin').addEventListener('change', () => command(() => takeState(api.setSkin($('skin').selectedIndex))));
-  $('skeleton').addEventListener('change', () => command(() => takeState(api.setSkeleton($('skeleton').selectedIndex))));
+  $('skin').addEventListener('change', () => command(async () => takeState(await api.setSkin($('skin').selectedIndex))));
+  $('skeleton').addEventListener('change', () => command(async () => takeState(await api.setSkeleton($('skeleton').selectedIndex))));
   $('animation').addEventListener('change', () => {
     const i = $('animation').selectedIndex;
-    if (state.skeletal) command(() => takeState(api.setHalves(i - 1, i - 1)));
+    if (state.skeletal) command(async () => takeState(await api.setHalves(i - 1, i - 1)));
     else velkor.setAnimation(i === 0 ? '' : state.weaponAnimations[i - 1].name);
   });
   for (const id of ['legs', 'torso'])
-    $(id).addEventListener('change', () => command(() => takeState(api.setHalves($('legs').selectedIndex - 1, $('torso').selectedIndex - 1))));
+    $(id).addEventListener('change', () => command(async () => takeState(await api.setHalves($('legs').selectedIndex - 1, $('torso').selectedIndex - 1))));
   $('detail').addEventListener('input', () => { $('detail-value').textContent = $('detail').value + ' %'; api.setDetail($('detail').value / 100); });
   for (const id of ['show-skeleton', 'show-overlay', 'show-grid', 'tags']) $(id).addEventListener('change', viewParts);
   $('export').addEventListener('click', () => velkor.exportGlb().then((r) => {
@@ -304,7 +294,7 @@
 
   // The mouse and touch over the view: a drag turns the camera, the right button or two fingers
   // zoom, the wheel zooms, a double click frames the model.
-  const at = (e) => { const r = canvas.getBoundingClientRect(); return [Math.round((e.clientX - r.left) * canvas.width / r.width), Math.round((e.clientY - r.top) * canvas.height / r.height)]; };
+  const at = (e) => { const r = canvas.getBoundingClientRect(); return [Math.round((e.clientX - r.left) * size[0] / r.width), Math.round((e.clientY - r.top) * size[1] / r.height)]; };
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   canvas.addEventListener('pointerdown', (e) => {
     canvas.setPointerCapture(e.pointerId);
@@ -317,7 +307,7 @@
   canvas.addEventListener('wheel', (e) => { e.preventDefault(); api.wheel(e.deltaY < 0 ? 120 : -120); }, { passive: false });
   canvas.addEventListener('dblclick', () => api.frameModel());
   canvas.addEventListener('keydown', (e) => {
-    if (e.key === ' ' && state && state.loaded) { e.preventDefault(); api.play(state.playing ? 0 : 1); takeState(api.state()); }
+    if (e.key === ' ' && state && state.loaded) { e.preventDefault(); velkor.play(!state.playing); }
   });
 
   document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
@@ -337,44 +327,35 @@
     // to the game folder, which is then indexed again. Resolves to {errors, models}.
     openFiles: (files) => command(async () => openEntries(await readEntries(Array.from(files)))),
     // A model by its game path, as the model list opens it. Resolves to state().
-    openModel: (gamePath) => command(() => takeState(api.openModel(gamePath))),
-    setFrame: (n) => command(() => takeState(api.setFrame(n))),
-    setAnimation: (name) => command(() => takeState(api.setAnimation(name))),
+    openModel: (gamePath) => command(async () => takeState(await api.openModel(gamePath))),
+    setFrame: (n) => command(async () => takeState(await api.setFrame(n))),
+    setAnimation: (name) => command(async () => takeState(await api.setAnimation(name))),
     // The camera as velkor-render's --yaw, --pitch, --distance and --height give it, turning about
     // target ([x, y, z], the origin unless given; "Frame Model" sets it to the model's centre).
-    setCamera: ({ yaw = 0, pitch = 0, distance = -90, height = 0, target = [0, 0, 0] } = {}) => command(() => {
-      api.setCamera(yaw, pitch, distance, height, target[0], target[1], target[2]);
-      return takeState(api.state());
+    setCamera: ({ yaw = 0, pitch = 0, distance = -90, height = 0, target = [0, 0, 0] } = {}) => command(async () => {
+      await api.setCamera(yaw, pitch, distance, height, target[0], target[1], target[2]);
+      return takeState(await api.state());
     }),
-    frameModel: () => command(() => { api.frameModel(); return takeState(api.state()); }),
+    frameModel: () => command(async () => { await api.frameModel(); return takeState(await api.state()); }),
     // Stops the clock of the animation and the shaders at seconds (null: runs again).
     setTime: (seconds) => command(() => api.setTime(seconds === null ? NaN : seconds)),
     setView: ({ grid = true, overlay = true, skeleton = false } = {}) => command(() => {
-      $('show-grid').checked = grid; $('show-overlay').checked = overlay; $('show-skeleton').checked = skeleton; viewParts();
+      $('show-grid').checked = grid; $('show-overlay').checked = overlay; $('show-skeleton').checked = skeleton;
+      return viewParts();
     }),
-    resize: (width, height) => command(() => { canvas.width = width; canvas.height = height; api.resize(width, height); }),
-    play: (on = true) => command(() => { api.play(on ? 1 : 0); return takeState(api.state()); }),
+    resize: (width, height) => command(async () => { size = [width, height]; await post('resize', { width, height }); }),
+    play: (on = true) => command(async () => { await api.play(on ? 1 : 0); return takeState(await api.state()); }),
     // The model as a .glb: {name, bytes, surfaces, of, frames} or {error}.
-    exportGlb: () => command(() => {
-      const r = JSON.parse(api.exportGlb());
-      if (r.error) return r;
-      const bytes = M.FS.readFile(r.file);
-      M.FS.unlink(r.file);
-      return Object.assign(r, { name: r.file.split('/').pop(), bytes });
-    }),
-    setSurfaceVisible: (surface, visible) => command(() => { api.setSurfaceVisible(surface, visible ? 1 : 0); return takeState(api.state()); }),
+    exportGlb: () => command(() => post('exportGlb')),
+    setSurfaceVisible: (surface, visible) => command(async () => { await api.setSurfaceVisible(surface, visible ? 1 : 0); return takeState(await api.state()); }),
     // Draws n frames back to back; resolves to the milliseconds they took (a benchmark).
-    drawFrames: (n) => command(() => {
-      const t0 = performance.now();
-      for (let i = 0; i < n; ++i) api.draw();
-      // Reading a pixel back waits until the frames are really drawn.
-      const probe = new OffscreenCanvas(1, 1).getContext('2d');
-      probe.drawImage(canvas, 0, 0, 1, 1);
-      probe.getImageData(0, 0, 1, 1);
-      return performance.now() - t0;
-    }),
+    drawFrames: (n) => command(() => post('drawFrames', { n })),
     state: () => (state ? JSON.parse(JSON.stringify(state)) : null),
-    drawn: () => command(() => takeState(api.state())),
+    drawn: () => command(async () => takeState(await api.state())),
+    // The view's pixels as the last frame left them, top row first: {width, height, data}.
+    pixels: () => command(() => post('pixels')),
+    // The module function the worker runs now ("open_game" while it indexes), null when none.
+    working: () => working,
   };
   window.velkor = velkor;
 
@@ -393,7 +374,7 @@
         if (response.ok) entries.push({ path, data: await response.arrayBuffer() });
       }
       await openEntries(entries);
-      takeState(api.openModel(wanted));
+      takeState(await api.openModel(wanted));
     });
   }
 })();

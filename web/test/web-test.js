@@ -74,14 +74,11 @@ function compareWithReference(page, png) {
   return page.evaluate(async ([png, tolerance]) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const ref = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const view = document.getElementById('velkor-view');
-    const read = (source) => {
-      const c = new OffscreenCanvas(view.width, view.height);
-      const g = c.getContext('2d');
-      g.drawImage(source, 0, 0);
-      return g.getImageData(0, 0, view.width, view.height).data;
-    };
-    const a = read(view), b = read(ref);
+    const view = await velkor.pixels();
+    const c = new OffscreenCanvas(view.width, view.height);
+    const g = c.getContext('2d');
+    g.drawImage(ref, 0, 0);
+    const a = view.data, b = g.getImageData(0, 0, view.width, view.height).data;
     let different = 0, largest = 0, total = 0;
     for (let i = 0; i < a.length; i += 4) {
       const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
@@ -178,6 +175,11 @@ async function main() {
     console.log('web-test: no chromium on PATH; skipped');
     return 77;
   }
+  const siteFiles = fs.readdirSync(site).map((f) => fs.readFileSync(path.join(site, f)));
+  const siteBytes = siteFiles.reduce((n, b) => n + b.length, 0), siteGzip = siteFiles.reduce((n, b) => n + zlib.gzipSync(b, { level: 9 }).length, 0);
+  const wasm = fs.statSync(path.join(site, 'velkor.wasm')).size;
+  console.log('figure: site: ' + (siteBytes / 1e6).toFixed(2) + ' MB (velkor.wasm ' + (wasm / 1e6).toFixed(2) + ' MB), ' +
+              (siteGzip / 1e6).toFixed(2) + ' MB compressed (gzip -9)');
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   let browser;
@@ -198,7 +200,9 @@ async function main() {
     const consoleErrors = [];
     page.on('pageerror', (e) => consoleErrors.push(String(e)));
     const glErrors = [];
-    page.on('console', (m) => { if (/WebGL|GL_INVALID|GL ERROR/.test(m.text())) glErrors.push(m.text()); });
+    const onConsole = (m) => { if (/WebGL|GL_INVALID|GL ERROR/.test(m.text())) glErrors.push(m.text()); };
+    page.on('console', onConsole);
+    page.on('worker', (w) => { if (typeof w.on === 'function') w.on('console', onConsole); });
     await page.goto(origin + '/index.html');
     const started = await page.evaluate(() => window.velkor.ready.then(() => '', (e) => e.message));
     if (started.includes('WebGL')) {
@@ -321,14 +325,23 @@ async function main() {
     const lantern = files.find((f) => f.endsWith('lantern.mdc'));
     members.push({ name: lantern, data: fs.readFileSync(path.join(demoFolder, lantern)) });
     const zip = zipArchive(members);
+    // The core works in a worker: a timer armed as the archive is dropped keeps firing while the
+    // worker indexes it, before the drop's promise resolves.
     const big = await page.evaluate(async ([zip, model]) => {
       const bytes = Uint8Array.from(atob(zip), (c) => c.charCodeAt(0));
+      const seen = new Set();
+      let pending = true, fired = 0;
+      const timer = setInterval(() => { if (pending) { ++fired; seen.add(velkor.working()); } }, 0);
       const t0 = performance.now();
       await velkor.openFiles([{ path: 'zz_many.pk3', data: bytes.buffer }]);
+      pending = false;
+      clearInterval(timer);
       const s = await velkor.openModel(model);
-      return { ms: performance.now() - t0, loaded: s.loaded, size: bytes.length };
+      return { ms: performance.now() - t0, loaded: s.loaded, size: bytes.length, fired, seen: [...seen].map(String) };
     }, [zip.toString('base64'), lantern]);
     check('a 30 000-member archive opens', big.loaded);
+    check('the page answers its timers while the worker indexes a large drop', big.seen.includes('open_game'),
+          big.fired + ' timer calls before the drop resolved, the worker at: ' + big.seen.join(', '));
     console.log('figure: drop of a 30 000-member archive (' + (big.size / 1e6).toFixed(1) + ' MB) to the first frame of a model in it: ' +
                 big.ms.toFixed(0) + ' ms');
 
