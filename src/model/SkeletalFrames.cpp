@@ -68,6 +68,13 @@ TSkeletalFramePick PickOf(const TMDCFile& m, const TSkeletalHalfPose& pose) {
   return TSkeletalFramePick{list[static_cast<std::size_t>(pose.Skeleton)].get(), pose.From, pose.To, pose.Lerp};
 }
 
+// The skeleton a half pose plays, held; null for none.
+std::shared_ptr<const TSkeleton> HeldSkeleton(const TMDCFile& m, const TSkeletalHalfPose& pose) {
+  const auto& list = m.Skeletal.Skeletons;
+  if (pose.Skeleton < 0 || static_cast<std::size_t>(pose.Skeleton) >= list.size()) return nullptr;
+  return list[static_cast<std::size_t>(pose.Skeleton)];
+}
+
 void SkinAll(TMDCFile& m, const std::vector<TBonePose>& bones) {
   const TSkeletalMesh* mesh = m.Skeletal.Mesh.get();
   if (mesh == nullptr) return;
@@ -79,6 +86,7 @@ void SkinAll(TMDCFile& m, const std::vector<TBonePose>& bones) {
     // Between frames: no bar frame's decoding matches, so UpdateFrames poses again when asked.
     s.CurVertsFrame = -1;
     s.NextVertsFrame = -1;
+    s.CurSkinned = s.NextSkinned = TSkinnedFrom{};
   }
 }
 
@@ -176,12 +184,19 @@ void DecodeSkeletalSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFil
   if (index < 0 || static_cast<std::size_t>(index) >= std::min(m.Surfaces.size(), mesh->Surfaces.size())) return;
   TSkeletalHalfPose legs, torso;
   SkeletalPosesAtBar(m, frame, legs, torso);
-  const std::vector<TBonePose>* bones = PoseSkeletalBones(m, legs, torso);
-  if (bones == nullptr) return;
   std::vector<TMDCVertex>& target = toNext ? surface.NextVerts : surface.CurVerts;
+  const TSkinnedFrom from{m.Skeletal.Mesh,     HeldSkeleton(m, legs), HeldSkeleton(m, torso), legs.From, legs.To,
+                          torso.From,          torso.To,              legs.Lerp,              torso.Lerp,
+                          static_cast<std::uint32_t>(target.size())};
+  if (from.Legs == nullptr) return;
+  TSkinnedFrom& skinned = toNext ? surface.NextSkinned : surface.CurSkinned;
+  if (!(skinned == from)) {
+    const std::vector<TBonePose>* bones = PoseSkeletalBones(m, legs, torso);
+    if (bones == nullptr) return;
+    SkinSurface(mesh->Surfaces[static_cast<std::size_t>(index)], *bones, from.Count, target.data());
+    skinned = from;
+  }
   (toNext ? surface.NextVertsFrame : surface.CurVertsFrame) = frame;
-  SkinSurface(mesh->Surfaces[static_cast<std::size_t>(index)], *bones, static_cast<std::uint32_t>(target.size()),
-              target.data());
   if (!toNext) {
     m.Skeletal.ShownLegs = legs;
     m.Skeletal.ShownTorso = torso;

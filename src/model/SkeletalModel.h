@@ -44,6 +44,19 @@ struct TSkeletalHalfPose {
   bool operator==(const TSkeletalHalfPose&) const = default;
 };
 
+// What a surface's vertex array was last skinned from: the mesh, the vertices skinned and each
+// half's skeleton and frames. The skeletons and the mesh are held, so that an address seen here
+// is never another one's. Decoding the same again leaves the array as it is: a load that pairs a
+// mesh, gives it its group and starts its first animation skins the opening pose once.
+struct TSkinnedFrom {
+  std::shared_ptr<const TSkeletalMesh> Mesh;  // null: the array holds nothing known
+  std::shared_ptr<const TSkeleton> Legs, Torso;
+  std::int32_t LegsFrom = 0, LegsTo = 0, TorsoFrom = 0, TorsoTo = 0;
+  float LegsLerp = 0.0f, TorsoLerp = 0.0f;
+  std::uint32_t Count = 0;
+  bool operator==(const TSkinnedFrom&) const = default;
+};
+
 // The bones posed for one pair of legs and torso poses, kept so that the surfaces of one frame
 // are skinned from one posing.
 struct TSkeletalPoseCache {

@@ -181,6 +181,8 @@ struct TMDCSurface {
   // The frames CurVerts and NextVerts hold (DecodeSurfaceFrame sets them), -1 for none.
   std::int32_t CurVertsFrame = -1;
   std::int32_t NextVertsFrame = -1;
+  // A skeletal model's: what CurVerts and NextVerts were skinned from (model/SkeletalFrames.h).
+  TSkinnedFrom CurSkinned, NextSkinned;
   std::vector<TBaseFrame> BaseFrames;
   std::vector<TCompFrame> CompFrames;
   std::vector<TBaseVertices> BaseBlocks;  // the blocks the frames view, each once, as first named

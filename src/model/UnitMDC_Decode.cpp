@@ -482,6 +482,7 @@ void UpdateFrames(TMDCFile& model) {
       if (s.NextVertsFrame == model.CurrentFrame) {
         std::swap(s.CurVerts, s.NextVerts);
         std::swap(s.CurVertsFrame, s.NextVertsFrame);
+        std::swap(s.CurSkinned, s.NextSkinned);
       } else {
         DecodeSurfaceFrame(s, false, model, model.CurrentFrame);
       }

@@ -128,4 +128,41 @@ TEST(SkeletalDisplay, ASkeletonChosenAgainKeepsTheChoicesOrFailsUnchanged) {
   EXPECT_EQ(PairedSkeletonChoice(m), 2);
 }
 
+// Posing the same frames again leaves the skinned arrays as they are; another skeleton with the
+// same frame numbers, or frames swapped between the two arrays, must still be skinned anew.
+TEST(SkeletalDisplay, TheArraysFollowTheSkeletonAndFrameShownWhenTheFramesRepeat) {
+  TTempDir dir;
+  TMDXWriterModel body = TwoBoneSkeleton();
+  body.Frames.push_back(body.Frames[0]);
+  dir.Write("body.mdx", WriteMDX(body));
+  TMDXWriterModel raised = body;
+  for (TMDXWriterFrame& f : raised.Frames) f.ParentOffset.z += 7.0f;
+  const std::string raisedPath = dir.Write("raised.mdx", WriteMDX(raised));
+  const std::string meshPath = dir.Write("body.mdm", WriteMDM(TwoBoneMesh()));
+  TMDCLoadFailure failure;
+  TMDCFile m, onRaised;
+  ASSERT_TRUE(LoadModelFile(m, meshPath, &failure)) << failure.Reason;
+  TModelLoadOptions options;
+  options.Skeleton = raisedPath;
+  ASSERT_TRUE(LoadModelFile(onRaised, meshPath, &failure, options)) << failure.Reason;
+  const TMDCFile first = m;
+  auto expectSame = [](const TMDCFile& a, const TMDCFile& b, const char* what) {
+    ASSERT_EQ(a.Surfaces[0].CurVerts.size(), b.Surfaces[0].CurVerts.size()) << what;
+    for (const auto arrays : {&TMDCSurface::CurVerts, &TMDCSurface::NextVerts})
+      for (std::size_t v = 0; v < (a.Surfaces[0].*arrays).size(); ++v) {
+        const TVec3 p = (a.Surfaces[0].*arrays)[v].Position, q = (b.Surfaces[0].*arrays)[v].Position;
+        EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << what << ", vertex " << v;
+      }
+  };
+  std::string why;
+  ASSERT_EQ(m.Skeletal.SkeletonChoices.size(), 2u);  // body.mdx, raised.mdx
+  ASSERT_TRUE(ChooseSkeleton(m, nullptr, 1, &why)) << why;
+  expectSame(m, onRaised, "on the raised skeleton");
+  ASSERT_TRUE(ChooseSkeleton(m, nullptr, 0, &why)) << why;
+  expectSame(m, first, "back on its own");
+  SelectFrame(m, 1);  // frame 1 moves from the next array to the current one, frame 2 is skinned
+  SelectFrame(m, 0);  // into the next; frame 0 into the current one again
+  expectSame(m, first, "frame 0 again");
+}
+
 }  // namespace
