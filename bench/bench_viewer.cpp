@@ -83,9 +83,9 @@ int IdleCosts(TFrmMain& window, int seconds) {
   window.LimitFrameRate1->setChecked(true);
   window.LimitFrameRate1Click();
   auto moving = [&window](Qt::CheckState state) {
-    for (int i = 0; i < window.MDCSurfaces->count(); ++i) {
-      QListWidgetItem* item = window.MDCSurfaces->item(i);
-      if (item->text() == "l_flame" || item->text() == "l_pennant") item->setCheckState(state);
+    for (int i = 0; i < window.MDCSurfaces->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = window.MDCSurfaces->topLevelItem(i);
+      if (item->text(0) == "l_flame" || item->text(0) == "l_pennant") item->setCheckState(0, state);
     }
   };
   moving(Qt::Unchecked);

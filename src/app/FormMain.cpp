@@ -39,7 +39,7 @@
 #include "engine/VelkorVersion.h"
 #include "export/GltfExport.h"
 #include "export/GltfSkinReportText.h"
-#include "export/SurfaceLook.h"
+#include "export/PartSurfaces.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFolder.h"
 #include "model/ModelBounds.h"
@@ -190,7 +190,7 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
 
   BuildSettingsTab();
   TabSheet1 = new QWidget;
-  MDCSurfaces = new QListWidget(TabSheet1);
+  MDCSurfaces = new QTreeWidget(TabSheet1);
   ShowSurfaceDetails(*MDCSurfaces);  // each surface's shader and picture beneath its name
   auto* surfaces = new QVBoxLayout(TabSheet1);
   surfaces->setContentsMargins(0, 0, 0, 0);
@@ -253,8 +253,8 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::ShowTagOrigin);
   // Every click applies the check marks, also one on an item's text that changes none; a check
   // mark changed by the keyboard arrives as an item change only.
-  connect(MDCSurfaces, &QListWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
-  connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::MDCSurfacesClick);
+  connect(MDCSurfaces, &QTreeWidget::itemClicked, this, &TFrmMain::MDCSurfacesClick);
+  connect(MDCSurfaces, &QTreeWidget::itemChanged, this, &TFrmMain::MDCSurfacesClick);
   connect(TagListBox, &QListWidget::currentRowChanged, this, [this](int row) { MarkTag(TTagMark{{}, row}); });
   connect(Attachments1, &TAttachmentsTab::TagSelected, this, &TFrmMain::MarkTag);
   connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::FillTagList);
@@ -291,8 +291,11 @@ TFrmMain::TFrmMain(const TViewerStart& start, QWidget* parent) : QMainWindow(par
   connect(BlinkCheckBox, &QCheckBox::clicked, this, &TFrmMain::RequestFrame);
   connect(SkinBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
   connect(RankBox, &QComboBox::currentIndexChanged, this, &TFrmMain::RequestFrame);
-  connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, [this] { FillRankBox(RankBox->currentText()); });
-  connect(MDCSurfaces, &QListWidget::itemChanged, this, &TFrmMain::RequestFrame);
+  connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, [this] {
+    FillRankBox(RankBox->currentText());
+    FillSurfaceTab(true);
+  });
+  connect(MDCSurfaces, &QTreeWidget::itemChanged, this, &TFrmMain::RequestFrame);
   connect(TagListBox, &QListWidget::currentRowChanged, this, &TFrmMain::RequestFrame);  // the tag's mark
   connect(Attachments1, &TAttachmentsTab::AssemblyChanged, this, &TFrmMain::RequestFrame);
   connect(Attachments1, &TAttachmentsTab::TagSelected, this, &TFrmMain::RequestFrame);
@@ -636,9 +639,9 @@ QString TFrmMain::AskExportFile(const QString& title, std::optional<TOutputRoad>
 }
 
 std::vector<bool> TFrmMain::ShownSurfaces() const {
-  std::vector<bool> shown;
-  for (int i = 0; i < MDCSurfaces->count(); ++i) shown.push_back(MDCSurfaces->item(i)->checkState() == Qt::Checked);
-  return shown;
+  // The main model's check marks (its blink surface comes and goes with its clock); the parts'
+  // surfaces are written as shown, by their flags.
+  return MainSurfaceChecks(*MDCSurfaces, Model.Loaded ? Model.Surfaces.size() : 0);
 }
 
 void TFrmMain::ExportGltf1Click() {
@@ -791,13 +794,14 @@ bool TFrmMain::OpenModelFile(const std::string& file, TArrivalFraming framing) {
     return false;
   }
   LoadedFile = file;
+  MainModelFile = load.BodyFile.empty() ? file : load.BodyFile;
   FrameBarFollowsModel();
-  FillSurfaceList(*MDCSurfaces, Model, ResolveModelLooks(Model, *Engine.ShaderManager, TLookPictures::FilesOnly));
+  FillSurfaceTab(false);
   TagListBox->clear();
   FillTagList();
   Attachments1->ShowModel(file);
   Model.BlinkEnabled = BlinkCheckBox->isChecked();
-  FillSkinBox(load.BodyFile.empty() ? file : load.BodyFile);  // a character wears its body's skins
+  FillSkinBox(MainModelFile);  // a character wears its body's skins
   FillRankBox();
   Animation1->ShowModel(file);
   if (framing == TArrivalFraming::Always || FrameNewModels1->isChecked()) FrameModel1Click();
@@ -891,8 +895,7 @@ void TFrmMain::TrackBar1Change() { CameraHeight = -static_cast<float>(TrackBar1-
 
 void TFrmMain::MDCSurfacesClick() {
   if (!Model.Loaded) return;
-  const int n = std::min<int>(MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
-  for (int i = 0; i < n; ++i) Model.Surfaces[static_cast<std::size_t>(i)].Visible = MDCSurfaces->item(i)->checkState() == Qt::Checked;
+  ApplySurfaceChecks(*MDCSurfaces, Model);
 }
 
 void TFrmMain::BlinkCheckBoxClick() {
@@ -938,7 +941,13 @@ void TFrmMain::RankBoxChange(int index) {
   if (MainView) MainView->makeCurrent();
   const std::string failure =
       WearRankAndRebind(Model, *Engine.ShaderManager, index > 0 ? Ranks[static_cast<std::size_t>(index - 1)].Picture : "");
+  FillSurfaceTab(true);  // the rank surfaces shown or hidden, and what they draw
   if (!failure.empty()) ShowMessageBox(kApplicationTitle, failure);
+}
+
+void TFrmMain::FillSurfaceTab(bool keepMainChecks) {
+  if (!Model.Loaded || !Engine.ShaderManager) return;
+  FillSurfaceList(*MDCSurfaces, AssemblySurfaces(Model, MainModelFile, *Engine.ShaderManager), keepMainChecks);
 }
 
 void TFrmMain::FrameBarFollowsModel() {
@@ -965,7 +974,7 @@ void TFrmMain::SkinBoxChange(int index) {
   if (MainView) MainView->makeCurrent();
   const std::string failure = ApplySkin(Model, *Engine.ShaderManager, index > 0 ? &skin : nullptr);
   WornSkin = index;
-  SetSurfaceLooks(*MDCSurfaces, ResolveModelLooks(Model, *Engine.ShaderManager, TLookPictures::FilesOnly));
+  SetSurfaceLooks(*MDCSurfaces, AssemblySurfaces(Model, MainModelFile, *Engine.ShaderManager));
   if (!failure.empty()) ShowMessageBox(kApplicationTitle, failure);
 }
 

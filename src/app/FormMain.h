@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <QPointer>
 
@@ -140,7 +141,7 @@ class TFrmMain : public QMainWindow {
   TAnimationSettings* Animation1 = nullptr;
   QComboBox* AnimationBox = nullptr;  // Animation1's: the model's named animations, its whole frames first
   QWidget* TabSheet1 = nullptr;
-  QListWidget* MDCSurfaces = nullptr;
+  QTreeWidget* MDCSurfaces = nullptr;  // app/SurfaceList.h: every part's surfaces
   QWidget* TabSheet3 = nullptr;
   QListWidget* TagListBox = nullptr;  // a tag carrying a model is bold, the model named after it
   QLabel* TagOrigin = nullptr;  // the selected tag's origin in the frame shown
@@ -288,6 +289,9 @@ class TFrmMain : public QMainWindow {
   // Shows the Rank box for a model with rank surfaces (HasRankSurfaces), listing the game's rank
   // pictures, the one named keep chosen if it is still there (else "None"); applies nothing.
   void FillRankBox(const QString& keep = QString());
+  // Fills the "Visible Surfaces" list with every part's surfaces (app/SurfaceList.h), the main
+  // model's check marks kept with keepMainChecks.
+  void FillSurfaceTab(bool keepMainChecks);
   // The frame bar over the model's frames now (a named animation's), at the frame shown.
   void FrameBarFollowsModel();
   // Refills the Tags list, marking the tags that carry a model, keeping its selection.
@@ -296,6 +300,7 @@ class TFrmMain : public QMainWindow {
   void MarkTag(const TTagMark& mark);
   QTimer RedrawTimer;
   std::string LoadedFile;  // the model file shown (a path or locator), "" without one
+  std::string MainModelFile;  // the main model's own file: a character's body mesh, else LoadedFile
   std::vector<TSkinFile> SkinFiles;  // the Skin box's items after the first
   int WornSkin = 0;                  // the Skin box's item the model wears
   std::vector<TRankPicture> Ranks;   // the Rank box's items after the first

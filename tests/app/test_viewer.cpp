@@ -212,11 +212,11 @@ class TViewerTest : public QObject {
     QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Tools", "Options", "Help"}));
     QCOMPARE(Window->Label2->text(), QString("Frames: 0/%1").arg(Model.NumFrames - 1));
     QCOMPARE(Window->FrameBar->maximum(), static_cast<int>(Model.NumFrames) - 1);
-    QCOMPARE(Window->MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
+    QCOMPARE(Window->MDCSurfaces->topLevelItemCount(), static_cast<int>(Model.NumSurfaces));
     QCOMPARE(Window->TagListBox->count(), static_cast<int>(Model.NumTags));
     QVERIFY(Model.NumTags > 0);
     QVERIFY(Model.BlinkSurface >= 0);
-    QCOMPARE(Window->MDCSurfaces->item(Model.BlinkSurface)->checkState(), Qt::Unchecked);
+    QCOMPARE(Window->MDCSurfaces->topLevelItem(Model.BlinkSurface)->checkState(0), Qt::Unchecked);
     QVERIFY(Window->IdleTimer()->isActive());
     QCOMPARE(Window->MainView->cursor().shape(), Qt::CrossCursor);
     QVERIFY(Messages.empty());
@@ -232,7 +232,7 @@ class TViewerTest : public QObject {
     QVERIFY(Model.Loaded);
     QVERIFY(Model.Format == TModelFormat::MD3);
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1 [lantern.md3]"));
-    QCOMPARE(Window->MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
+    QCOMPARE(Window->MDCSurfaces->topLevelItemCount(), static_cast<int>(Model.NumSurfaces));
     QCOMPARE(Window->TagListBox->count(), 2);
     QCOMPARE(Window->TagListBox->item(1)->text(), QString("tag_pennant"));
     QCOMPARE(Window->FrameBar->maximum(), static_cast<int>(Model.NumFrames) - 1);
@@ -272,11 +272,11 @@ class TViewerTest : public QObject {
     LoadDemoHead();
     QVERIFY(Window->ExportGltf1->isVisible());
     QCOMPARE(Window->ExportGltf1->text(), QString("Export glTF\u2026"));
-    Window->MDCSurfaces->item(0)->setCheckState(Qt::Unchecked);
+    Window->MDCSurfaces->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     const std::string out = (Dir.Path / "head.glb").string();
     Window->ExportGltfAnswer = [&out] { return QString::fromStdString(out); };
     Window->ExportGltf1Click();
-    Window->MDCSurfaces->item(0)->setCheckState(Qt::Checked);
+    Window->MDCSurfaces->topLevelItem(0)->setCheckState(0, Qt::Checked);
     QVERIFY(Messages.empty());
     QFile file(QString::fromStdString(out));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -305,14 +305,14 @@ class TViewerTest : public QObject {
     LoadDemoHead();
     QVERIFY(Window->Export1->isVisible());
     QCOMPARE(Window->Export1->text(), QString("Export\u2026"));
-    Window->MDCSurfaces->item(0)->setCheckState(Qt::Unchecked);
+    Window->MDCSurfaces->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     std::uint32_t shown = 0;  // the blink surface starts hidden too
-    for (int i = 0; i < Window->MDCSurfaces->count(); ++i) shown += Window->MDCSurfaces->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < Window->MDCSurfaces->topLevelItemCount(); ++i) shown += Window->MDCSurfaces->topLevelItem(i)->checkState(0) == Qt::Checked;
     const QString out = QString::fromStdString((Dir.Path / "export" / "head.mdc").string());
     QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
     Window->ExportAnswer = [out] { return out; };
     Window->Export1->trigger();
-    Window->MDCSurfaces->item(0)->setCheckState(Qt::Checked);
+    Window->MDCSurfaces->topLevelItem(0)->setCheckState(0, Qt::Checked);
     QVERIFY2(Messages.empty(), Messages.empty() ? "" : Messages[0].c_str());
     // The helmet is past the vertex limit of the strictest engine: split in two, and said so.
     const QString said = Window->StatusText;
@@ -345,17 +345,17 @@ class TViewerTest : public QObject {
   // the selected tag's origin in the frame shown.
   void surfacesSayWhatTheyDraw() {
     QVERIFY(Window->OpenModelFile(DemoLantern()));
-    auto item = [this](const QString& name) -> QListWidgetItem* {
-      for (int i = 0; i < Window->MDCSurfaces->count(); ++i)
-        if (Window->MDCSurfaces->item(i)->text() == name) return Window->MDCSurfaces->item(i);
+    auto item = [this](const QString& name) -> QTreeWidgetItem* {
+      for (int i = 0; i < Window->MDCSurfaces->topLevelItemCount(); ++i)
+        if (Window->MDCSurfaces->topLevelItem(i)->text(0) == name) return Window->MDCSurfaces->topLevelItem(i);
       return nullptr;
     };
-    QListWidgetItem* stone = item("l_stone");
+    QTreeWidgetItem* stone = item("l_stone");
     QVERIFY(stone);
-    const QString draws = stone->data(kSurfaceDrawsRole).toString();
+    const QString draws = stone->data(0, kSurfaceDrawsRole).toString();
     QVERIFY2(draws.startsWith("models/velkor/lantern/stone \u2192 ") && draws.endsWith("models/velkor/lantern/stone.jpg"),
              qPrintable(draws));
-    QVERIFY(stone->icon().isNull());
+    QVERIFY(stone->icon(0).isNull());
     QVERIFY(Window->TagListBox->count() == 2);
     Window->TagListBox->setCurrentRow(1);
     const TVec3 o = Model.Tags[1][static_cast<std::size_t>(Model.CurrentFrame)].Origin;
@@ -370,13 +370,13 @@ class TViewerTest : public QObject {
     const QString box = QString::fromStdString(Dir.Write("nowhere.mdc", BoxModel({-1, -1, 0}, {1, 1, 2}, "models/test/nowhere.tga")));
     QVERIFY(Window->OpenModelFile(box));
     Messages.clear();
-    QListWidgetItem* lost = Window->MDCSurfaces->item(0);
-    QVERIFY(!lost->icon().isNull());
-    QVERIFY2(lost->data(kSurfaceDrawsRole).toString().contains("picture missing: models/test/nowhere.tga"),
-             qPrintable(lost->data(kSurfaceDrawsRole).toString()));
-    QVERIFY2(lost->toolTip().contains("looked for as models/test/nowhere.bmp, models/test/nowhere.dds, "
+    QTreeWidgetItem* lost = Window->MDCSurfaces->topLevelItem(0);
+    QVERIFY(!lost->icon(0).isNull());
+    QVERIFY2(lost->data(0, kSurfaceDrawsRole).toString().contains("picture missing: models/test/nowhere.tga"),
+             qPrintable(lost->data(0, kSurfaceDrawsRole).toString()));
+    QVERIFY2(lost->toolTip(0).contains("looked for as models/test/nowhere.bmp, models/test/nowhere.dds, "
                                       "models/test/nowhere.tga, models/test/nowhere.jpg"),
-             qPrintable(lost->toolTip()));
+             qPrintable(lost->toolTip(0)));
     LoadDemoHead();
   }
 
@@ -452,10 +452,10 @@ class TViewerTest : public QObject {
   }
 
   void surfaceListAndBlinkBox() {
-    QListWidgetItem* first = Window->MDCSurfaces->item(0);
-    first->setCheckState(Qt::Unchecked);
+    QTreeWidgetItem* first = Window->MDCSurfaces->topLevelItem(0);
+    first->setCheckState(0, Qt::Unchecked);
     QVERIFY(!Model.Surfaces[0].Visible);
-    first->setCheckState(Qt::Checked);
+    first->setCheckState(0, Qt::Checked);
     QVERIFY(Model.Surfaces[0].Visible);
     QVERIFY(!Model.BlinkEnabled);
     Window->BlinkCheckBox->click();
@@ -470,20 +470,20 @@ class TViewerTest : public QObject {
   // keyboard applies as well.
   void everyClickOnTheSurfaceListAppliesTheCheckMarks() {
     const int blink = Model.BlinkSurface;
-    QListWidget* list = Window->MDCSurfaces;
+    QTreeWidget* list = Window->MDCSurfaces;
     Window->PageControl1->setCurrentWidget(Window->TabSheet1);
-    QListWidgetItem* item = list->item(blink);
-    item->setCheckState(Qt::Checked);
+    QTreeWidgetItem* item = list->topLevelItem(blink);
+    item->setCheckState(0, Qt::Checked);
     QVERIFY(Model.Surfaces[blink].Visible);
     Model.Surfaces[blink].Visible = false;  // as the blink clock hides it
     list->scrollToItem(item);
     const QRect text = list->visualItemRect(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(text.right() - 4, text.center().y()));
-    QCOMPARE(item->checkState(), Qt::Checked);
+    QCOMPARE(item->checkState(0), Qt::Checked);
     QVERIFY(Model.Surfaces[blink].Visible);
     list->setCurrentItem(item);
     QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QCOMPARE(item->checkState(0), Qt::Unchecked);
     QVERIFY(!Model.Surfaces[blink].Visible);
     Window->PageControl1->setCurrentWidget(Window->TabSheet2);
   }
@@ -615,7 +615,7 @@ class TViewerTest : public QObject {
     QFETCH(QString, caption);
     QFETCH(QString, says);
     LoadDemoHead();
-    QVERIFY(Window->MDCSurfaces->count() > 0);
+    QVERIFY(Window->MDCSurfaces->topLevelItemCount() > 0);
     const QString bad = QString::fromStdString((Dir.Path / "broken.mdc").string());
     QFile::remove(bad);
     if (!bytes.isNull()) {
@@ -635,7 +635,7 @@ class TViewerTest : public QObject {
     QCOMPARE(Window->windowTitle(), QString(" Open Source: Velkor v1.1"));
     QCOMPARE(MenuTitles(*Window), (QStringList{"File", "Help"}));
     QCOMPARE(TabTitles(Window->PageControl1), QStringList{"Settings"});
-    QCOMPARE(Window->MDCSurfaces->count(), 0);
+    QCOMPARE(Window->MDCSurfaces->topLevelItemCount(), 0);
     QCOMPARE(Window->TagListBox->count(), 0);
     QCOMPARE(Window->Label2->text(), QString("Frame: 0/0"));
     QVERIFY(!Window->IdleTimer()->isActive());
@@ -805,7 +805,7 @@ class TViewerTest : public QObject {
     QVERIFY(!Window->FrameNewModels1->isChecked());
     QVERIFY(CameraDistance != -90.0f);
     QVERIFY(CameraTarget.y > 0.0f);  // the lantern stands on the grid
-    QCOMPARE(Window->MDCSurfaces->count(), static_cast<int>(Model.NumSurfaces));
+    QCOMPARE(Window->MDCSurfaces->topLevelItemCount(), static_cast<int>(Model.NumSurfaces));
   }
 
   // With the limit the loop sleeps until the next frame is due (never longer than a 60th of a
@@ -832,9 +832,9 @@ class TViewerTest : public QObject {
     const TVec3 background = BackgroundColour;
     QVERIFY(Window->OpenModelFile(DemoLantern()));
     Window->LimitFrameRate1->trigger();
-    for (int i = 0; i < Window->MDCSurfaces->count(); ++i) {
-      QListWidgetItem* item = Window->MDCSurfaces->item(i);
-      if (item->text() == "l_flame" || item->text() == "l_pennant") item->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < Window->MDCSurfaces->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = Window->MDCSurfaces->topLevelItem(i);
+      if (item->text(0) == "l_flame" || item->text(0) == "l_pennant") item->setCheckState(0, Qt::Unchecked);
     }
     // The view has gone to sleep: the redraw timer stopped, and a frame that Qt still had to
     // put on screen is there.
@@ -854,8 +854,8 @@ class TViewerTest : public QObject {
           Window->BackgroundColour2->trigger();
           Window->ColourAnswer = nullptr;
         },
-        [this] { Window->MDCSurfaces->item(0)->setCheckState(Qt::Unchecked); },
-        [this] { Window->MDCSurfaces->item(0)->setCheckState(Qt::Checked); },
+        [this] { Window->MDCSurfaces->topLevelItem(0)->setCheckState(0, Qt::Unchecked); },
+        [this] { Window->MDCSurfaces->topLevelItem(0)->setCheckState(0, Qt::Checked); },
         [this] {
           QTest::mousePress(Window->MainView, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
           QTest::mouseMove(Window->MainView, QPoint(40, 30));

@@ -535,8 +535,32 @@ class TViewerGameTest : public QObject {
     });
     QVERIFY(rank != nullptr);
     QVERIFY(!rank->Visible);
+    // The "Visible Surfaces" tab: a row per part, its surfaces beneath, the rank's unchecked.
+    QTreeWidget* tab = Window->MDCSurfaces;
+    QStringList rows;
+    for (int i = 0; i < tab->topLevelItemCount(); ++i) rows << tab->topLevelItem(i)->text(0);
+    QCOMPARE(rows, (QStringList{"models/players/axis/medic/body.mdm", "models/players/hud/head.md3",
+                                "models/players/axis/helmet.md3", kRankModel, "models/players/axis/backpack.md3"}));
+    QTreeWidgetItem* rankItem = tab->topLevelItem(3)->child(0);
+    QCOMPARE(rankItem->text(0), QString("rank"));
+    QCOMPARE(rankItem->checkState(0), Qt::Unchecked);
+    QVERIFY(!tab->topLevelItem(1)->child(0)->icon(0).isNull());  // the head's picture is missing
+    QVERIFY(tab->topLevelItem(1)->child(0)->toolTip(0).contains("models/players/hud/axis_medic.tga"));
     Window->RankBox->setCurrentIndex(1);
     QVERIFY(rank->Visible);
+    rankItem = tab->topLevelItem(3)->child(0);
+    QCOMPARE(rankItem->checkState(0), Qt::Checked);
+    QVERIFY(rankItem->icon(0).isNull());  // its picture is there
+    // A part's check mark hides its surface, and the export leaves it out.
+    TMDCSurface& helmet = Model.Attachments[0].Model.Attachments[0].Model.Surfaces[0];
+    tab->topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);
+    QVERIFY(!helmet.Visible);
+    const QString glb = QString::fromStdString((Dir.Path / "medic.glb").string());
+    Window->ExportGltfAnswer = [glb] { return glb; };
+    Window->ExportGltf1->trigger();
+    QVERIFY2(Window->StatusText.contains("5 models, 5 of 6 surfaces"), qPrintable(Window->StatusText));
+    tab->topLevelItem(2)->child(0)->setCheckState(0, Qt::Checked);
+    QVERIFY(helmet.Visible);
     QCOMPARE(rank->SkinShader, std::string("models/players/temperate/common/rank2"));
     QVERIFY(rank->Textures.size() == 1 && rank->Textures[0].TextureId != 0);
     Window->RankBox->setCurrentIndex(0);
