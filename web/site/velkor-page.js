@@ -64,8 +64,10 @@
     wheel: g('velkor_wheel', null, ['number']),
   };
 
-  const view = canvas.transferControlToOffscreen();
-  const ready = post('start', { view, width: size[0], height: size[1] }, [view]);
+  // The worker draws into the canvas; a browser that cannot hand a canvas to a worker cannot run it.
+  const ready = canvas.transferControlToOffscreen
+    ? (() => { const view = canvas.transferControlToOffscreen(); return post('start', { view, width: size[0], height: size[1] }, [view]); })()
+    : Promise.reject(new Error('this browser cannot draw from a worker (it offers no OffscreenCanvas)'));
   ready.catch((e) => showMessage('Velkor', 'The viewer cannot run: ' + e.message));
 
   // Commands run one after another; each resolves once its work is done and its frame drawn.
