@@ -4,8 +4,8 @@
 // simplifier taking the same mesh as far down as it goes; the glTF import of a 250-frame model
 // next to tinygltf alone parsing it; and the MD3 and MDC road on the same model: its glTF export
 // read back and written as MD3, next to the export itself, and the MD3 written as MDC (frames
-// decoded, compressed, read back and measured), next to reading the MD3 and writing it again with
-// our own reader and writer.
+// decoded, compressed, read back and measured), next to reading the MD3 (every frame decoded) and
+// writing the MDC's bytes.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 #include <tiny_gltf.h>
@@ -23,6 +23,7 @@
 #include "convert/ConvertFromRecord.h"
 #include "convert/ConvertWrite.h"
 #include "convert/MD3Encode.h"
+#include "convert/MDCEncode.h"
 #include "convert/MDMEncode.h"
 #include "convert/MDXEncode.h"
 #include "convert/SkeletalLod.h"
@@ -259,7 +260,11 @@ void BM_ConvertGlbToMD3(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertGlbToMD3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadAndWriteMD3Baseline(benchmark::State& state) {
+// The baseline of the MD3 -> MDC road: what any conversion of the file must do at the least.
+// Reading: the MD3 loaded and every frame of every surface decoded to float positions and
+// normals, as any reader must before it can compress them; writing: the MDC's bytes written
+// from their description (made once, outside the loop: the compression itself is the road's).
+void BM_ReadMD3WriteMDCBaseline(benchmark::State& state) {
   std::vector<std::uint8_t> file;
   ReadFileBytes(BenchMD3Path(), file);
   TConvertModel model;
@@ -269,15 +274,21 @@ void BM_ReadAndWriteMD3Baseline(benchmark::State& state) {
     LoadModelFile(m, file, "bench.md3");
     ConvertFromRecord(m, {}, model, error);
   }
-  const TMD3WriterModel description = MD3Description(model);
+  const TMDCWriterModel description = MDCDescription(model, {});
   for (auto _ : state) {
     TMDCFile m;
     LoadModelFile(m, file, "bench.md3");
-    std::vector<std::uint8_t> written = WriteMD3(description);
+    for (TMDCSurface& s : m.Surfaces) s.CurVerts.resize(s.NumVerts);
+    for (std::uint32_t f = 0; f < m.NumFrames; ++f)
+      for (TMDCSurface& s : m.Surfaces) {
+        DecodeSurfaceFrame(s, false, m, static_cast<std::int32_t>(f));
+        benchmark::DoNotOptimize(s.CurVerts.data());
+      }
+    std::vector<std::uint8_t> written = WriteMDC(description);
     benchmark::DoNotOptimize(written.data());
   }
 }
-BENCHMARK(BM_ReadAndWriteMD3Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadMD3WriteMDCBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertMD3ToMDC(benchmark::State& state) {
   std::vector<std::uint8_t> file;

@@ -87,7 +87,7 @@ const std::vector<TRow> kRows = {
     {"Load Model (head), pictures in the table", "BM_LoadModelAgain", "first Load Model, new pictures", "BM_LoadModelFirst", TPer::Iteration, 0.10},
     {"glTF export (250 frames, 19 surfaces)", "BM_ExportGlb", "decode every frame once", "BM_DecodeEveryFrameBaseline", TPer::Iteration, 0.0},
     {"Convert glTF -> MD3 (250 frames, 19 surfaces)", "BM_ConvertGlbToMD3", "export the model to glTF", "BM_ExportToGlbBaseline", TPer::Iteration, 3.0},
-    {"Convert MD3 -> MDC (250 frames, read back)", "BM_ConvertMD3ToMDC", "read the MD3 + write it", "BM_ReadAndWriteMD3Baseline", TPer::Iteration, 2.0},
+    {"Convert MD3 -> MDC (250 frames, read back)", "BM_ConvertMD3ToMDC", "read the MD3 (frames decoded) + write the MDC", "BM_ReadMD3WriteMDCBaseline", TPer::Iteration, 2.0},
     {"glTF skin export (232 animations, 53 bones)", "BM_ExportSkinBody", "pose every key once", "BM_PoseEveryKeyBaseline", TPer::Iteration, 0.0},
     {"glTF import (250 frames, 19 surfaces)", "BM_ImportGltf", "tinygltf alone parsing it", "BM_TinyGltfParseBaseline", TPer::Iteration, 2.0},
     {"Frames: sentinel", "BM_FramesSentinel", "empty scene", "BM_FramesEmptyScene", TPer::Frame, 0.0},

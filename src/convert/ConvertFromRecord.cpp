@@ -56,6 +56,8 @@ void DecodedFrame(TMDCSurface& s, const TMDCFile& model, std::int32_t frame, std
   positions.clear();
   normals.clear();
   if (s.NumVerts == 0) return;
+  positions.reserve(s.NumVerts);
+  normals.reserve(s.NumVerts);
   s.CurVerts.resize(s.NumVerts);
   DecodeSurfaceFrame(s, false, model, frame);
   for (const TMDCVertex& v : s.CurVerts) {
@@ -189,11 +191,8 @@ class TRecordTaker {
   // Appends frame f of the record as the model shows it now (a skeletal model's played animation).
   void Take(std::int32_t f) {
     std::size_t surface = 0;
-    std::vector<TVec3> positions, normals;
     for (TMDCSurface& s : Model.Surfaces) {
-      DecodedFrame(s, Model, f, positions, normals);
-      Out.Surfaces[surface].Positions.push_back(positions);
-      Out.Surfaces[surface].Normals.push_back(normals);
+      DecodedFrame(s, Model, f, Out.Surfaces[surface].Positions.emplace_back(), Out.Surfaces[surface].Normals.emplace_back());
       ++surface;
     }
     for (std::size_t t = 0; t < Out.Tags.size(); ++t) {

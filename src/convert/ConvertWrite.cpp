@@ -25,7 +25,7 @@ bool EncodeMDC(const TConvertModel& model, const TConvertSettings& settings, TCo
   bytes = MDCEncode(model, options, &stats);
   if (result.Files.empty()) {  // the figures of the output itself, not of its levels of detail
     result.Mdc = stats;
-    result.MD3Bytes = MD3Encode(model).size();
+    result.MD3Bytes = MD3EncodedSize(model);
   }
   return true;
 }
@@ -102,23 +102,22 @@ bool EncodeConverted(TConvertModel model, const TConvertTarget& target, const TC
                               " levels of detail, more than the " + std::to_string(profile.MaxLodFiles) + " profile " +
                               std::string(profile.Name) + " allows");
   }
-  result.Written = model;
+  result.Written = std::move(model);  // every frame: moved, not copied
   if (!result.Problems.empty()) return false;
 
-  std::vector<TConvertModel> levels;
-  levels.push_back(std::move(model));
-  for (TConvertModel& lod : MakeModelLods(levels.front(), settings.Lods)) levels.push_back(std::move(lod));
-  for (std::uint32_t level = 0; level < levels.size(); ++level) {
+  const std::vector<TConvertModel> lods = MakeModelLods(result.Written, settings.Lods);
+  for (std::uint32_t level = 0; level <= lods.size(); ++level) {
+    const TConvertModel& written = level == 0 ? result.Written : lods[level - 1];
     TConvertFile file;
     file.Path = level == 0 ? path : LodPath(path, level);
-    file.Triangles = CountTriangles(levels[level]);
+    file.Triangles = CountTriangles(written);
     std::vector<std::uint8_t> encoded;
     std::string error;
-    if (!target.Encode(levels[level], settings, result, encoded, &error)) {
+    if (!target.Encode(written, settings, result, encoded, &error)) {
       result.Problems.push_back(error);
       return false;
     }
-    if (!CheckWrittenModel(encoded, file.Path, levels[level], file.Check, error)) {
+    if (!CheckWrittenModel(encoded, file.Path, written, file.Check, error)) {
       result.Problems.push_back(file.Path + ": " + error);
       return false;
     }

@@ -51,26 +51,37 @@ float Determinant(const std::array<TVec3, 3>& a) {
          a[0].z * (a[1].x * a[2].y - a[1].y * a[2].x);
 }
 
-bool InStoredRange(float v) { return std::round(v * 64.0f) >= -32768.0f && std::round(v * 64.0f) <= 32767.0f; }
+// Whether v's short of 1/64 (v * 64 rounded half away from zero) lies within -32768 … 32767:
+// the same test on the unrounded value, which every vertex of every frame takes.
+bool InStoredRange(float v) {
+  const float units = v * 64.0f;
+  return units > -32768.5f && units < 32767.5f;
+}
 
+// A name that breaks no rule of NameProblem, without making any message.
+bool NameFits(const std::string& name, std::size_t limit) {
+  return name.size() <= limit && std::all_of(name.begin(), name.end(), [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// The messages below are made only for what breaks a limit: the checks run over every vertex
+// of every frame.
 void CheckTag(const TConvertTag& tag, TLimitFormat format, std::vector<std::string>& out) {
-  const std::string what = "tag " + Quoted(tag.Name);
   for (std::size_t f = 0; f < tag.Origins.size() && f < tag.Axes.size(); ++f) {
-    const std::string where = what + " in frame " + std::to_string(f);
+    const auto where = [&] { return "tag " + Quoted(tag.Name) + " in frame " + std::to_string(f); };
     const std::array<TVec3, 3>& a = tag.Axes[f];
     if (!Finite(tag.Origins[f]) || !Finite(a[0]) || !Finite(a[1]) || !Finite(a[2])) {
-      out.push_back(where + " holds a value that is not finite");
+      out.push_back(where() + " holds a value that is not finite");
       return;
     }
     const float det = Determinant(a);
     if (Length(a[0]) < 1e-6f || Length(a[1]) < 1e-6f || Length(a[2]) < 1e-6f || std::fabs(det) < 1e-6f) {
-      out.push_back(where + " has degenerate axes (an axis of no length, or axes in one plane)");
+      out.push_back(where() + " has degenerate axes (an axis of no length, or axes in one plane)");
       return;
     }
     if (format == TLimitFormat::MDC) {
       const TVec3& o = tag.Origins[f];
       if (!InStoredRange(o.x) || !InStoredRange(o.y) || !InStoredRange(o.z)) {
-        out.push_back(where + " lies at (" + Text(o.x) + ", " + Text(o.y) + ", " + Text(o.z) +
+        out.push_back(where() + " lies at (" + Text(o.x) + ", " + Text(o.y) + ", " + Text(o.z) +
                       "), outside the +-511.98 units an MDC tag stores; try --scale " +
                       Text(SuggestedScale(std::fmax(std::fabs(o.x), std::fmax(std::fabs(o.y), std::fabs(o.z))))));
         return;
@@ -82,7 +93,7 @@ void CheckTag(const TConvertTag& tag, TLimitFormat format, std::vector<std::stri
           if (std::fabs(Dot(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)])) > 1e-3f) orthonormal = false;
       }
       if (!orthonormal) {
-        out.push_back(where + " has axes that are not a rotation (scaled, skewed or mirrored); an MDC stores a tag as "
+        out.push_back(where() + " has axes that are not a rotation (scaled, skewed or mirrored); an MDC stores a tag as "
                       "three angles (write an MD3, which keeps the axes)");
         return;
       }
@@ -123,9 +134,9 @@ void CheckSurface(const TConvertSurface& s, std::uint32_t frames, const TEngineP
     }
     for (std::size_t v = 0; v < verts; ++v) {
       const TVec3& pos = s.Positions[f][v];
-      const std::string vertex = "vertex " + std::to_string(v) + " of " + what + " in frame " + std::to_string(f);
+      const auto vertex = [&] { return "vertex " + std::to_string(v) + " of " + what + " in frame " + std::to_string(f); };
       if (!Finite(pos) || !Finite(s.Normals[f][v])) {
-        out.push_back(vertex + " holds a value that is not finite");
+        out.push_back(vertex() + " holds a value that is not finite");
         return;
       }
       if (!InStoredRange(pos.x) || !InStoredRange(pos.y) || !InStoredRange(pos.z)) {
@@ -133,7 +144,7 @@ void CheckSurface(const TConvertSurface& s, std::uint32_t frames, const TEngineP
         for (const auto& frame : s.Positions)
           for (const TVec3& q : frame)
             if (Finite(q)) largest = std::fmax(largest, std::fmax(std::fabs(q.x), std::fmax(std::fabs(q.y), std::fabs(q.z))));
-        out.push_back(vertex + " lies at (" + Text(pos.x) + ", " + Text(pos.y) + ", " + Text(pos.z) +
+        out.push_back(vertex() + " lies at (" + Text(pos.x) + ", " + Text(pos.y) + ", " + Text(pos.z) +
                       "), outside the +-511.98 units the game's files store; try --scale " + Text(SuggestedScale(largest)));
         return;
       }
@@ -181,8 +192,8 @@ std::vector<std::string> CheckEngineLimits(const TConvertModel& m, const TEngine
   if (m.NumFrames == 0) out.push_back("the model has no frames");
   if (m.Tags.size() > kMaxModelTags) out.push_back(OverLimit("the model", m.Tags.size(), "tags", kMaxModelTags, p));
   for (std::size_t f = 0; f < m.FrameNames.size(); ++f)
-    if (const std::string n = NameProblem("the name of frame " + std::to_string(f), m.FrameNames[f], kMaxFrameNameBytes, p); !n.empty())
-      out.push_back(n);
+    if (!NameFits(m.FrameNames[f], kMaxFrameNameBytes))
+      out.push_back(NameProblem("the name of frame " + std::to_string(f), m.FrameNames[f], kMaxFrameNameBytes, p));
   for (const TConvertSurface& s : m.Surfaces) CheckSurface(s, m.NumFrames, p, out);
   for (const TConvertTag& t : m.Tags) {
     if (const std::string n = NameProblem("tag name", t.Name, kMaxStoredNameBytes, p); !n.empty()) out.push_back(n);

@@ -39,3 +39,17 @@ TMD3WriterModel MD3Description(const TConvertModel& m) {
 }
 
 std::vector<std::uint8_t> MD3Encode(const TConvertModel& model) { return WriteMD3(MD3Description(model)); }
+
+std::uint64_t MD3EncodedSize(const TConvertModel& m) {
+  // The layout WriteMD3 writes: the header, a frame record per frame, every tag in every frame,
+  // then per surface its header, shader references, triangles, texture coordinates and the
+  // vertices of each of its frames.
+  constexpr std::uint64_t kHeader = 108, kFrame = 56, kTag = 112, kSurfaceHeader = 108, kShader = 68, kTriangle = 12,
+                          kTexCoord = 8, kVertex = 8;
+  std::uint64_t bytes = kHeader + m.NumFrames * (kFrame + m.Tags.size() * kTag);
+  for (const TConvertSurface& s : m.Surfaces) {
+    bytes += kSurfaceHeader + (s.Shader.empty() ? 0 : kShader) + s.Triangles.size() * kTriangle + s.TexCoords.size() * kTexCoord;
+    for (std::uint32_t f = 0; f < m.NumFrames && f < s.Positions.size(); ++f) bytes += s.Positions[f].size() * kVertex;
+  }
+  return bytes;
+}

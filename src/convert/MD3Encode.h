@@ -17,3 +17,7 @@ TMD3WriterModel MD3Description(const TConvertModel& model);
 
 // The bytes of the MD3 file of model (MD3Description through WriteMD3).
 std::vector<std::uint8_t> MD3Encode(const TConvertModel& model);
+
+// The size in bytes of MD3Encode(model), worked out from the counts alone (an MDC's report sets
+// its size against it without encoding every frame a second time).
+std::uint64_t MD3EncodedSize(const TConvertModel& model);

@@ -1,6 +1,7 @@
 #include "convert/MDCEncode.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "convert/StoredFrames.h"
 #include "formats/UnitMDC_Normals.h"
@@ -14,9 +15,14 @@ constexpr float kReaderOffsetStep = 3.1f / 64.0f;
 
 TVec3 BasePosition(const TMDCWriterBaseVertex& v) { return TVec3{v.X / 64.0f, v.Y / 64.0f, v.Z / 64.0f}; }
 
-float Distance(const TVec3& a, const TVec3& b) {
+// Whether a lies within kMDCMaxError of b: sqrt(|a - b|²) <= kMDCMaxError, the root taken only
+// where the square alone cannot tell (it is two per compressed vertex).
+bool WithinError(const TVec3& a, const TVec3& b) {
   const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return std::sqrt(x * x + y * y + z * z);
+  const float squared = x * x + y * y + z * z;
+  if (squared < 0.99f * kMDCMaxError * kMDCMaxError) return true;
+  if (squared > 1.01f * kMDCMaxError * kMDCMaxError) return false;
+  return std::sqrt(squared) <= kMDCMaxError;
 }
 
 std::int16_t AngleShort(float degrees) {
@@ -25,10 +31,34 @@ std::int16_t AngleShort(float degrees) {
 
 }  // namespace
 
-std::uint8_t MDCOffsetCode(float offset) { return static_cast<std::uint8_t>(std::lround(offset / kMDCOffsetStep) + 127); }
+TNearestNormalCache::TNearestNormalCache() : Slots(std::size_t{1} << 16) {}
+
+std::uint8_t TNearestNormalCache::Nearest(const TVec3& n) {
+  std::array<std::uint32_t, 3> bits;
+  std::memcpy(&bits[0], &n.x, 4);
+  std::memcpy(&bits[1], &n.y, 4);
+  std::memcpy(&bits[2], &n.z, 4);
+  const std::uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
+  TSlot& slot = Slots[(hash ^ (hash >> 16)) & (Slots.size() - 1)];
+  if (!slot.Filled || slot.Bits[0] != bits[0] || slot.Bits[1] != bits[1] || slot.Bits[2] != bits[2])
+    slot = TSlot{bits, NearestMDCNormal(n), true};
+  return slot.Index;
+}
+
+std::uint8_t MDCOffsetCode(float offset) {
+  // Rounded half away from zero as std::lround rounds, without its call: below 256 steps the
+  // truncation and the fraction left are exact. Every axis of every compressed vertex takes it.
+  const float steps = offset / kMDCOffsetStep;
+  if (!(std::fabs(steps) < 256.0f)) return static_cast<std::uint8_t>(std::lround(steps) + 127);
+  int code = static_cast<int>(steps);
+  const float fraction = steps - static_cast<float>(code);
+  if (fraction >= 0.5f) ++code;
+  if (fraction <= -0.5f) --code;
+  return static_cast<std::uint8_t>(code + 127);
+}
 
 bool CompressFrame(const std::vector<TVec3>& base, const std::vector<TVec3>& positions, const std::vector<TVec3>& normals,
-                   std::vector<TMDCWriterCompVertex>& codes) {
+                   std::vector<TMDCWriterCompVertex>& codes, TNearestNormalCache& normalsSeen) {
   codes.clear();
   if (base.size() != positions.size()) return false;
   codes.reserve(positions.size());
@@ -42,10 +72,9 @@ bool CompressFrame(const std::vector<TVec3>& base, const std::vector<TVec3>& pos
     auto decoded = [&](float step) {
       return TVec3{base[v].x + (c.X - 127) * step, base[v].y + (c.Y - 127) * step, base[v].z + (c.Z - 127) * step};
     };
-    if (!(Distance(decoded(kMDCOffsetStep), positions[v]) <= kMDCMaxError) ||
-        !(Distance(decoded(kReaderOffsetStep), positions[v]) <= kMDCMaxError))
+    if (!WithinError(decoded(kMDCOffsetStep), positions[v]) || !WithinError(decoded(kReaderOffsetStep), positions[v]))
       return false;
-    c.Normal = NearestMDCNormal(v < normals.size() ? normals[v] : TVec3{0, 0, 1});
+    c.Normal = normalsSeen.Nearest(v < normals.size() ? normals[v] : TVec3{0, 0, 1});
     codes.push_back(c);
   }
   return true;
@@ -103,10 +132,12 @@ TMDCWriterModel MDCDescription(const TConvertModel& m, const TMDCEncodeOptions& 
     return f < frames.size() ? frames[f] : none;
   };
   TMDCEncodeStats counted;
+  TNearestNormalCache normalsSeen;
   for (std::uint32_t f = 0; f < m.NumFrames; ++f) {
     bool compressed = options.Compress && f > 0;
     for (std::size_t i = 0; i < m.Surfaces.size() && compressed; ++i)
-      compressed = CompressFrame(base[i], frameOf(m.Surfaces[i].Positions, f), frameOf(m.Surfaces[i].Normals, f), codes[i]);
+      compressed =
+          CompressFrame(base[i], frameOf(m.Surfaces[i].Positions, f), frameOf(m.Surfaces[i].Normals, f), codes[i], normalsSeen);
     for (std::size_t i = 0; i < m.Surfaces.size(); ++i) {
       TMDCWriterSurface& w = out.Surfaces[i];
       if (compressed) {

@@ -25,11 +25,28 @@ inline constexpr float kMDCMaxError = 0.1f;
 // The code of an offset (|offset| < kMDCMaxOffset): offset / kMDCOffsetStep + 127, rounded.
 std::uint8_t MDCOffsetCode(float offset);
 
+// NearestMDCNormal remembered for the normals met before: a model's normals repeat (an MD3's are
+// one of 65 536 pairs of bytes), and a lookup costs a fraction of the search. The answer is
+// NearestMDCNormal's for every normal, by construction. One a model being encoded.
+class TNearestNormalCache {
+ public:
+  TNearestNormalCache();
+  std::uint8_t Nearest(const TVec3& n);
+
+ private:
+  struct TSlot {
+    std::array<std::uint32_t, 3> Bits{};  // the normal's float bits
+    std::uint8_t Index = 0;
+    bool Filled = false;
+  };
+  std::vector<TSlot> Slots;
+};
+
 // The codes of a surface's frame against its base: true and codes filled (one per vertex, the
-// normal the nearest entry of the 256-entry table to normals[v]) when every vertex can be
-// stored so, else false. base are the positions the base frame decodes to.
+// normal the nearest entry of the 256-entry table to normals[v], through normalsSeen) when every
+// vertex can be stored so, else false. base are the positions the base frame decodes to.
 bool CompressFrame(const std::vector<TVec3>& base, const std::vector<TVec3>& positions, const std::vector<TVec3>& normals,
-                   std::vector<TMDCWriterCompVertex>& codes);
+                   std::vector<TMDCWriterCompVertex>& codes, TNearestNormalCache& normalsSeen);
 
 struct TMDCEncodeOptions {
   bool Compress = true;  // false: every frame a base frame (--no-compression)

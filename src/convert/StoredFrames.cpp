@@ -30,14 +30,18 @@ TMDCWriterFrameBounds StoredFrameRecord(const TConvertModel& model, std::uint32_
     r.Min = TVec3{std::min(r.Min.x, p.x), std::min(r.Min.y, p.y), std::min(r.Min.z, p.z)};
     r.Max = TVec3{std::max(r.Max.x, p.x), std::max(r.Max.y, p.y), std::max(r.Max.z, p.z)};
   };
-  // The box of what is stored: positions as their shorts give them back.
+  // The box of what is stored: positions as their shorts give them back. Storing is monotonic
+  // on each axis, so the box of the stored positions is the stored box of the positions.
   auto stored = [](const TVec3& p) {
     return TVec3{StoredCoordinate(p.x) / 64.0f, StoredCoordinate(p.y) / 64.0f, StoredCoordinate(p.z) / 64.0f};
   };
   for (const TConvertSurface& s : model.Surfaces)
     if (f < s.Positions.size())
-      for (const TVec3& p : s.Positions[f])
-        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) take(stored(p));
+      for (const TVec3& p : s.Positions[f]) take(p);
+  if (any) {
+    r.Min = stored(r.Min);
+    r.Max = stored(r.Max);
+  }
   for (const TConvertTag& t : model.Tags)
     if (f < t.Origins.size()) take(t.Origins[f]);
   if (!any) r.Min = r.Max = TVec3{};

@@ -84,9 +84,9 @@ std::vector<TConvertSurface> SplitSurface(const TConvertSurface& s, std::uint32_
 void SplitOversizedSurfaces(TConvertModel& model, std::uint32_t maxVertices, std::uint32_t maxTriangles,
                             std::vector<std::string>& notes) {
   std::vector<TConvertSurface> surfaces;
-  for (const TConvertSurface& s : model.Surfaces) {
+  for (TConvertSurface& s : model.Surfaces) {
     if (Fits(s, maxVertices, maxTriangles)) {
-      surfaces.push_back(s);
+      surfaces.push_back(std::move(s));  // every frame: moved, not copied
       continue;
     }
     std::vector<TConvertSurface> pieces = SplitSurface(s, maxVertices, maxTriangles);

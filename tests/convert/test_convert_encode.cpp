@@ -52,6 +52,35 @@ TEST(ConvertEncode, Md3OfAnMd3IsTheSameBytes) {
   EXPECT_EQ(MD3Encode(back), first);
   EXPECT_EQ(back.Surfaces[0].Shader, "models/test/grid");
   EXPECT_EQ(back.FrameNames[3], "frame 3");
+  // The MDC's report sets its size against this one's, worked out without encoding.
+  EXPECT_EQ(MD3EncodedSize(Moving()), first.size());
+  TConvertModel bare = Moving();
+  bare.Surfaces[1].Shader.clear();
+  bare.Tags.clear();
+  EXPECT_EQ(MD3EncodedSize(bare), MD3Encode(bare).size());
+}
+
+// The compressed normals are the search's own, looked up or not: every normal an MD3 stores (the
+// 65 536 byte pairs, as our reader decodes them), normals of any length and the degenerate ones,
+// asked once and again, so that an encoding's bytes are what the search alone makes.
+TEST(ConvertEncode, TheNormalCacheAnswersAsTheSearch) {
+  std::vector<TVec3> normals;
+  for (int lng = 0; lng < 256; ++lng)
+    for (int lat = 0; lat < 256; ++lat) {
+      const TVec3 v = LatLngNormal(static_cast<std::uint8_t>(lng), static_cast<std::uint8_t>(lat));
+      normals.push_back(TVec3{v.x, -v.z, v.y});  // the view's axes back to the file's
+    }
+  for (int i = 0; i < 4096; ++i) {
+    const float a = static_cast<float>(i) * 0.7548777f, b = static_cast<float>(i) * 0.5698403f;
+    normals.push_back(TVec3{3.0f * std::cos(a) * std::sin(b), 3.0f * std::sin(a) * std::sin(b), 3.0f * std::cos(b)});
+  }
+  for (const TVec3& odd : {TVec3{0, 0, 0}, TVec3{-0.0f, 0, 0}, TVec3{NAN, 0, 1}, TVec3{INFINITY, 0, 0}, TVec3{1e-30f, 0, 0}})
+    normals.push_back(odd);
+  TNearestNormalCache cache;
+  std::size_t differ = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const TVec3& n : normals) differ += cache.Nearest(n) != NearestMDCNormal(n);
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST(ConvertEncode, Md3ToMdcToMd3KeepsEveryFrame) {
@@ -106,6 +135,7 @@ TEST(ConvertEncode, CompressionRuleAtItsEdges) {
   };
   // Codes are offset / 0.05 + 127. Our reader's steps are 3.1 / 64, so a code far from 127 puts
   // its position more than 0.1 away there even where the game's steps of 0.05 are exact.
+  TNearestNormalCache normalsSeen;
   const TCase cases[] = {
       {0.0f, true, 127},    {0.05f, true, 128},  {-0.05f, true, 126}, {0.024f, true, 127}, {3.0f, true, 187},
       {-3.0f, true, 67},    {4.0f, false, 0},    {6.34f, false, 0},   {6.35f, false, 0},   {-6.4f, false, 0},
@@ -113,7 +143,7 @@ TEST(ConvertEncode, CompressionRuleAtItsEdges) {
   };
   for (const TCase& c : cases) {
     std::vector<TMDCWriterCompVertex> codes;
-    const bool compressed = CompressFrame({{1, 2, 3}}, {{1 + c.Offset, 2, 3}}, {{1, 0, 0}}, codes);
+    const bool compressed = CompressFrame({{1, 2, 3}}, {{1 + c.Offset, 2, 3}}, {{1, 0, 0}}, codes, normalsSeen);
     EXPECT_EQ(compressed, c.Compressed) << c.Offset;
     if (compressed && c.Compressed) {
       EXPECT_EQ(codes[0].X, c.Code) << c.Offset;
@@ -124,9 +154,18 @@ TEST(ConvertEncode, CompressionRuleAtItsEdges) {
   // Three axes each 0.02 off their step are within 0.1 together; the distance, not each axis, is
   // bounded.
   std::vector<TMDCWriterCompVertex> codes;
-  EXPECT_TRUE(CompressFrame({{0, 0, 0}}, {{0.02f, 0.02f, 0.02f}}, {{0, 0, 1}}, codes));
+  EXPECT_TRUE(CompressFrame({{0, 0, 0}}, {{0.02f, 0.02f, 0.02f}}, {{0, 0, 1}}, codes, normalsSeen));
   EXPECT_EQ(MDCOffsetCode(-6.3f), 1);
   EXPECT_EQ(MDCOffsetCode(6.3f), 253);
+  // Halfway between two codes, and a few steps of the float either side, it rounds as lround.
+  std::size_t differ = 0;
+  for (int k = -128; k <= 127; ++k) {
+    float offset = (static_cast<float>(k) + 0.5f) * kMDCOffsetStep;
+    for (int i = 0; i < 4; ++i) offset = std::nextafter(offset, -1e9f);
+    for (int i = 0; i < 8; ++i, offset = std::nextafter(offset, 1e9f))
+      differ += MDCOffsetCode(offset) != static_cast<std::uint8_t>(std::lround(offset / kMDCOffsetStep) + 127);
+  }
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST(ConvertEncode, TagAnglesTurnBackIntoTheirAxes) {
