@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -113,6 +115,26 @@ TEST(Inspect, MD3DocumentHoldsItsOwnHeaderAxesAndBaseFrames) {
   // Vertex 3 of frame 2 at (3 + 2, 6, -3) / 64, without the frame's local origin.
   const auto& p = doc["decoded"][0]["surfaces"][0]["positions"][3];
   EXPECT_EQ(p, nlohmann::json({5.0 / 64.0, 6.0 / 64.0, -3.0 / 64.0}));
+}
+
+// The demo folder's character as the game assembles it: the body in its skin, the sentinel on
+// its tag_head and the pack its skin names on tag_back, standing in its script's combat idle
+// (stand_2h), which is not the first animation of its group (walk_2h).
+TEST(Inspect, TheDemoCharacterAssemblesInItsScriptsCombatIdle) {
+  TTempDir dir;
+  const TRun run = RunReportTool("character characters/velkor/warden.char", dir);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto doc = nlohmann::json::parse(run.Out);
+  EXPECT_TRUE(doc["loaded"]);
+  EXPECT_EQ(doc["animation"], "stand_2h");
+  EXPECT_EQ(doc["torso"], "stand_2h");
+  EXPECT_TRUE(doc["missing"].empty());
+  std::vector<std::string> parts;
+  for (const auto& p : doc["parts"])
+    parts.push_back(p["model"].get<std::string>() + (p["tag"].is_null() ? "" : " on " + p["tag"].get<std::string>()));
+  EXPECT_EQ(parts, (std::vector<std::string>{"models/players/velkor/warden/body.mdm", "models/velkor/sentinel/sentinel.mdc on tag_head",
+                                             "models/players/velkor/warden/pack.md3 on tag_back"}));
+  EXPECT_EQ(doc["parts"][0]["skin"], "models/players/velkor/warden/body_warden.skin");
 }
 
 // --skin adds the shader the skin names for each surface, or null; the skin is a file, or a

@@ -49,7 +49,11 @@ constexpr std::array<TBoneRest, kBones> kRest{{
 
 TVec3 Minus(const TVec3& a, const TVec3& b) { return TVec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-std::int16_t Shorts(float degrees) { return static_cast<std::int16_t>(std::lround(degrees * 65536.0f / 360.0f)); }
+// An angle in short units (turns past a half wrap round, as the file's shorts do).
+std::int16_t Shorts(float degrees) {
+  const long s = std::lround(std::remainder(degrees, 360.0f) * 65536.0f / 360.0f);
+  return static_cast<std::int16_t>(s >= 32768 ? s - 65536 : s);
+}
 
 // The rows of a turn of the given degrees about x, as the posing builds them from a roll.
 void RollRows(float degrees, TVec3 rows[3]) {
