@@ -3,6 +3,7 @@
 // so a hostile file can make a reader fail but never read past the buffer.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,11 +18,23 @@ struct TBinaryReader {
 
   // The reads below require the caller to have checked the span; they do not check again.
   std::uint8_t U8(std::size_t off) const { return Data[off]; }
+  // On a little-endian processor one unaligned load each: the compiler does not always merge
+  // the bytes' shifts into one.
   std::uint16_t U16(std::size_t off) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint16_t v;
+      std::memcpy(&v, Data + off, sizeof v);
+      return v;
+    }
     return static_cast<std::uint16_t>(Data[off] | (Data[off + 1] << 8));
   }
   std::int16_t I16(std::size_t off) const { return static_cast<std::int16_t>(U16(off)); }
   std::uint32_t U32(std::size_t off) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint32_t v;
+      std::memcpy(&v, Data + off, sizeof v);
+      return v;
+    }
     return static_cast<std::uint32_t>(Data[off]) | (static_cast<std::uint32_t>(Data[off + 1]) << 8) |
            (static_cast<std::uint32_t>(Data[off + 2]) << 16) |
            (static_cast<std::uint32_t>(Data[off + 3]) << 24);

@@ -57,6 +57,7 @@ class TPreprocessor {
     Out.BytesRead = text.size();
     Out.FileReads = 1;
     if (gamePath) Open.push_back(path.Key);
+    MakeRoom(text.size());
     if (!ProcessFile(0, Out.Texts.back(), 1)) return false;
     if (!Conditionals.empty()) {
       const TConditional& c = Conditionals.back();
@@ -83,6 +84,13 @@ class TPreprocessor {
   }
 
   bool Taking() const { return Conditionals.empty() || Conditionals.back().Taking; }
+
+  // Room for the tokens of a text of bytes more (a word and its blank take some three bytes or
+  // more), grown at least twofold, so that the tokens are not copied again for every include.
+  void MakeRoom(std::size_t bytes) {
+    const std::size_t wanted = std::min(Out.Tokens.size() + bytes / 3, Limits.MaxTokens);
+    if (wanted > Out.Tokens.capacity()) Out.Tokens.reserve(std::max(wanted, 2 * Out.Tokens.capacity()));
+  }
 
   bool ProcessFile(std::uint32_t file, std::string_view text, std::uint32_t depth) {
     TTokenSource source(text);
@@ -244,6 +252,7 @@ class TPreprocessor {
     const auto [slot, added] = FileIndex.try_emplace(path.Key, static_cast<std::uint32_t>(Out.Files.size()));
     if (added) Out.Files.emplace_back(e->Name);
     Out.Texts.emplace_back(read.Bytes.begin(), read.Bytes.end());
+    MakeRoom(read.Bytes.size());
     Open.push_back(path.Key);
     const bool ok = ProcessFile(slot->second, Out.Texts.back(), depth + 1);
     Open.pop_back();

@@ -46,6 +46,9 @@ void ReadVertices(const TBinaryReader& in, std::uint64_t pos, std::uint64_t end,
   budget.Charge(nv, sizeof(TSkeletalVertex) + sizeof(std::int32_t), "vertices");
   s.Vertices.assign(nv, TSkeletalVertex{});
   std::uint64_t at = At(pos, s.OfsVerts);
+  // The weights can be no more than the surface's bytes after the vertices' start hold, a bound
+  // the file's own size gives; reserved once rather than grown vertex by vertex.
+  if (at < end) s.Weights.reserve(static_cast<std::size_t>((end - at) / kWeightSize));
   std::size_t badSums = 0, badNormals = 0;
   for (std::size_t v = 0; v < nv; ++v) {
     // Named only when something is wrong: a label per vertex would cost more than the reading.
