@@ -21,7 +21,7 @@
 #include "engine/Torvik_Types_Engine.h"
 #include "export/GltfExport.h"
 #include "export/GltfSkinReportText.h"
-#include "export/SurfaceLook.h"
+#include "export/PartSurfaces.h"
 #include "files/GameFileIndex.h"
 #include "files/GameFileLookup.h"
 #include "files/GameFolder.h"
@@ -57,6 +57,7 @@ constexpr const char* kExportFolder = "/export";
 struct TWebViewer {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE Context = 0;
   std::string LoadedFile;  // the locator of the model shown, "" for none
+  std::string MainModelFile;  // the main model's own: a character's body mesh, else LoadedFile
   std::string Error;       // why the last load failed, "" when it did not
   std::vector<TSkinFile> Skins;
   int WornSkin = 0;  // 0 the model's own, else Skins[WornSkin - 1]
@@ -145,23 +146,27 @@ json AttachmentsJson() {
   return out;
 }
 
+// One surface of the Visible Surfaces list: its name and check mark, and what it draws.
+json SurfaceJson(const TPartSurface& s) {
+  json surface{{"name", Latin1ToUtf8(s.Name)}, {"visible", s.Visible}, {"shader", Latin1ToUtf8(s.Look.ShaderName)},
+               {"picture", Latin1ToUtf8(s.Look.PictureFile)}, {"missing", json::array()}};
+  for (const std::string& m : s.Look.Missing) surface["missing"].push_back(Latin1ToUtf8(m));
+  return surface;
+}
+
 json StateJson() {
   TWebViewer& v = Viewer();
   json surfaces = json::array();
+  json parts = json::array();
   json tags = json::array();
   json skins = json::array();
   if (Model.Loaded && Engine.ShaderManager) {
-    const std::vector<TSurfaceLook> looks = ResolveModelLooks(Model, *Engine.ShaderManager, TLookPictures::FilesOnly);
-    for (std::uint32_t i = 0; i < Model.NumSurfaces && i < Model.Surfaces.size(); ++i) {
-      const TMDCSurface& s = Model.Surfaces[i];
-      json surface{{"name", Latin1ToUtf8(MDCNameToString(s.Name))}, {"visible", s.Visible}};
-      if (i < looks.size()) {
-        surface["shader"] = Latin1ToUtf8(looks[i].ShaderName);
-        surface["picture"] = Latin1ToUtf8(looks[i].PictureFile);
-        surface["missing"] = json::array();
-        for (const std::string& m : looks[i].Missing) surface["missing"].push_back(Latin1ToUtf8(m));
-      }
-      surfaces.push_back(surface);
+    // Every part of the assembly, the main model first: its surfaces are also "surfaces".
+    for (const TSurfacePart& part : AssemblySurfaces(Model, v.MainModelFile, *Engine.ShaderManager)) {
+      json list = json::array();
+      for (const TPartSurface& s : part.Surfaces) list.push_back(SurfaceJson(s));
+      if (part.Path.empty()) surfaces = list;
+      parts.push_back({{"name", Latin1ToUtf8(part.Name)}, {"tag", Latin1ToUtf8(part.Tag)}, {"surfaces", list}});
     }
     for (std::uint32_t i = 0; i < Model.NumTags && i < Model.TagNames.size(); ++i)
       tags.push_back(Latin1ToUtf8(MDCNameToString(Model.TagNames[i])));
@@ -181,6 +186,7 @@ json StateJson() {
              {"frame", Model.CurrentFrame},
              {"playing", Model.Playing},
              {"surfaces", surfaces},
+             {"parts", parts},
              {"tags", tags},
              {"attachments", AttachmentsJson()},
              {"skins", skins},
@@ -245,6 +251,7 @@ void OpenModel(const std::string& locator) {
     return;
   }
   v.LoadedFile = locator;
+  v.MainModelFile = load.BodyFile.empty() ? locator : load.BodyFile;
   v.Mark = {};
   v.Skins = FindModelSkins(Engine.ShaderManager->GameFiles(), locator);
   v.WornSkin = 0;
@@ -434,6 +441,20 @@ EMSCRIPTEN_KEEPALIVE const char* velkor_set_skin(int index) {
 EMSCRIPTEN_KEEPALIVE void velkor_set_surface_visible(int surface, int visible) {
   if (Model.Loaded && surface >= 0 && static_cast<std::uint32_t>(surface) < Model.NumSurfaces)
     Model.Surfaces[static_cast<std::size_t>(surface)].Visible = visible != 0;
+}
+
+// A surface of part part of the list state() gives as "parts" (0 the main model, then the
+// attached models depth first, as AssemblySurfaces lists them).
+EMSCRIPTEN_KEEPALIVE void velkor_set_part_surface_visible(int part, int surface, int visible) {
+  if (!Model.Loaded || part < 0 || surface < 0) return;
+  TMDCFile* model = part == 0 ? &Model : nullptr;
+  int at = 0;
+  ForEachAttachment(Model, [&](TModelAttachment& a, const TAttachmentPath&) {
+    if (++at == part) model = &a.Model;
+  });
+  if (model != nullptr && static_cast<std::uint32_t>(surface) < model->NumSurfaces &&
+      static_cast<std::size_t>(surface) < model->Surfaces.size())
+    model->Surfaces[static_cast<std::size_t>(surface)].Visible = visible != 0;
 }
 
 // What the frame shows beside the model: the grid, the overlay, the skeleton and tags, the

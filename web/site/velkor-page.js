@@ -56,6 +56,7 @@
     setDetail: g('velkor_set_detail', null, ['number']),
     setSkin: f('velkor_set_skin', 'string', ['number']),
     setSurfaceVisible: g('velkor_set_surface_visible', null, ['number', 'number']),
+    setPartSurfaceVisible: g('velkor_set_part_surface_visible', null, ['number', 'number', 'number']),
     setView: g('velkor_set_view', null, ['number', 'number', 'number', 'number']),
     setCamera: f('velkor_set_camera', null, ['number', 'number', 'number', 'number', 'number', 'number', 'number']),
     frameModel: g('velkor_frame_model', null, []),
@@ -227,15 +228,16 @@
     } else {
       $('animation-box').hidden = true;
     }
+    // A model alone lists its surfaces; an assembly a row per part with its surfaces beneath.
     const surfaces = $('surfaces');
     surfaces.textContent = '';
-    s.surfaces.forEach((surface, i) => {
+    const surfaceItem = (surface, p, i) => {
       const li = document.createElement('li');
       const label = document.createElement('label');
       const box = document.createElement('input');
       box.type = 'checkbox';
       box.checked = surface.visible;
-      box.addEventListener('change', () => api.setSurfaceVisible(i, box.checked ? 1 : 0));
+      box.addEventListener('change', () => api.setPartSurfaceVisible(p, i, box.checked ? 1 : 0));
       label.append(box, ' ' + surface.name);
       const look = document.createElement('div');
       look.className = 'look';
@@ -247,8 +249,23 @@
         look.title = (surface.missing || []).join('\n');
       }
       li.append(label, look);
-      surfaces.appendChild(li);
-    });
+      return li;
+    };
+    const parts = s.parts || [];
+    if (parts.length > 1) {
+      parts.forEach((part, p) => {
+        const li = document.createElement('li');
+        li.className = 'part';
+        li.textContent = part.name;
+        if (part.tag) li.title = 'On ' + part.tag;
+        const list = document.createElement('ul');
+        part.surfaces.forEach((surface, i) => list.appendChild(surfaceItem(surface, p, i)));
+        li.appendChild(list);
+        surfaces.appendChild(li);
+      });
+    } else {
+      s.surfaces.forEach((surface, i) => surfaces.appendChild(surfaceItem(surface, 0, i)));
+    }
     fillSelect($('tags'), s.tags, -1);
     $('status').textContent = loaded ? s.file.replace(/^\/+game\//, '') + ': ' + s.surfaces.length + ' surfaces, ' + s.frames + ' frames' : (s.error ? 'No model: ' + s.error : '');
   }
@@ -350,6 +367,11 @@
     // The model as a .glb: {name, bytes, surfaces, of, frames} or {error}.
     exportGlb: () => command(() => post('exportGlb')),
     setSurfaceVisible: (surface, visible) => command(async () => { await api.setSurfaceVisible(surface, visible ? 1 : 0); return takeState(await api.state()); }),
+    // A surface of a part as state().parts lists them (0 the main model).
+    setPartSurfaceVisible: (part, surface, visible) => command(async () => {
+      await api.setPartSurfaceVisible(part, surface, visible ? 1 : 0);
+      return takeState(await api.state());
+    }),
     // Draws n frames back to back; resolves to the milliseconds they took (a benchmark).
     drawFrames: (n) => command(() => post('drawFrames', { n })),
     state: () => (state ? JSON.parse(JSON.stringify(state)) : null),

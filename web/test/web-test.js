@@ -294,6 +294,17 @@ async function main() {
       check('the character stands in its opening pose', name(k.legs) === desktop.animation && name(k.torso) === desktop.torso && k.legs !== 0,
             'legs ' + name(k.legs) + ', torso ' + name(k.torso) + ' (desktop: ' + desktop.animation + ', ' + desktop.torso + ')');
       check('the character shows every part', s.attachments.every((a) => a.shown), s.attachments.filter((a) => !a.shown).map((a) => a.model).join(', '));
+      // Visible Surfaces: a row per part, the body first, then each part as the desktop hangs it;
+      // a part's surface switched off and on again.
+      const listed = (s.parts || []).map((p) => p.name);
+      const hung = desktop.parts.map((p) => p.model);
+      check('the surfaces are listed part by part', listed.join() === hung.join(),
+            listed.join(', ') + ' (desktop: ' + hung.join(', ') + ')');
+      if (listed.length > 1 && s.parts[1].surfaces.length > 0) {
+        const hidden = await page.evaluate(() => velkor.setPartSurfaceVisible(1, 0, false));
+        const shown = await page.evaluate(() => velkor.setPartSurfaceVisible(1, 0, true));
+        check('a part\'s surface can be hidden', !hidden.parts[1].surfaces[0].visible && shown.parts[1].surfaces[0].visible);
+      }
     }
 
     // The README's picture of the page, when asked for: the lantern framed, playing.
