@@ -10,22 +10,13 @@ TMD3WriterModel MD3Description(const TConvertModel& m) {
     out.Frames.push_back(TMD3WriterFrame{r.Min, r.Max, TVec3{}, r.Radius, r.Name});
     std::vector<TMD3WriterTag> tags;
     for (const TConvertTag& t : m.Tags) {
-      TMD3WriterTag tag;
-      tag.Name = t.Name;
-      if (f < t.Origins.size()) tag.Origin = t.Origins[f];
-      if (f < t.Axes.size()) tag.Axis = t.Axes[f];
-      tags.push_back(tag);
+      const TStoredTagPose pose = TagPoseInFrame(t, f);
+      tags.push_back(TMD3WriterTag{t.Name, pose.Origin, pose.Axes});
     }
     out.Tags.push_back(std::move(tags));
   }
   for (const TConvertSurface& s : m.Surfaces) {
-    TMD3WriterSurface w;
-    w.Name = s.Name;
-    if (!s.Shader.empty()) w.Shaders = {s.Shader};
-    w.NumVerts = static_cast<std::uint32_t>(s.TexCoords.size());
-    for (const auto& t : s.Triangles)
-      w.Triangles.push_back({static_cast<std::int32_t>(t[0]), static_cast<std::int32_t>(t[1]), static_cast<std::int32_t>(t[2])});
-    w.TexCoords = s.TexCoords;
+    TMD3WriterSurface w = StoredSurface<TMD3WriterSurface>(s);
     for (std::uint32_t f = 0; f < m.NumFrames && f < s.Positions.size(); ++f) {
       std::vector<TMD3WriterVertex> frame;
       frame.reserve(s.Positions[f].size());

@@ -106,23 +106,13 @@ TMDCWriterModel MDCDescription(const TConvertModel& m, const TMDCEncodeOptions& 
     out.FrameOrigins.push_back(TVec3{});
     out.FrameBounds.push_back(StoredFrameRecord(m, f));
     for (const TConvertTag& t : m.Tags) {
-      const TVec3 o = f < t.Origins.size() ? t.Origins[f] : TVec3{};
-      const std::array<float, 3> angles =
-          TagAnglesFromAxes(f < t.Axes.size() ? t.Axes[f] : std::array<TVec3, 3>{TVec3{1, 0, 0}, TVec3{0, 1, 0}, TVec3{0, 0, 1}});
-      out.TagFrames[f].push_back({StoredCoordinate(o.x), StoredCoordinate(o.y), StoredCoordinate(o.z), AngleShort(angles[0]),
-                                  AngleShort(angles[1]), AngleShort(angles[2])});
+      const TStoredTagPose pose = TagPoseInFrame(t, f);
+      const std::array<float, 3> angles = TagAnglesFromAxes(pose.Axes);
+      out.TagFrames[f].push_back({StoredCoordinate(pose.Origin.x), StoredCoordinate(pose.Origin.y), StoredCoordinate(pose.Origin.z),
+                                  AngleShort(angles[0]), AngleShort(angles[1]), AngleShort(angles[2])});
     }
   }
-  for (const TConvertSurface& s : m.Surfaces) {
-    TMDCWriterSurface w;
-    w.Name = s.Name;
-    if (!s.Shader.empty()) w.Shaders = {s.Shader};
-    w.NumVerts = static_cast<std::uint32_t>(s.TexCoords.size());
-    for (const auto& t : s.Triangles)
-      w.Triangles.push_back({static_cast<std::int32_t>(t[0]), static_cast<std::int32_t>(t[1]), static_cast<std::int32_t>(t[2])});
-    w.TexCoords = s.TexCoords;
-    out.Surfaces.push_back(std::move(w));
-  }
+  for (const TConvertSurface& s : m.Surfaces) out.Surfaces.push_back(StoredSurface<TMDCWriterSurface>(s));
 
   // Per surface, the positions the last base frame decodes to.
   std::vector<std::vector<TVec3>> base(m.Surfaces.size());

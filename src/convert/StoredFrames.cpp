@@ -52,3 +52,10 @@ TMDCWriterFrameBounds StoredFrameRecord(const TConvertModel& model, std::uint32_
   r.Name = f < model.FrameNames.size() && !model.FrameNames[f].empty() ? model.FrameNames[f] : "frame " + std::to_string(f);
   return r;
 }
+
+TStoredTagPose TagPoseInFrame(const TConvertTag& tag, std::uint32_t f) {
+  TStoredTagPose pose;
+  if (f < tag.Origins.size()) pose.Origin = tag.Origins[f];
+  if (f < tag.Axes.size()) pose.Axes = tag.Axes[f];
+  return pose;
+}

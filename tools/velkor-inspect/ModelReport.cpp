@@ -146,6 +146,14 @@ int Finish(TJsonWriter& w, int status) {
   return 1;
 }
 
+// The start of every document: {"file", "loaded", and "error" with why when it did not load.
+void StartDocument(TJsonWriter& w, const std::string& file, bool loaded, const std::string& why) {
+  w.BeginObject();
+  w.Key("file").String(file);
+  w.Key("loaded").Bool(loaded);
+  if (!loaded) w.Key("error").String(why);
+}
+
 // The end of a --check-limits document: the profile, whether it fits and every limit broken.
 int WriteLimits(TJsonWriter& w, const TEngineProfile& profile, const std::vector<std::string>& problems) {
   w.Key("profile").String(std::string(profile.Name));
@@ -234,13 +242,8 @@ int RunModelReport(const std::vector<std::string>& args) {
     std::string error;
     const bool read = ReadUserSkinFile(file, skin, error);
     TJsonWriter w(stdout);
-    w.BeginObject();
-    w.Key("file").String(file);
-    w.Key("loaded").Bool(read);
-    if (!read) {
-      w.Key("error").String(error);
-      return Finish(w, 1);
-    }
+    StartDocument(w, file, read, error);
+    if (!read) return Finish(w, 1);
     const std::string problem = CheckSkinSurfaceLines(skin.File, skin.SurfaceLines, *profile);
     return WriteLimits(w, *profile, problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{problem});
   }
@@ -293,13 +296,8 @@ int RunModelReport(const std::vector<std::string>& args) {
   // The document is written as it is produced: the decoded frames of a long animation run to
   // gigabytes, which are never held in memory.
   TJsonWriter w(stdout);
-  w.BeginObject();
-  w.Key("file").String(file);
-  w.Key("loaded").Bool(loaded);
-  if (!loaded) {
-    w.Key("error").String(reason);
-    return Finish(w, 1);
-  }
+  StartDocument(w, file, loaded, reason);
+  if (!loaded) return Finish(w, 1);
   if (checkLimits) {
     // The checks velkor-convert makes before writing, on the file as it is, in the skin given.
     if (!skinFile.empty()) AssignSkin(m, &skin);
