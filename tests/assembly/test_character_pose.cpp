@@ -199,9 +199,15 @@ TEST(CharacterPose, ACharacterOpensInTheScriptsCombatIdle) {
   EXPECT_FALSE(PlayScriptPose(root, &files, {"combat", "idle", "colt", true}, 0, &why));
   EXPECT_NE(why.find("firing_pistol"), std::string::npos) << why;
   ASSERT_TRUE(PlayScriptPose(root, &files, {"combat", "idle", "mp40", true}, 0, &why)) << why;
+  // What the Pose box plays: the halves as the script's line names them.
+  auto playing = [&root](const TSkeletalHalf& half) {
+    return root.Skeletal.Animations[static_cast<std::size_t>(half.Animation)].Anim.Name;
+  };
+  EXPECT_EQ(playing(root.Skeletal.Legs), "stand_2h");
+  EXPECT_EQ(playing(root.Skeletal.Torso), "firing_2h");
   ASSERT_TRUE(PlayScriptEvent(root, &files, "reload", {"combat", "idle", "mp40", true}, 0, &why)) << why;
-  EXPECT_EQ(root.Skeletal.Animations[static_cast<std::size_t>(root.Skeletal.Torso.Animation)].Anim.Name, "reload_2h");
-  EXPECT_EQ(root.Skeletal.Animations[static_cast<std::size_t>(root.Skeletal.Legs.Animation)].Anim.Name, "stand_2h");
+  EXPECT_EQ(playing(root.Skeletal.Torso), "reload_2h");
+  EXPECT_EQ(playing(root.Skeletal.Legs), "stand_2h");
 }
 
 TEST(CharacterPose, WithoutAScriptTheFirstLoopingIdleNeverADeath) {
