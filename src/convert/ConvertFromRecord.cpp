@@ -157,7 +157,7 @@ class TRecordTaker {
     for (TMDCSurface& s : Model.Surfaces) Out.Surfaces.push_back(EmptySurface(s, false));
     for (std::uint32_t t = 0; t < Model.NumTags && t < Model.TagNames.size(); ++t)
       Out.Tags.push_back(TConvertTag{MDCNameToString(Model.TagNames[t]), {}, {}});
-    std::size_t merged = 0, hidden = 0;
+    std::size_t merged = 0, hidden = 0, hiddenSurfaces = 0;
     ForEachAttachment(Model, [&](TModelAttachment& a, const TAttachmentPath& path) {
       if (!Options.Attachments) return;
       if (!ShownDown(path)) {
@@ -169,6 +169,11 @@ class TRecordTaker {
       TTagPlacement first;
       const bool mirrored = PlacementAt(Model, path, 0, first) && PlacementMirrors(first);
       for (TMDCSurface& s : a.Model.Surfaces) {
+        // As the export writes an attached model: its surfaces as shown (a rank without its picture hidden).
+        if (!s.Visible) {
+          ++hiddenSurfaces;
+          continue;
+        }
         Out.Surfaces.push_back(EmptySurface(s, mirrored));
         part.Positions.emplace_back();
         part.Normals.emplace_back();
@@ -186,6 +191,9 @@ class TRecordTaker {
                           " as surfaces, each in its first frame on its tag");
     }
     if (hidden > 0) Out.Notes.push_back("left out " + std::to_string(hidden) + " hidden attached model" + (hidden == 1 ? "" : "s"));
+    if (hiddenSurfaces > 0)
+      Out.Notes.push_back("left out " + std::to_string(hiddenSurfaces) + " hidden surface" + (hiddenSurfaces == 1 ? "" : "s") +
+                          " of attached models");
   }
 
   // Appends frame f of the record as the model shows it now (a skeletal model's played animation).

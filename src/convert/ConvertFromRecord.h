@@ -27,8 +27,9 @@ struct TRecordConvertOptions {
 // Fills out from model (loaded; a character's parts attached as LoadCharacter hangs them). Per
 // frame: each surface's positions (file axes, the MDC frame origin added) and unit normals, each
 // tag's origin and axes; an attached model is placed on its parent's tag in every frame of the
-// main model, in its own first frame, its triangles turned when the tag mirrors; its tags are left
-// out. Surfaces keep their names and the shader they show (a skin's, else their first stored
+// main model, in its own first frame, its triangles turned when the tag mirrors, its hidden
+// surfaces (Visible off, as the assembly or the user left them) left out as the glTF export leaves
+// them; its tags are left out. Surfaces keep their names and the shader they show (a skin's, else their first stored
 // reference); frame names of an MD3 or MDC are kept. Returns false with error saying why (an
 // animation the model does not have, a model of no frames); what was chosen or left out goes to
 // out.Notes. Leaves the record showing the frames it showed (UpdateFrames).

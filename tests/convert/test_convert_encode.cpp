@@ -2,6 +2,7 @@
 // meant, MD3 → MDC → MD3 keeps every frame, and the MDC compression rule at its edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ConvertFixtures.h"
@@ -11,6 +12,7 @@
 #include "convert/MDCEncode.h"
 #include "convert/WrittenCheck.h"
 #include "formats/UnitMDC_Normals.h"
+#include "model/ModelAttachments.h"
 #include "model/ModelTags.h"
 
 namespace {
@@ -125,6 +127,26 @@ TEST(ConvertEncode, AFrameThatFailsOnOneSurfaceIsABaseFrameForEvery) {
     EXPECT_EQ(s.BaseFrameIndex, (std::vector<std::uint16_t>{0, 1, 1})) << s.Name;
     EXPECT_EQ(s.CompFrameIndex, (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0})) << s.Name;
   }
+}
+
+// A model hung on a tag is merged as surfaces of its own, each in its place on the tag, and a
+// surface it shows hidden stays out, as the glTF export leaves it out.
+TEST(ConvertEncode, AnAttachedModelIsMergedAsShown) {
+  TMDCFile main, hung;
+  ASSERT_TRUE(LoadModelFile(main, MD3Encode(Moving()), "main.md3"));
+  ASSERT_TRUE(LoadModelFile(hung, MD3Encode(Moving()), "hung.md3"));
+  hung.Surfaces[0].Visible = false;
+  main.Attachments.emplace_back();
+  main.Attachments[0].Model = hung;
+  main.Attachments[0].Tag = "tag_top";
+  main.Attachments[0].File = "hung.md3";
+  TConvertModel out;
+  std::string error;
+  ASSERT_TRUE(ConvertFromRecord(main, {}, out, error)) << error;
+  ASSERT_EQ(out.Surfaces.size(), 3u);
+  EXPECT_EQ(out.Surfaces[2].Name, "still");
+  EXPECT_EQ(out.Surfaces[2].Positions.size(), out.NumFrames);
+  EXPECT_NE(std::find(out.Notes.begin(), out.Notes.end(), "left out 1 hidden surface of attached models"), out.Notes.end());
 }
 
 TEST(ConvertEncode, CompressionRuleAtItsEdges) {
