@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/DrawVertex.h"
+#include "engine/VectorLevel.h"
 #include "engine/math3d.h"
 #include "formats/NamedAnimation.h"
 #include "formats/StoredName.h"
@@ -289,8 +290,10 @@ bool LoadMDC(TMDCFile& model, std::vector<std::uint8_t> bytes, const std::string
 
 // Decodes one frame of one surface into CurVerts (toNext false) or NextVerts (toNext true).
 // Does nothing when the model has no frames or the surface no vertices. The caller keeps
-// frame within 0 to NumFrames - 1 of a loaded model.
-void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame);
+// frame within 0 to NumFrames - 1 of a loaded model. most is the widest loop a vertex model's
+// frame may be decoded with (AVX2, SSE2 or the plain one); every form gives the same bits.
+void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame,
+                        TVectorLevel most = ProcessorVectorLevel());
 
 // Decodes CurrentFrame into every surface's CurVerts and NextFrame into its NextVerts. A frame
 // an array holds already (CurVertsFrame, NextVertsFrame) is not decoded again: as playing steps

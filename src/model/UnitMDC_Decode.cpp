@@ -13,6 +13,7 @@
 // the operations and their order are the same, and so are the bits.
 #include "model/UnitMDC.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -341,11 +342,6 @@ VELKOR_AVX2 void DecodeVectorsAVX2(const TVec3& origin, const std::uint8_t* base
   }
 }
 
-bool CpuHasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 // All n (at least 1) vertices of a surface. A chunk's last, shorter group of four is worked out
 // on copies padded with its last vertex.
 void DecodeVectors(const TVec3& origin, const std::uint8_t* base, const std::uint8_t* comp, std::uint32_t n,
@@ -403,7 +399,8 @@ void DecodeVectors(const TVec3& origin, const std::uint8_t* base, const std::uin
   }
 }
 
-#else
+#endif
+
 // The offset of a compressed code: (code - 127) / 64 * 3.1 in single precision.
 float CompOffset(int code) { return static_cast<float>(code - 127) / 64.0f * 3.1f; }
 
@@ -417,7 +414,7 @@ const std::array<float, 256>& CompOffsets() {
   return table;
 }
 
-// One vertex the plain way, where there are no SSE2 vectors.
+// One vertex the plain way, where there are no SSE2 vectors (or they are not to be used).
 inline void DecodeVertex(const TVec3& origin, const TBaseVertex& b, const TCompVertex* c, const TVec3* normals,
                          const float* offsets, TMDCVertex& o) {
   const TVec3 bn = LatLngNormal(b.Longitude, b.Latitude);
@@ -441,11 +438,11 @@ inline void DecodeVertex(const TVec3& origin, const TBaseVertex& b, const TCompV
     o.Normal = bn;
   }
 }
-#endif
 
 }  // namespace
 
-void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame) {
+void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model, std::int32_t frame,
+                        TVectorLevel most) {
   if (model.NumFrames == 0 || surface.NumVerts == 0) return;
   if (IsSkeletalFormat(model.Format)) {
     DecodeSkeletalSurfaceFrame(surface, toNext, model, frame);
@@ -460,19 +457,22 @@ void DecodeSurfaceFrame(TMDCSurface& surface, bool toNext, const TMDCFile& model
   const std::uint32_t n = surface.NumVerts;
   TMDCVertex* out = target.data();
 #ifdef VELKOR_HAVE_SSE2
-  if (CpuHasAVX2()) {
+  const TVectorLevel level = std::min(most, ProcessorVectorLevel());
+  if (level >= TVectorLevel::AVX2) {
     DecodeVectorsAVX2(origin, base, comp, n, out);
-  } else {
-    DecodeVectors(origin, base, comp, n, out);
+    return;
   }
-#else
+  if (level >= TVectorLevel::SSE2) {
+    DecodeVectors(origin, base, comp, n, out);
+    return;
+  }
+#endif
   const TVec3* normals = MDCViewNormals().data();
   const float* offsets = CompOffsets().data();
   for (std::uint32_t v = 0; v < n; ++v) {
     const TCompVertex c = comp ? ReadCompVertex(comp + kStoredCompVertexSize * v) : TCompVertex{};
     DecodeVertex(origin, ReadBaseVertex(base + kStoredBaseVertexSize * v), comp ? &c : nullptr, normals, offsets, out[v]);
   }
-#endif
 }
 
 void UpdateFrames(TMDCFile& model) {

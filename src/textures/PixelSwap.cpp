@@ -1,5 +1,7 @@
 #include "textures/PixelSwap.h"
 
+#include "engine/VectorLevel.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VELKOR_HAVE_X86 1
@@ -50,19 +52,10 @@ __attribute__((target("ssse3"))) std::size_t Swap4SSSE3(const std::uint8_t* src,
 
 }  // namespace
 
-bool CpuHasSSSE3() {
-#ifdef VELKOR_HAVE_X86
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-#else
-  return false;
-#endif
-}
-
 void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
   std::size_t done = 0;
 #ifdef VELKOR_HAVE_X86
-  if (CpuHasSSSE3()) done = Swap3SSSE3(src, dst, n);
+  if (ProcessorVectorLevel() >= TVectorLevel::SSSE3) done = Swap3SSSE3(src, dst, n);
 #endif
   Swap3Bytes(src + 3 * done, dst + 3 * done, n - done);
 }
@@ -70,7 +63,7 @@ void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
 void CopySwapRB4(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
   std::size_t done = 0;
 #ifdef VELKOR_HAVE_X86
-  if (CpuHasSSSE3()) done = Swap4SSSE3(src, dst, n);
+  if (ProcessorVectorLevel() >= TVectorLevel::SSSE3) done = Swap4SSSE3(src, dst, n);
 #endif
   Swap4Bytes(src + 4 * done, dst + 4 * done, n - done);
 }

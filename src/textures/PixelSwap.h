@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// True when the processor has SSSE3 byte shuffles (always false off x86); asked once.
-bool CpuHasSSSE3();
-
 // Copies n pixels of 3 bytes from src to dst (which must not overlap), swapping bytes 0 and 2.
 void CopySwapRB3(const std::uint8_t* src, std::uint8_t* dst, std::size_t n);
 

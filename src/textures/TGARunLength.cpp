@@ -158,21 +158,18 @@ __attribute__((target("avx2"))) void ExpandFast4Wide(const std::uint8_t*& in, co
   missing = left;
 }
 
-bool CpuHasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 }  // namespace
 
 bool ExpandTGARunLength(const std::uint8_t* in, const std::uint8_t* end, std::uint8_t* dst, std::size_t count,
-                        std::size_t bpp) {
+                        std::size_t bpp, TVectorLevel most) {
   std::size_t missing = count;
 #ifdef VELKOR_HAVE_X86
-  if (bpp == 4 && CpuHasAVX2()) {
+  const TVectorLevel level = std::min(most, ProcessorVectorLevel());
+  if (bpp == 4 && level >= TVectorLevel::AVX2) {
     ExpandFast4Wide(in, end, dst, missing);
-  } else if (CpuHasSSSE3()) {
+  } else if (level >= TVectorLevel::SSSE3) {
     if (bpp == 4) {
       ExpandFast<4, 4>(in, end, dst, missing, _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
                        _mm_setr_epi8(2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3));

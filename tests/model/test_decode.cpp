@@ -131,8 +131,13 @@ TEST(SelectFrame, AnUnloadedRecordOnlyMovesItsFrameNumbers) {
 // times 1 / sqrt((Sx Sx + Sy Sy) + Sz Sz), or B where that length is below 0.001. Some vertices
 // have a compressed normal opposite to their base normal, among the groups of four the decoder
 // works on and among the vertices after the last group. Smaller surfaces of the same vertices
-// end after every size of last group (one to four vertices, and a surface of one).
-TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
+// end after every size of last group (one to four vertices, and a surface of one). Each form of
+// the decoding loop this processor has (the plain one, SSE2, AVX2) is checked; one it lacks is
+// skipped.
+class DecodeForms : public testing::TestWithParam<TVectorLevel> {};
+
+TEST_P(DecodeForms, EveryCodeBitForBit) {
+  if (GetParam() > ProcessorVectorLevel()) GTEST_SKIP() << "the processor has no " << VectorLevelName(GetParam());
   constexpr std::uint32_t kVerts = 65536 + 3;  // every byte pair, and a tail after the last group of four
   const std::uint32_t sizes[] = {kVerts, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::vector<TMDCWriterBaseVertex> block;
@@ -180,7 +185,7 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
   std::uint32_t opposite = 0;
   for (std::int32_t frame = 0; frame < 4; ++frame) {
     for (TMDCSurface& surface : m.Surfaces) {
-      DecodeSurfaceFrame(surface, frame % 2 == 0, m, frame);
+      DecodeSurfaceFrame(surface, frame % 2 == 0, m, frame, GetParam());
       const std::vector<TMDCVertex>& out = frame % 2 == 0 ? surface.NextVerts : surface.CurVerts;
       const std::uint32_t n = surface.NumVerts;
       ASSERT_EQ(out.size(), n);
@@ -215,6 +220,9 @@ TEST(DecodeSurfaceFrame, EveryCodeBitForBit) {
   }
   EXPECT_GT(opposite, 2 * 13000u);  // every fifth vertex and the tail, in both compressed frames
 }
+
+INSTANTIATE_TEST_SUITE_P(EachForm, DecodeForms, testing::Values(TVectorLevel::Plain, TVectorLevel::SSE2, TVectorLevel::AVX2),
+                         [](const testing::TestParamInfo<TVectorLevel>& info) { return std::string(VectorLevelName(info.param)); });
 
 // Playing reuses the next frame's array as the current one: every step, the whole way round and
 // after a jump, must hold what decoding the two frames afresh gives.

@@ -8,6 +8,7 @@
 
 #include "textures/ImageWriters.h"
 #include "textures/TGADecode.h"
+#include "textures/TGARunLength.h"
 
 namespace {
 
@@ -323,35 +324,43 @@ TEST(TGADecode, CorruptionSweep) {
   }
 }
 
+// Packets of random kind and length (seeded by seed) for pixels of bpp bytes, the last one
+// running past them: data is the packets, fileOrder the pixels they give, R, G, B(, A).
+void RandomPackets(std::uint32_t seed, std::size_t bpp, std::size_t pixels, std::vector<std::uint8_t>& data,
+                   std::vector<std::uint8_t>& fileOrder) {
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  data.clear();
+  fileOrder.clear();
+  while (fileOrder.size() < pixels * bpp) {
+    const std::uint32_t r = next();
+    const std::size_t n = (r % 4 == 0) ? 1 + r / 4 % 128 : 1 + r / 4 % 6;
+    const bool run = (r >> 12) % 2 != 0;
+    data.push_back(static_cast<std::uint8_t>((run ? 0x80 : 0) | (n - 1)));
+    for (std::size_t i = 0; i < (run ? 1 : n); ++i) {
+      std::uint8_t px[4];
+      for (std::size_t k = 0; k < bpp; ++k) px[k] = static_cast<std::uint8_t>(next());
+      data.insert(data.end(), px, px + bpp);
+      const std::uint8_t rgba[4] = {px[2], px[1], px[0], px[3]};
+      for (std::size_t j = 0; j < (run ? n : 1); ++j) fileOrder.insert(fileOrder.end(), rgba, rgba + bpp);
+    }
+  }
+  fileOrder.resize(pixels * bpp);
+}
+
 // Random packet streams long enough for the decoder's fast loop, each checked pixel by pixel
 // against a plain reading of the packets: both depths and origins, packets of every length,
 // a last packet cut at the final pixel, and data that ends within the last packets.
 TEST(TGADecode, LongPacketStreamsMatchAPlainReading) {
   std::uint32_t seed = 7;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
   for (std::uint8_t depth : {24, 32})
     for (std::uint8_t descriptor : {0x00, 0x20}) {
       const std::size_t bpp = depth / 8u, w = 97, h = 61;
-      // Packets of random kind and length, the last one running past the picture.
       std::vector<std::uint8_t> data;
-      std::vector<std::uint8_t> fileOrder;  // the expected pixels, R, G, B(, A), top row first if 0x20
-      while (fileOrder.size() < w * h * bpp) {
-        const std::uint32_t r = next();
-        const std::size_t n = (r % 4 == 0) ? 1 + r / 4 % 128 : 1 + r / 4 % 6;
-        const bool run = (r >> 12) % 2 != 0;
-        data.push_back(static_cast<std::uint8_t>((run ? 0x80 : 0) | (n - 1)));
-        for (std::size_t i = 0; i < (run ? 1 : n); ++i) {
-          std::uint8_t px[4];
-          for (std::size_t k = 0; k < bpp; ++k) px[k] = static_cast<std::uint8_t>(next());
-          data.insert(data.end(), px, px + bpp);
-          const std::uint8_t rgba[4] = {px[2], px[1], px[0], px[3]};
-          for (std::size_t j = 0; j < (run ? n : 1); ++j) fileOrder.insert(fileOrder.end(), rgba, rgba + bpp);
-        }
-      }
-      fileOrder.resize(w * h * bpp);
+      std::vector<std::uint8_t> fileOrder;  // the expected pixels, top row first if 0x20
+      RandomPackets(seed++, bpp, w * h, data, fileOrder);
       std::vector<std::uint8_t> expected(fileOrder.size());
       const std::size_t row = w * bpp;
       for (std::size_t y = 0; y < h; ++y)
@@ -376,5 +385,27 @@ TEST(TGADecode, LongPacketStreamsMatchAPlainReading) {
       }
     }
 }
+
+// Each form of the run-length loop (the plain one, SSSE3, AVX2 for four-byte pixels) that this
+// processor has gives the same pixels from the same packets, at both depths; one it lacks is
+// skipped.
+class TGARunLengthForms : public testing::TestWithParam<TVectorLevel> {};
+
+TEST_P(TGARunLengthForms, GiveThePixelsOfAPlainReading) {
+  if (GetParam() > ProcessorVectorLevel()) GTEST_SKIP() << "the processor has no " << VectorLevelName(GetParam());
+  for (const std::size_t bpp : {3u, 4u}) {
+    const std::size_t pixels = 5000;
+    std::vector<std::uint8_t> data, fileOrder;
+    RandomPackets(static_cast<std::uint32_t>(11 + bpp), bpp, pixels, data, fileOrder);
+    std::vector<std::uint8_t> out(pixels * bpp + kTGARunLengthSlack);
+    ASSERT_TRUE(ExpandTGARunLength(data.data(), data.data() + data.size(), out.data(), pixels, bpp, GetParam())) << bpp;
+    out.resize(pixels * bpp);
+    EXPECT_EQ(out, fileOrder) << bpp << " bytes a pixel";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, TGARunLengthForms,
+                         testing::Values(TVectorLevel::Plain, TVectorLevel::SSSE3, TVectorLevel::AVX2),
+                         [](const testing::TestParamInfo<TVectorLevel>& info) { return std::string(VectorLevelName(info.param)); });
 
 }  // namespace
