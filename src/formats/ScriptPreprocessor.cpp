@@ -110,32 +110,37 @@ class TPreprocessor {
         continue;
       }
       if (!Taking()) continue;
-      if (!Emit({t.Text, t.Quoted, file, t.Line}, 0)) return false;
+      if (!Emit(t.Text, t.Quoted, file, t.Line, 0)) return false;
     }
     return true;
   }
 
-  bool Emit(const TPreprocessedToken& t, std::uint32_t depth) {
-    if (!t.Quoted && !Macros.empty()) {
-      const auto found = Macros.find(std::string(t.Text));
-      if (found != Macros.end() && std::find(Active.begin(), Active.end(), t.Text) == Active.end()) {
+  // The token's fields come one by one rather than as a token put together on the stack: loading
+  // such a token whole right after its fields were stored stalls the processor on every word.
+  bool Emit(std::string_view text, bool quoted, std::uint32_t file, std::uint32_t line, std::uint32_t depth) {
+    if (!quoted && !Macros.empty()) {
+      const auto found = Macros.find(std::string(text));
+      if (found != Macros.end() && std::find(Active.begin(), Active.end(), text) == Active.end()) {
         if (depth >= Limits.MaxMacroDepth)
-          return Fail(Where(t.File, t.Line) + ": macros nested deeper than " + std::to_string(Limits.MaxMacroDepth));
+          return Fail(Where(file, line) + ": macros nested deeper than " + std::to_string(Limits.MaxMacroDepth));
         if (++Expansions > Limits.MaxExpansions)
-          return Fail(Where(t.File, t.Line) + ": more than " + std::to_string(Limits.MaxExpansions) + " macro expansions");
+          return Fail(Where(file, line) + ": more than " + std::to_string(Limits.MaxExpansions) + " macro expansions");
         // No directive runs during an expansion, so the body stays as it is.
         Active.push_back(found->first);
         const std::vector<TPreprocessedToken>& body = found->second;
-        for (std::size_t i = 0; i < body.size(); ++i) {
-          if (!Emit(body[i], depth + 1)) return false;
-        }
+        for (const TPreprocessedToken& b : body)
+          if (!Emit(b.Text, b.Quoted, b.File, b.Line, depth + 1)) return false;
         Active.pop_back();
         return true;
       }
     }
     if (Out.Tokens.size() >= Limits.MaxTokens)
-      return Fail(Where(t.File, t.Line) + ": more than " + std::to_string(Limits.MaxTokens) + " words");
-    Out.Tokens.push_back(t);
+      return Fail(Where(file, line) + ": more than " + std::to_string(Limits.MaxTokens) + " words");
+    TPreprocessedToken& t = Out.Tokens.emplace_back();
+    t.Text = text;
+    t.Quoted = quoted;
+    t.File = file;
+    t.Line = line;
     return true;
   }
 
