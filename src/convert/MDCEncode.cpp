@@ -31,7 +31,7 @@ std::int16_t AngleShort(float degrees) {
 
 }  // namespace
 
-TNearestNormalCache::TNearestNormalCache() : Slots(std::size_t{1} << 16) {}
+TNearestNormalCache::TNearestNormalCache() : Slots(std::size_t{1} << 14) {}
 
 std::uint8_t TNearestNormalCache::Nearest(const TVec3& n) {
   std::array<std::uint32_t, 3> bits;

@@ -27,7 +27,8 @@ std::uint8_t MDCOffsetCode(float offset);
 
 // NearestMDCNormal remembered for the normals met before: a model's normals repeat (an MD3's are
 // one of 65 536 pairs of bytes), and a lookup costs a fraction of the search. The answer is
-// NearestMDCNormal's for every normal, by construction. One a model being encoded.
+// NearestMDCNormal's for every normal, by construction. One a model being encoded; 16 384 slots
+// (256 KiB, within a core's second-level cache), a normal that meets another's slot searched again.
 class TNearestNormalCache {
  public:
   TNearestNormalCache();
