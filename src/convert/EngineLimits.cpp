@@ -58,6 +58,16 @@ bool InStoredRange(float v) {
   return units > -32768.5f && units < 32767.5f;
 }
 
+// Whether every position of a frame lies in the stored range and every normal is finite: one
+// pass without a branch (the compiler keeps it in vector registers); only a frame that fails is
+// searched for the vertex to name.
+bool FrameFits(const std::vector<TVec3>& positions, const std::vector<TVec3>& normals) {
+  int fits = 1;
+  for (const TVec3& p : positions) fits &= InStoredRange(p.x) & InStoredRange(p.y) & InStoredRange(p.z);
+  for (const TVec3& n : normals) fits &= (n.x - n.x == 0.0f) & (n.y - n.y == 0.0f) & (n.z - n.z == 0.0f);
+  return fits != 0;
+}
+
 // A name that breaks no rule of NameProblem, without making any message.
 bool NameFits(const std::string& name, std::size_t limit) {
   return name.size() <= limit && std::all_of(name.begin(), name.end(), [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
@@ -132,6 +142,7 @@ void CheckSurface(const TConvertSurface& s, std::uint32_t frames, const TEngineP
                     " positions for its " + std::to_string(verts) + " vertices");
       return;
     }
+    if (FrameFits(s.Positions[f], s.Normals[f])) continue;
     for (std::size_t v = 0; v < verts; ++v) {
       const TVec3& pos = s.Positions[f][v];
       const auto vertex = [&] { return "vertex " + std::to_string(v) + " of " + what + " in frame " + std::to_string(f); };

@@ -1,5 +1,6 @@
 #include "convert/MDCEncode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,14 +16,23 @@ constexpr float kReaderOffsetStep = 3.1f / 64.0f;
 
 TVec3 BasePosition(const TMDCWriterBaseVertex& v) { return TVec3{v.X / 64.0f, v.Y / 64.0f, v.Z / 64.0f}; }
 
-// Whether a lies within kMDCMaxError of b: sqrt(|a - b|²) <= kMDCMaxError, the root taken only
-// where the square alone cannot tell (it is two per compressed vertex).
-bool WithinError(const TVec3& a, const TVec3& b) {
-  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  const float squared = x * x + y * y + z * z;
-  if (squared < 0.99f * kMDCMaxError * kMDCMaxError) return true;
-  if (squared > 1.01f * kMDCMaxError * kMDCMaxError) return false;
-  return std::sqrt(squared) <= kMDCMaxError;
+// The largest squared distance whose root is within kMDCMaxError: the root is correctly rounded
+// and never falls as its argument grows, so comparing squares with it tells what comparing roots
+// would, without a root per vertex.
+float SquaredErrorLimit() {
+  float s = kMDCMaxError * kMDCMaxError;
+  while (std::sqrt(s) > kMDCMaxError) s = std::nextafter(s, 0.0f);
+  while (std::sqrt(std::nextafter(s, 1.0f)) <= kMDCMaxError) s = std::nextafter(s, 1.0f);
+  return s;
+}
+
+// offset / kMDCOffsetStep rounded half away from zero, as std::lround rounds, for |offset| below
+// 256 steps, where the truncation and the fraction left are exact.
+inline int RoundedSteps(float offset) {
+  const float steps = offset / kMDCOffsetStep;
+  const int whole = static_cast<int>(steps);
+  const float fraction = steps - static_cast<float>(whole);
+  return whole + (fraction >= 0.5f) - (fraction <= -0.5f);
 }
 
 std::int16_t AngleShort(float degrees) {
@@ -46,37 +56,65 @@ std::uint8_t TNearestNormalCache::Nearest(const TVec3& n) {
 }
 
 std::uint8_t MDCOffsetCode(float offset) {
-  // Rounded half away from zero as std::lround rounds, without its call: below 256 steps the
-  // truncation and the fraction left are exact. Every axis of every compressed vertex takes it.
-  const float steps = offset / kMDCOffsetStep;
-  if (!(std::fabs(steps) < 256.0f)) return static_cast<std::uint8_t>(std::lround(steps) + 127);
-  int code = static_cast<int>(steps);
-  const float fraction = steps - static_cast<float>(code);
-  if (fraction >= 0.5f) ++code;
-  if (fraction <= -0.5f) --code;
-  return static_cast<std::uint8_t>(code + 127);
+  if (!(std::fabs(offset / kMDCOffsetStep) < 256.0f)) return static_cast<std::uint8_t>(std::lround(offset / kMDCOffsetStep) + 127);
+  return static_cast<std::uint8_t>(RoundedSteps(offset) + 127);
 }
 
 bool CompressFrame(const std::vector<TVec3>& base, const std::vector<TVec3>& positions, const std::vector<TVec3>& normals,
                    std::vector<TMDCWriterCompVertex>& codes, TNearestNormalCache& normalsSeen) {
+  static_assert(sizeof(TVec3) == 3 * sizeof(float), "a frame's positions are read as one run of floats");
   codes.clear();
   if (base.size() != positions.size()) return false;
-  codes.reserve(positions.size());
-  for (std::size_t v = 0; v < positions.size(); ++v) {
-    const TVec3 d = Vec3Sub(positions[v], base[v]);
-    if (!(std::fabs(d.x) < kMDCMaxOffset && std::fabs(d.y) < kMDCMaxOffset && std::fabs(d.z) < kMDCMaxOffset)) return false;
-    TMDCWriterCompVertex c;
-    c.X = MDCOffsetCode(d.x);
-    c.Y = MDCOffsetCode(d.y);
-    c.Z = MDCOffsetCode(d.z);
-    auto decoded = [&](float step) {
-      return TVec3{base[v].x + (c.X - 127) * step, base[v].y + (c.Y - 127) * step, base[v].z + (c.Z - 127) * step};
-    };
-    if (!WithinError(decoded(kMDCOffsetStep), positions[v]) || !WithinError(decoded(kReaderOffsetStep), positions[v]))
-      return false;
-    c.Normal = normalsSeen.Nearest(v < normals.size() ? normals[v] : TVec3{0, 0, 1});
-    codes.push_back(c);
+  const std::size_t n = positions.size();
+  codes.resize(n);
+  if (n == 0) return true;
+  const float errorLimit = SquaredErrorLimit();
+  const float* b = &base[0].x;
+  const float* p = &positions[0].x;
+  // A run of vertices at a time, in two passes: each axis of each vertex alike (its code and the
+  // squared error of both decodings, one run of floats the compiler takes four or eight at a
+  // time), then each vertex's sum; a run that fails ends the search.
+  constexpr std::size_t kRun = 64;
+  std::int32_t steps[3 * kRun];
+  float gameError[3 * kRun], readerError[3 * kRun];
+  for (std::size_t first = 0; first < n; first += kRun) {
+    const std::size_t count = std::min(kRun, n - first), axes = 3 * count;
+    const float* rb = b + 3 * first;
+    const float* rp = p + 3 * first;
+    int fits = 1;
+    for (std::size_t i = 0; i < axes; ++i) {
+      const float d = rp[i] - rb[i];
+      const int inRange = std::fabs(d) < kMDCMaxOffset;
+      fits &= inRange;
+      // Out of range (or not finite) the code is never kept: 0 keeps the conversion defined. The
+      // offset is masked by its bits, which the compiler keeps in vector registers where a
+      // choice of values would end the vector form.
+      std::uint32_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      bits &= 0u - static_cast<std::uint32_t>(inRange);
+      float kept;
+      std::memcpy(&kept, &bits, sizeof kept);
+      const std::int32_t code = RoundedSteps(kept);
+      steps[i] = code;
+      const float g = rb[i] + static_cast<float>(code) * kMDCOffsetStep - rp[i];
+      const float r = rb[i] + static_cast<float>(code) * kReaderOffsetStep - rp[i];
+      gameError[i] = g * g;
+      readerError[i] = r * r;
+    }
+    if (!fits) return false;
+    TMDCWriterCompVertex* c = codes.data() + first;
+    for (std::size_t v = 0; v < count; ++v) {
+      const std::size_t i = 3 * v;
+      fits &= ((gameError[i] + gameError[i + 1]) + gameError[i + 2] <= errorLimit) &
+              ((readerError[i] + readerError[i + 1]) + readerError[i + 2] <= errorLimit);
+      c[v].X = static_cast<std::uint8_t>(steps[i] + 127);
+      c[v].Y = static_cast<std::uint8_t>(steps[i + 1] + 127);
+      c[v].Z = static_cast<std::uint8_t>(steps[i + 2] + 127);
+    }
+    if (!fits) return false;
   }
+  TMDCWriterCompVertex* c = codes.data();
+  for (std::size_t v = 0; v < n; ++v) c[v].Normal = normalsSeen.Nearest(v < normals.size() ? normals[v] : TVec3{0, 0, 1});
   return true;
 }
 

@@ -35,9 +35,25 @@ TMDCWriterFrameBounds StoredFrameRecord(const TConvertModel& model, std::uint32_
   auto stored = [](const TVec3& p) {
     return TVec3{StoredCoordinate(p.x) / 64.0f, StoredCoordinate(p.y) / 64.0f, StoredCoordinate(p.z) / 64.0f};
   };
-  for (const TConvertSurface& s : model.Surfaces)
-    if (f < s.Positions.size())
-      for (const TVec3& p : s.Positions[f]) take(p);
+  for (const TConvertSurface& s : model.Surfaces) {
+    if (f >= s.Positions.size() || s.Positions[f].empty()) continue;
+    const std::vector<TVec3>& frame = s.Positions[f];
+    // The box of a frame of finite positions in one pass without a branch (the compiler keeps it
+    // in vector registers); a frame with any other is taken position by position.
+    TVec3 low = frame[0], high = frame[0];
+    int finite = 1;
+    for (const TVec3& p : frame) {
+      finite &= (p.x - p.x == 0.0f) & (p.y - p.y == 0.0f) & (p.z - p.z == 0.0f);
+      low = TVec3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+      high = TVec3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    if (finite) {
+      take(low);
+      take(high);
+    } else {
+      for (const TVec3& p : frame) take(p);
+    }
+  }
   if (any) {
     r.Min = stored(r.Min);
     r.Max = stored(r.Max);
