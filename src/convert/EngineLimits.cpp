@@ -62,8 +62,10 @@ bool InStoredRange(float v) {
 // pass without a branch (the compiler keeps it in vector registers); only a frame that fails is
 // searched for the vertex to name.
 bool FrameFits(const std::vector<TVec3>& positions, const std::vector<TVec3>& normals) {
+  // InStoredRange, its two tests joined without a branch.
+  auto inRange = [](float v) { return (v * 64.0f > -32768.5f) & (v * 64.0f < 32767.5f); };
   int fits = 1;
-  for (const TVec3& p : positions) fits &= InStoredRange(p.x) & InStoredRange(p.y) & InStoredRange(p.z);
+  for (const TVec3& p : positions) fits &= inRange(p.x) & inRange(p.y) & inRange(p.z);
   for (const TVec3& n : normals) fits &= (n.x - n.x == 0.0f) & (n.y - n.y == 0.0f) & (n.z - n.z == 0.0f);
   return fits != 0;
 }

@@ -140,17 +140,13 @@ TMDCWriterModel MDCDescription(const TConvertModel& m, const TMDCEncodeOptions& 
   out.Name = m.Name;
   for (const TConvertTag& t : m.Tags) out.TagNames.push_back(t.Name);
   out.TagFrames.resize(m.NumFrames);
-  for (std::uint32_t f = 0; f < m.NumFrames; ++f) {
-    out.FrameOrigins.push_back(TVec3{});
-    out.FrameBounds.push_back(StoredFrameRecord(m, f));
-    for (const TConvertTag& t : m.Tags) {
-      const TStoredTagPose pose = TagPoseInFrame(t, f);
-      const std::array<float, 3> angles = TagAnglesFromAxes(pose.Axes);
-      out.TagFrames[f].push_back({StoredCoordinate(pose.Origin.x), StoredCoordinate(pose.Origin.y), StoredCoordinate(pose.Origin.z),
-                                  AngleShort(angles[0]), AngleShort(angles[1]), AngleShort(angles[2])});
-    }
+  out.FrameOrigins.assign(m.NumFrames, TVec3{});
+  out.FrameBounds.reserve(m.NumFrames);
+  for (const TConvertSurface& s : m.Surfaces) {
+    out.Surfaces.push_back(StoredSurface<TMDCWriterSurface>(s));
+    out.Surfaces.back().BaseFrameIndex.reserve(m.NumFrames);
+    out.Surfaces.back().CompFrameIndex.reserve(m.NumFrames);
   }
-  for (const TConvertSurface& s : m.Surfaces) out.Surfaces.push_back(StoredSurface<TMDCWriterSurface>(s));
 
   // Per surface, the positions the last base frame decodes to.
   std::vector<std::vector<TVec3>> base(m.Surfaces.size());
@@ -161,7 +157,16 @@ TMDCWriterModel MDCDescription(const TConvertModel& m, const TMDCEncodeOptions& 
   };
   TMDCEncodeStats counted;
   TNearestNormalCache normalsSeen;
+  // Frame by frame, each frame's record, tags and vertices together, while its positions are
+  // in the processor's caches.
   for (std::uint32_t f = 0; f < m.NumFrames; ++f) {
+    out.FrameBounds.push_back(StoredFrameRecord(m, f));
+    for (const TConvertTag& t : m.Tags) {
+      const TStoredTagPose pose = TagPoseInFrame(t, f);
+      const std::array<float, 3> angles = TagAnglesFromAxes(pose.Axes);
+      out.TagFrames[f].push_back({StoredCoordinate(pose.Origin.x), StoredCoordinate(pose.Origin.y), StoredCoordinate(pose.Origin.z),
+                                  AngleShort(angles[0]), AngleShort(angles[1]), AngleShort(angles[2])});
+    }
     bool compressed = options.Compress && f > 0;
     for (std::size_t i = 0; i < m.Surfaces.size() && compressed; ++i)
       compressed =

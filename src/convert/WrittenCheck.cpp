@@ -1,5 +1,6 @@
 #include "convert/WrittenCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assembly/ModelFile.h"
@@ -8,10 +9,12 @@
 
 namespace {
 
-float Distance(const TVec3& a, const TVec3& b) {
+float SquaredDistance(const TVec3& a, const TVec3& b) {
   const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return std::sqrt(x * x + y * y + z * z);
+  return x * x + y * y + z * z;
 }
+
+float Distance(const TVec3& a, const TVec3& b) { return std::sqrt(SquaredDistance(a, b)); }
 
 }  // namespace
 
@@ -37,6 +40,8 @@ bool CheckWrittenModel(const std::vector<std::uint8_t>& bytes, const std::string
   }
   out.FrameErrors.assign(model.NumFrames, 0.0f);
   for (std::uint32_t f = 0; f < model.NumFrames; ++f) {
+    // The largest squared distance first, its root once: the root never falls as its argument
+    // grows, so the root of the largest square is the largest distance.
     float worst = 0.0f;
     for (std::size_t i = 0; i < model.Surfaces.size(); ++i) {
       TMDCSurface& s = read.Surfaces[i];
@@ -44,9 +49,13 @@ bool CheckWrittenModel(const std::vector<std::uint8_t>& bytes, const std::string
       s.CurVerts.resize(s.NumVerts);
       DecodeSurfaceFrame(s, false, read, static_cast<std::int32_t>(f));
       const std::vector<TVec3>& meant = model.Surfaces[i].Positions[f];
-      for (std::size_t v = 0; v < meant.size() && v < s.CurVerts.size(); ++v)
-        worst = std::fmax(worst, Distance(s.CurVerts[v].Position, meant[v]));
+      const std::size_t n = std::min(meant.size(), s.CurVerts.size());
+      for (std::size_t v = 0; v < n; ++v) {
+        const float squared = SquaredDistance(s.CurVerts[v].Position, meant[v]);
+        worst = squared > worst ? squared : worst;
+      }
     }
+    worst = std::sqrt(worst);
     out.FrameErrors[f] = worst;
     out.LargestError = std::fmax(out.LargestError, worst);
     for (std::size_t t = 0; t < model.Tags.size(); ++t) {

@@ -59,6 +59,20 @@ std::uint8_t AngleByte(double radians) {
   return static_cast<std::uint8_t>(((steps % 256) + 256) % 256);
 }
 
+// atan2(y, x) in degrees within about a thousandth of a degree (a polynomial of the arctangent
+// on [0, 1], Abramowitz and Stegun 4.4.49, errors below 1e-5 radians), 0 for (0, 0).
+float RoughAtan2Degrees(float y, float x) {
+  const float ax = std::fabs(x), ay = std::fabs(y);
+  const float hi = std::max(ax, ay), lo = std::min(ax, ay);
+  if (!(hi > 0.0f)) return 0.0f;
+  const float r = lo / hi, r2 = r * r;
+  float a = r * (0.9998660f + r2 * (-0.3302995f + r2 * (0.1801410f + r2 * (-0.0851330f + r2 * 0.0208351f))));
+  if (ay > ax) a = 1.5707963f - a;
+  if (x < 0.0f) a = 3.1415927f - a;
+  if (y < 0.0f) a = -a;
+  return a * 57.29578f;
+}
+
 }  // namespace
 
 const std::array<TVec3, 256>& MDCNormals() {
@@ -98,39 +112,45 @@ TLatLng EncodeLatLng(const TVec3& n) {
 
 std::uint8_t NearestMDCNormal(const TVec3& n) {
   // The nearest entry lies on one of the three rings nearest n's latitude, at one of the three
-  // longitudes of that ring nearest n's: only those are compared, in the table's order, so the
-  // first of equals wins as in a search of all 256.
+  // longitudes of that ring nearest n's (on a ring the nearest entry is the one nearest in
+  // longitude, or both of a halfway pair). The angles need not be exact to find those: taken
+  // within a thousandth of a degree, the ring they round to is the exact one's but by a ring's
+  // edge (where both neighbours are taken), and the longitude rounds to the exact one's or its
+  // neighbour, which the three about it still hold. Of the candidates the nearest wins, the first
+  // in the table's order of equals, as in a search of all 256.
   const auto& table = MDCNormals();
   constexpr int kRingStart[15] = {0, 32, 60, 84, 104, 120, 132, 140, 144, 172, 196, 216, 232, 244, 252};
   const double len = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y + static_cast<double>(n.z) * n.z);
   if (!(len > 0.0) || !std::isfinite(len)) return 0;
-  const double lat = std::asin(std::fmax(-1.0, std::fmin(1.0, n.z / len))) * 180.0 / kPi;
-  double lng = std::atan2(static_cast<double>(n.y), static_cast<double>(n.x)) * 180.0 / kPi;
-  if (lng < 0.0) lng += 360.0;
-  const int nearest = static_cast<int>(std::lround(lat / 11.25));
-  int candidates[28];
-  int count = 0;
-  for (int k = nearest - 1; k <= nearest + 1; ++k) {
-    if (k < -7 || k > 7) continue;
-    const int ring = k <= 0 ? -k : 7 + k;  // the table lists 0, -1 … -7, then 1 … 7
-    const int points = 32 - 4 * std::abs(k);
-    const int j = static_cast<int>(std::lround(lng / (360.0 / points)));
-    if (points <= 4) {  // the rings by the poles: near a pole all four lie about as near
-      for (int d = 0; d < points; ++d) candidates[count++] = kRingStart[ring] + d;
-      continue;
-    }
-    for (int d = -1; d <= 1; ++d) candidates[count++] = kRingStart[ring] + ((j + d) % points + points) % points;
-  }
-  std::sort(candidates, candidates + count);
+  const float x = static_cast<float>(n.x / len), y = static_cast<float>(n.y / len), z = static_cast<float>(n.z / len);
+  const float lat = RoughAtan2Degrees(z, std::sqrt(x * x + y * y));
+  float lng = RoughAtan2Degrees(y, x);
+  if (lng < 0.0f) lng += 360.0f;
+  // The ring the latitude rounds to, and the one beside it when it lies within a thousandth of a
+  // ring's width of halfway, where the exact angle could round the other way.
+  const float rings = lat / 11.25f + 0.5f;
+  const int nearest = static_cast<int>(std::floor(rings));
+  const float past = rings - static_cast<float>(nearest);
+  const int lowest = nearest - 1 - (past < 0.001f), highest = nearest + 1 + (past > 0.999f);
   std::uint8_t best = 0;
   float bestDot = -2.0f;
-  for (int c = 0; c < count; ++c) {
-    const TVec3& t = table[static_cast<std::size_t>(candidates[c])];
+  auto consider = [&](int index) {
+    const TVec3& t = table[static_cast<std::size_t>(index)];
     const float d = t.x * n.x + t.y * n.y + t.z * n.z;
-    if (d > bestDot) {
-      bestDot = d;
-      best = static_cast<std::uint8_t>(candidates[c]);
+    // Chosen without a branch: which candidate wins is as good as random to the processor.
+    const bool better = (d > bestDot) | ((d == bestDot) & (index < best));
+    bestDot = better ? d : bestDot;
+    best = better ? static_cast<std::uint8_t>(index) : best;
+  };
+  for (int k = std::max(lowest, -7); k <= std::min(highest, 7); ++k) {
+    const int ring = k <= 0 ? -k : 7 + k;  // the table lists 0, -1 … -7, then 1 … 7
+    const int points = 32 - 4 * std::abs(k);
+    if (points <= 4) {  // the rings by the poles: near a pole all four lie about as near
+      for (int d = 0; d < points; ++d) consider(kRingStart[ring] + d);
+      continue;
     }
+    const int j = static_cast<int>(lng * static_cast<float>(points) / 360.0f + 0.5f);
+    for (int d = j - 1; d <= j + 1; ++d) consider(kRingStart[ring] + (d < 0 ? d + points : d >= points ? d - points : d));
   }
   return best;
 }

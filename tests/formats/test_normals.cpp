@@ -121,20 +121,41 @@ TEST(NearestMDCNormal, PicksTheEntryOfTheDirection) {
 }  // namespace
 
 TEST(NearestMDCNormal, AgreesWithASearchOfTheWholeTable) {
-  // Directions all over the sphere, poles and ring edges among them.
   const auto& table = MDCNormals();
+  auto searched = [&](const TVec3& n) {
+    std::uint8_t best = 0;
+    float bestDot = -2.0f;
+    for (int i = 0; i < 256; ++i) {
+      const float d = table[static_cast<std::size_t>(i)].x * n.x + table[static_cast<std::size_t>(i)].y * n.y +
+                      table[static_cast<std::size_t>(i)].z * n.z;
+      if (d > bestDot) bestDot = d, best = static_cast<std::uint8_t>(i);
+    }
+    return best;
+  };
+  // Directions all over the sphere, poles and ring edges among them, at lengths far from 1.
   for (int a = 0; a <= 180; a += 1)
     for (int b = 0; b < 360; b += 3) {
       const double lat = (a - 90) * 3.14159265358979 / 180.0, lng = b * 3.14159265358979 / 180.0;
       const TVec3 n{static_cast<float>(std::cos(lat) * std::cos(lng)), static_cast<float>(std::cos(lat) * std::sin(lng)),
                     static_cast<float>(std::sin(lat))};
-      std::uint8_t best = 0;
-      float bestDot = -2.0f;
-      for (int i = 0; i < 256; ++i) {
-        const float d = table[static_cast<std::size_t>(i)].x * n.x + table[static_cast<std::size_t>(i)].y * n.y +
-                        table[static_cast<std::size_t>(i)].z * n.z;
-        if (d > bestDot) bestDot = d, best = static_cast<std::uint8_t>(i);
-      }
-      ASSERT_EQ(NearestMDCNormal(n), best) << a << " " << b;
+      ASSERT_EQ(NearestMDCNormal(n), searched(n)) << a << " " << b;
+      const TVec3 far{n.x * 3e30f, n.y * 3e30f, n.z * 3e30f}, near{n.x * 1e-30f, n.y * 1e-30f, n.z * 1e-30f};
+      ASSERT_EQ(NearestMDCNormal(far), searched(far)) << a << " " << b;
+      ASSERT_EQ(NearestMDCNormal(near), searched(near)) << a << " " << b;
     }
+  // Every normal an MD3 or an MDC base vertex stores, in the file's axes.
+  for (int lng = 0; lng < 256; ++lng)
+    for (int lat = 0; lat < 256; ++lat) {
+      const TVec3 v = LatLngNormal(static_cast<std::uint8_t>(lng), static_cast<std::uint8_t>(lat));
+      const TVec3 n{v.x, -v.z, v.y};
+      ASSERT_EQ(NearestMDCNormal(n), searched(n)) << lng << " " << lat;
+    }
+  // The table's own entries, each the nearest to itself, and the midpoints of neighbours.
+  for (std::size_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(NearestMDCNormal(table[i]), i);
+    const TVec3& t = table[i];
+    const TVec3& u = table[(i + 1) % 256];
+    const TVec3 mid{t.x + u.x, t.y + u.y, t.z + u.z};
+    ASSERT_EQ(NearestMDCNormal(mid), searched(mid)) << i;
+  }
 }
