@@ -43,16 +43,42 @@ std::int16_t AngleShort(float degrees) {
 
 TNearestNormalCache::TNearestNormalCache() : Slots(std::size_t{1} << 14) {}
 
-std::uint8_t TNearestNormalCache::Nearest(const TVec3& n) {
+std::array<std::uint32_t, 3> TNearestNormalCache::BitsOf(const TVec3& n) {
   std::array<std::uint32_t, 3> bits;
   std::memcpy(&bits[0], &n.x, 4);
   std::memcpy(&bits[1], &n.y, 4);
   std::memcpy(&bits[2], &n.z, 4);
+  return bits;
+}
+
+std::size_t TNearestNormalCache::SlotOf(const std::array<std::uint32_t, 3>& bits) const {
   const std::uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
-  TSlot& slot = Slots[(hash ^ (hash >> 16)) & (Slots.size() - 1)];
+  return (hash ^ (hash >> 16)) & (Slots.size() - 1);
+}
+
+std::uint8_t TNearestNormalCache::Answer(TSlot& slot, const std::array<std::uint32_t, 3>& bits, const TVec3& n) {
   if (!slot.Filled || slot.Bits[0] != bits[0] || slot.Bits[1] != bits[1] || slot.Bits[2] != bits[2])
     slot = TSlot{bits, NearestMDCNormal(n), true};
   return slot.Index;
+}
+
+std::uint8_t TNearestNormalCache::Nearest(const TVec3& n) {
+  const std::array<std::uint32_t, 3> bits = BitsOf(n);
+  return Answer(Slots[SlotOf(bits)], bits, n);
+}
+
+void TNearestNormalCache::NearestRun(const TVec3* normals, std::size_t count, TMDCWriterCompVertex* codes) {
+  constexpr std::size_t kRun = 64;
+  std::size_t slots[kRun];
+  for (std::size_t first = 0; first < count; first += kRun) {
+    const std::size_t n = std::min(kRun, count - first);
+    for (std::size_t v = 0; v < n; ++v) {
+      slots[v] = SlotOf(BitsOf(normals[first + v]));
+      __builtin_prefetch(&Slots[slots[v]]);
+    }
+    for (std::size_t v = 0; v < n; ++v)
+      codes[first + v].Normal = Answer(Slots[slots[v]], BitsOf(normals[first + v]), normals[first + v]);
+  }
 }
 
 std::uint8_t MDCOffsetCode(float offset) {
@@ -113,8 +139,10 @@ bool CompressFrame(const std::vector<TVec3>& base, const std::vector<TVec3>& pos
     }
     if (!fits) return false;
   }
-  TMDCWriterCompVertex* c = codes.data();
-  for (std::size_t v = 0; v < n; ++v) c[v].Normal = normalsSeen.Nearest(v < normals.size() ? normals[v] : TVec3{0, 0, 1});
+  // A surface's normals, or straight up for a vertex past their end.
+  const std::size_t given = std::min(n, normals.size());
+  normalsSeen.NearestRun(normals.data(), given, codes.data());
+  for (std::size_t v = given; v < n; ++v) codes[v].Normal = normalsSeen.Nearest(TVec3{0, 0, 1});
   return true;
 }
 

@@ -33,6 +33,9 @@ class TNearestNormalCache {
  public:
   TNearestNormalCache();
   std::uint8_t Nearest(const TVec3& n);
+  // Nearest for count normals, into codes[v].Normal: the slots of a run are found and fetched
+  // first, so that their loads from memory overlap rather than wait one after another.
+  void NearestRun(const TVec3* normals, std::size_t count, TMDCWriterCompVertex* codes);
 
  private:
   struct TSlot {
@@ -40,6 +43,9 @@ class TNearestNormalCache {
     std::uint8_t Index = 0;
     bool Filled = false;
   };
+  static std::array<std::uint32_t, 3> BitsOf(const TVec3& n);
+  std::size_t SlotOf(const std::array<std::uint32_t, 3>& bits) const;
+  std::uint8_t Answer(TSlot& slot, const std::array<std::uint32_t, 3>& bits, const TVec3& n);
   std::vector<TSlot> Slots;
 };
 

@@ -5,6 +5,10 @@
 
 #include "formats/UnitMDC_Normals.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::int16_t StoredCoordinate(float v) {
   const float units = std::round(v * 64.0f);
   if (!(units == units)) return 0;
@@ -38,18 +42,45 @@ TMDCWriterFrameBounds StoredFrameRecord(const TConvertModel& model, std::uint32_
   for (const TConvertSurface& s : model.Surfaces) {
     if (f >= s.Positions.size() || s.Positions[f].empty()) continue;
     const std::vector<TVec3>& frame = s.Positions[f];
-    // The box of a frame of finite positions in one pass without a branch (the compiler keeps it
-    // in vector registers); a frame with any other is taken position by position.
-    TVec3 low = frame[0], high = frame[0];
+    // The box of a frame of finite positions in one pass without a branch, four vertices a step,
+    // each axis of each in a lane of its own (twelve floats, three vector registers), the lanes
+    // joined at the end; a frame with any other value is taken position by position.
+    static_assert(sizeof(TVec3) == 3 * sizeof(float), "a frame's positions are read as one run of floats");
+    const float* a = &frame[0].x;
+    const std::size_t n = frame.size();
+    float low[12], high[12];
+    for (std::size_t k = 0; k < 12; ++k) low[k] = high[k] = a[k % 3];
     int finite = 1;
-    for (const TVec3& p : frame) {
-      finite &= (p.x - p.x == 0.0f) & (p.y - p.y == 0.0f) & (p.z - p.z == 0.0f);
-      low = TVec3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-      high = TVec3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    std::size_t v = 0;
+#if defined(__SSE2__)
+    __m128 lo[3], hi[3];
+    __m128 finiteLanes = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int r = 0; r < 3; ++r) lo[r] = hi[r] = _mm_loadu_ps(low + 4 * r);
+    for (; v + 4 <= n; v += 4)
+      for (int r = 0; r < 3; ++r) {
+        const __m128 q = _mm_loadu_ps(a + 3 * v + 4 * r);
+        finiteLanes = _mm_and_ps(finiteLanes, _mm_cmpeq_ps(_mm_sub_ps(q, q), _mm_setzero_ps()));
+        lo[r] = _mm_min_ps(q, lo[r]);  // q < lo ? q : lo, as below
+        hi[r] = _mm_max_ps(q, hi[r]);
+      }
+    for (int r = 0; r < 3; ++r) {
+      _mm_storeu_ps(low + 4 * r, lo[r]);
+      _mm_storeu_ps(high + 4 * r, hi[r]);
     }
+    finite = _mm_movemask_ps(finiteLanes) == 0xF;
+#endif
+    for (; v < n; ++v)
+      for (std::size_t k = 0; k < 3; ++k) {
+        const float q = a[3 * v + k];
+        finite &= q - q == 0.0f;
+        low[k] = q < low[k] ? q : low[k];
+        high[k] = q > high[k] ? q : high[k];
+      }
     if (finite) {
-      take(low);
-      take(high);
+      for (std::size_t k = 0; k < 12; k += 3) {
+        take(TVec3{low[k], low[k + 1], low[k + 2]});
+        take(TVec3{high[k], high[k + 1], high[k + 2]});
+      }
     } else {
       for (const TVec3& p : frame) take(p);
     }

@@ -120,9 +120,10 @@ std::uint8_t NearestMDCNormal(const TVec3& n) {
   // in the table's order of equals, as in a search of all 256.
   const auto& table = MDCNormals();
   constexpr int kRingStart[15] = {0, 32, 60, 84, 104, 120, 132, 140, 144, 172, 196, 216, 232, 244, 252};
-  const double len = std::sqrt(static_cast<double>(n.x) * n.x + static_cast<double>(n.y) * n.y + static_cast<double>(n.z) * n.z);
-  if (!(len > 0.0) || !std::isfinite(len)) return 0;
-  const float x = static_cast<float>(n.x / len), y = static_cast<float>(n.y / len), z = static_cast<float>(n.z / len);
+  // The angles of n over its largest component, which neither overflows nor vanishes when squared.
+  const float largest = std::max(std::fabs(n.x), std::max(std::fabs(n.y), std::fabs(n.z)));
+  if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z) || !(largest > 0.0f)) return 0;
+  const float x = n.x / largest, y = n.y / largest, z = n.z / largest;
   const float lat = RoughAtan2Degrees(z, std::sqrt(x * x + y * y));
   float lng = RoughAtan2Degrees(y, x);
   if (lng < 0.0f) lng += 360.0f;
