@@ -56,13 +56,18 @@ void DecodedFrame(TMDCSurface& s, const TMDCFile& model, std::int32_t frame, std
   positions.clear();
   normals.clear();
   if (s.NumVerts == 0) return;
-  positions.reserve(s.NumVerts);
-  normals.reserve(s.NumVerts);
   s.CurVerts.resize(s.NumVerts);
   DecodeSurfaceFrame(s, false, model, frame);
-  for (const TMDCVertex& v : s.CurVerts) {
-    positions.push_back(v.Position);
-    normals.push_back(ViewToFile(v.Normal));
+  // Sized once and written in place: a loop of appends tests the room left at every vertex.
+  const std::size_t n = s.CurVerts.size();
+  positions.resize(n);
+  normals.resize(n);
+  const TMDCVertex* from = s.CurVerts.data();
+  TVec3* p = positions.data();
+  TVec3* q = normals.data();
+  for (std::size_t v = 0; v < n; ++v) {
+    p[v] = from[v].Position;
+    q[v] = ViewToFile(from[v].Normal);
   }
 }
 
@@ -154,7 +159,11 @@ class TRecordTaker {
 
   // Sets up the surfaces and tags (no frames yet) and the attached models merged.
   void Start() {
-    for (TMDCSurface& s : Model.Surfaces) Out.Surfaces.push_back(EmptySurface(s, false));
+    for (TMDCSurface& s : Model.Surfaces) {
+      Out.Surfaces.push_back(EmptySurface(s, false));
+      Out.Surfaces.back().Positions.reserve(Model.NumFrames);
+      Out.Surfaces.back().Normals.reserve(Model.NumFrames);
+    }
     for (std::uint32_t t = 0; t < Model.NumTags && t < Model.TagNames.size(); ++t)
       Out.Tags.push_back(TConvertTag{MDCNameToString(Model.TagNames[t]), {}, {}});
     std::size_t merged = 0, hidden = 0, hiddenSurfaces = 0;

@@ -16,6 +16,24 @@ float SquaredDistance(const TVec3& a, const TVec3& b) {
 
 float Distance(const TVec3& a, const TVec3& b) { return std::sqrt(SquaredDistance(a, b)); }
 
+// The largest squared distance of read[v]'s position from meant[v] over n vertices, a value that
+// is not a number passed over. Four running maxima, one a vertex in turn, so that no comparison
+// waits for the one before it.
+float LargestSquaredDistance(const TMDCVertex* read, const TVec3* meant, std::size_t n) {
+  float largest[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  std::size_t v = 0;
+  for (; v + 4 <= n; v += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const float squared = SquaredDistance(read[v + k].Position, meant[v + k]);
+      largest[k] = squared > largest[k] ? squared : largest[k];
+    }
+  for (; v < n; ++v) {
+    const float squared = SquaredDistance(read[v].Position, meant[v]);
+    largest[0] = squared > largest[0] ? squared : largest[0];
+  }
+  return std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+}
+
 }  // namespace
 
 bool CheckWrittenModel(const std::vector<std::uint8_t>& bytes, const std::string& fileName, const TConvertModel& model,
@@ -49,11 +67,7 @@ bool CheckWrittenModel(const std::vector<std::uint8_t>& bytes, const std::string
       s.CurVerts.resize(s.NumVerts);
       DecodeSurfaceFrame(s, false, read, static_cast<std::int32_t>(f));
       const std::vector<TVec3>& meant = model.Surfaces[i].Positions[f];
-      const std::size_t n = std::min(meant.size(), s.CurVerts.size());
-      for (std::size_t v = 0; v < n; ++v) {
-        const float squared = SquaredDistance(s.CurVerts[v].Position, meant[v]);
-        worst = squared > worst ? squared : worst;
-      }
+      worst = std::max(worst, LargestSquaredDistance(s.CurVerts.data(), meant.data(), std::min(meant.size(), s.CurVerts.size())));
     }
     worst = std::sqrt(worst);
     out.FrameErrors[f] = worst;

@@ -129,7 +129,7 @@ std::uint8_t NearestMDCNormal(const TVec3& n) {
   if (lng < 0.0f) lng += 360.0f;
   // The ring the latitude rounds to, and the one beside it when it lies within a thousandth of a
   // ring's width of halfway, where the exact angle could round the other way.
-  const float rings = lat / 11.25f + 0.5f;
+  const float rings = lat * (1.0f / 11.25f) + 0.5f;
   const int nearest = static_cast<int>(std::floor(rings));
   const float past = rings - static_cast<float>(nearest);
   const int lowest = nearest - 1 - (past < 0.001f), highest = nearest + 1 + (past > 0.999f);
@@ -150,7 +150,7 @@ std::uint8_t NearestMDCNormal(const TVec3& n) {
       for (int d = 0; d < points; ++d) consider(kRingStart[ring] + d);
       continue;
     }
-    const int j = static_cast<int>(lng * static_cast<float>(points) / 360.0f + 0.5f);
+    const int j = static_cast<int>(lng * (static_cast<float>(points) * (1.0f / 360.0f)) + 0.5f);
     for (int d = j - 1; d <= j + 1; ++d) consider(kRingStart[ring] + (d < 0 ? d + points : d >= points ? d - points : d));
   }
   return best;

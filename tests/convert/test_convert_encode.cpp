@@ -8,6 +8,7 @@
 #include "ConvertFixtures.h"
 #include "assembly/ModelFile.h"
 #include "convert/ConvertFromRecord.h"
+#include "convert/ConvertWrite.h"
 #include "convert/MD3Encode.h"
 #include "convert/MDCEncode.h"
 #include "convert/WrittenCheck.h"
@@ -200,4 +201,55 @@ TEST(ConvertEncode, TagAnglesTurnBackIntoTheirAxes) {
       EXPECT_LT(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z), 1e-4f) << angles[0] << " " << angles[1];
     }
   }
+}
+
+namespace {
+
+// FNV-1a over bytes: a fingerprint of an encoding.
+std::uint64_t Fingerprint(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// Two surfaces in waves whose height grows frame by frame, so that the early frames compress
+// and the late ones jump past an offset code (base frames), with normals that turn every frame.
+TConvertModel Waves() {
+  std::vector<TVec3> still(40, TVec3{});
+  TConvertModel m = ModelOf({GridSurface("sea", 8, 6, still, 2.0f), GridSurface("swell", 3, 3, still, 5.0f)});
+  for (std::size_t s = 0; s < m.Surfaces.size(); ++s)
+    for (std::uint32_t f = 0; f < m.NumFrames; ++f)
+      for (std::size_t v = 0; v < m.Surfaces[s].Positions[f].size(); ++v) {
+        TVec3& p = m.Surfaces[s].Positions[f][v];
+        const float phase = 0.3f * static_cast<float>(f) + 0.7f * p.x + 0.4f * p.y + static_cast<float>(s);
+        p.z += (0.05f + 0.25f * static_cast<float>(f)) * std::sin(phase) + 0.013f * static_cast<float>(v % 5);
+        m.Surfaces[s].Normals[f][v] = TVec3{0.4f * std::cos(phase), 0.4f * std::sin(phase), 1.0f};
+      }
+  return m;
+}
+
+TConvertSettings Named(TConvertSettings s, const std::string& name) {
+  s.Name = name;
+  return s;
+}
+
+}  // namespace
+
+// The conversions of velkor-convert give the bytes they gave before their loops were made faster:
+// an MD3 written as MDC (base and compressed frames, compressed normals) and that MDC written back
+// as MD3, each the fingerprint of the files the tool wrote then.
+TEST(ConvertEncode, ConversionsKeepTheirBytes) {
+  const std::vector<std::uint8_t> md3 = MD3Encode(Waves());
+  TConvertSettings settings;
+  settings.Profile = FindEngineProfile("etlegacy");
+  TConvertResult written, again;  // named as the tool names them, by the output's file name
+  std::vector<std::vector<std::uint8_t>> mdc, back;
+  ASSERT_TRUE(EncodeConverted(ReadBack(md3, "waves.md3"), *FindConvertTarget("waves.mdc"), Named(settings, "waves.mdc"),
+                              "waves.mdc", written, mdc));
+  EXPECT_GT(written.Mdc.BaseFrames, 1u);
+  EXPECT_GT(written.Mdc.CompressedFrames, 1u);
+  ASSERT_TRUE(EncodeConverted(ReadBack(mdc[0], "waves.mdc"), *FindConvertTarget("waves.md3"), Named(settings, "waves.md3"),
+                              "waves.md3", again, back));
+  EXPECT_EQ(Fingerprint(mdc[0]), 1654459865673500157ull);
+  EXPECT_EQ(Fingerprint(back[0]), 12587197935017746380ull);
 }
