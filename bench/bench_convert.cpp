@@ -264,6 +264,9 @@ BENCHMARK(BM_ConvertGlbToMD3)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reading: the MD3 loaded and every frame of every surface decoded to float positions and
 // normals, as any reader must before it can compress them; writing: the MDC's bytes written
 // from their description (made once, outside the loop: the compression itself is the road's).
+// Measured 2027-01-05 on a quiet machine (load about 1), whole runs, medians of three: the road
+// 4.35 ms against this 0.67 ms, 6.5x (10.4x before its passes were made branch-free and fused);
+// the floor with the read-back kept is about 1.5x (README, "MD3 → MDC").
 void BM_ReadMD3WriteMDCBaseline(benchmark::State& state) {
   std::vector<std::uint8_t> file;
   ReadFileBytes(BenchMD3Path(), file);
